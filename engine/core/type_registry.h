@@ -1,0 +1,210 @@
+#pragma once
+// The per-type table of component fields and operations, by name.
+//
+// Each component type declares itself once:
+//
+//   void Loading::describe(engine::TypeRegistry& types) {
+//     types.add<Loading>("Loading")
+//         .field("delaytime", &Loading::delaytime)
+//         .field("m_Text", &Loading::m_Text)
+//         .operation("Load", &Loading::Load);
+//   }
+//
+// The scene loader fills fields by these names and binds controls and
+// delayed calls to operations by these names.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+
+class SceneLoadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A call of an operation bound in a scene file: a button's press, a toggle.
+//   "onClick": {"target": "Canvas/Manager", "component": "GameManager",
+//               "operation": "Selectlevel", "arg": 3}
+// "component" may be left out when the target has one component with that
+// operation; "arg" is an integer, number, string or object path.
+struct OperationBinding {
+  Component* target = nullptr;
+  std::string operation;
+  std::variant<std::monostate, int, float, std::string, Object*> arg;
+  explicit operator bool() const { return target != nullptr; }
+};
+
+// Reads one field's value from a scene file. Errors name the scene file, the
+// object path, the component and the field.
+class FieldReader {
+ public:
+  FieldReader(const nlohmann::json& value, std::string context, std::function<Object*(std::string_view)> resolve,
+              std::function<OperationBinding(const nlohmann::json&, const std::string&)> bind);
+
+  void read(bool& out) const;
+  void read(int& out) const;
+  void read(float& out) const;
+  void read(double& out) const;
+  void read(std::string& out) const;
+  void read(std::vector<std::string>& out) const;
+  void read(std::vector<int>& out) const;
+  void read(std::vector<float>& out) const;
+  void read(Vec2& out) const;
+  void read(Color& out) const;
+  void read(OperationBinding& out) const;
+  void read(Ref<Object>& out) const { out.assign(object(), field_name()); }
+  void read(RefList<Object>& out) const { out.assign(objects(), field_name()); }
+  template <class T>
+  void read(Ref<T>& out) const {
+    out.assign(component_of<T>(object()), field_name());
+  }
+  template <class T>
+  void read(RefList<T>& out) const {
+    std::vector<T*> typed;
+    for (Object* o : objects()) typed.push_back(component_of<T>(o));
+    out.assign(std::move(typed), field_name());
+  }
+
+  // For engine modules with structured fields (keyframes, waypoints, shapes).
+  const nlohmann::json& json() const { return value_; }
+  // Throws SceneLoadError with the context and the message.
+  [[noreturn]] void fail(const std::string& message) const;
+  std::string field_name() const;
+  // An object path, or null for none.
+  Object* object() const;
+  std::vector<Object*> objects() const;
+
+ private:
+  template <class T>
+  T* component_of(Object* o) const {
+    if (o == nullptr) return nullptr;
+    T* c = o->get_component<T>();
+    if (c == nullptr) fail("object '" + o->path() + "' has no component of the field's type");
+    return c;
+  }
+
+  const nlohmann::json& value_;
+  std::string context_;
+  std::function<Object*(std::string_view)> resolve_;
+  std::function<OperationBinding(const nlohmann::json&, const std::string&)> bind_;
+};
+
+using OperationArg = std::variant<std::monostate, int, float, std::string, Object*>;
+
+struct FieldInfo {
+  std::string name;
+  std::function<void(Component&, const FieldReader&)> assign;
+};
+
+struct OperationInfo {
+  std::string name;
+  // What the binding must supply: "", "int", "float", "string" or "object".
+  std::string arg_kind;
+  std::function<void(Component&, const OperationArg&)> call;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  std::vector<OperationInfo> operations;
+
+  const FieldInfo* find_field(std::string_view field) const;
+  const OperationInfo* find_operation(std::string_view operation) const;
+};
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  template <class M>
+  TypeBuilder& field(std::string name, M T::*member) {
+    info_.fields.push_back({std::move(name), [member](Component& c, const FieldReader& r) {
+                              r.read(static_cast<T&>(c).*member);
+                            }});
+    return *this;
+  }
+  // A field read by the type itself, for values that are not plain members.
+  TypeBuilder& field(std::string name, std::function<void(T&, const FieldReader&)> reader) {
+    info_.fields.push_back({std::move(name), [reader = std::move(reader)](Component& c, const FieldReader& r) {
+                              reader(static_cast<T&>(c), r);
+                            }});
+    return *this;
+  }
+
+  TypeBuilder& operation(std::string name, void (T::*op)()) {
+    info_.operations.push_back({std::move(name), "", [op](Component& c, const OperationArg&) {
+                                  (static_cast<T&>(c).*op)();
+                                }});
+    return *this;
+  }
+  TypeBuilder& operation(std::string name, void (T::*op)(int)) {
+    info_.operations.push_back({std::move(name), "int", [op](Component& c, const OperationArg& a) {
+                                  (static_cast<T&>(c).*op)(std::holds_alternative<int>(a) ? std::get<int>(a) : 0);
+                                }});
+    return *this;
+  }
+  TypeBuilder& operation(std::string name, void (T::*op)(float)) {
+    info_.operations.push_back({std::move(name), "float", [op](Component& c, const OperationArg& a) {
+                                  (static_cast<T&>(c).*op)(std::holds_alternative<float>(a) ? std::get<float>(a) : 0.0f);
+                                }});
+    return *this;
+  }
+  TypeBuilder& operation(std::string name, void (T::*op)(const std::string&)) {
+    info_.operations.push_back({std::move(name), "string", [op](Component& c, const OperationArg& a) {
+                                  (static_cast<T&>(c).*op)(std::holds_alternative<std::string>(a) ? std::get<std::string>(a)
+                                                                                                  : std::string{});
+                                }});
+    return *this;
+  }
+  // An operation that takes a component of the bound object (an input field).
+  template <class A>
+  TypeBuilder& operation(std::string name, void (T::*op)(A&)) {
+    info_.operations.push_back({std::move(name), "object", [op](Component& c, const OperationArg& a) {
+                                  Object* o = std::holds_alternative<Object*>(a) ? std::get<Object*>(a) : nullptr;
+                                  A* arg = o ? o->get_component<A>() : nullptr;
+                                  if (arg == nullptr) throw_missing_reference("argument of the bound operation");
+                                  (static_cast<T&>(c).*op)(*arg);
+                                }});
+    return *this;
+  }
+
+ private:
+  TypeInfo& info_;
+};
+
+class TypeRegistry {
+ public:
+  template <class T>
+  TypeBuilder<T> add(std::string name) {
+    auto info = std::make_unique<TypeInfo>();
+    info->name = name;
+    info->create = [] { return std::make_unique<T>(); };
+    TypeInfo& ref = *info;
+    types_[std::move(name)] = std::move(info);
+    return TypeBuilder<T>(ref);
+  }
+  const TypeInfo* find(std::string_view name) const;
+  // The table of the type a live component was created from.
+  const TypeInfo* of(const Component& component) const { return find(component.type_name()); }
+  std::vector<std::string> names() const;
+
+ private:
+  std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
+};
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+// The settings store: integers and strings under exact keys, kept in a SQLite
+// file in the player's data folder. Reads come from memory; every write goes
+// through to the file before it returns, so a killed process never loses a
+// write that returned.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The data folder or its file cannot be used; the message names the path.
+class StorageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class SettingsStore {
+ public:
+  static constexpr const char* kFileName = "settings.db";
+
+  // Opens (or creates) data_dir/settings.db. A damaged or non-database file is
+  // moved aside with its journal files and the store starts empty; the
+  // message about it goes to `notice`. Throws StorageError when the folder
+  // cannot be created or written.
+  static std::unique_ptr<SettingsStore> open(const std::filesystem::path& data_dir,
+                                             const std::function<void(const std::string&)>& notice);
+  // A store kept only in memory (tests and tools).
+  static std::unique_ptr<SettingsStore> in_memory();
+
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  // An absent integer reads 0.
+  std::int32_t get_int(std::string_view key) const;
+  std::optional<std::string> get_string(std::string_view key) const;
+  bool has_key(std::string_view key) const;
+  // Throws StorageError when the write cannot reach the file.
+  void set_int(std::string_view key, std::int32_t value);
+  void set_string(std::string_view key, std::string_view value);
+
+  // Called after every write: key and the value as text.
+  void set_write_listener(std::function<void(std::string_view key, std::string_view value, bool is_int)> listener) {
+    listener_ = std::move(listener);
+  }
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  struct Database;
+  SettingsStore() = default;
+  void load_all();
+  void write_through(std::string_view key, const std::int32_t* int_value, const std::string* text_value);
+
+  std::filesystem::path file_;
+  std::unique_ptr<Database> db_;
+  std::map<std::string, std::int32_t, std::less<>> ints_;
+  std::map<std::string, std::string, std::less<>> strings_;
+  std::function<void(std::string_view, std::string_view, bool)> listener_;
+};
+
+}  // namespace engine
