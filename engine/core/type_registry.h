@@ -30,6 +30,8 @@
 
 namespace engine {
 
+class AudioClip;
+
 class SceneLoadError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -65,6 +67,8 @@ class FieldReader {
   void read(Vec2& out) const;
   void read(Color& out) const;
   void read(OperationBinding& out) const;
+  // A sound file under assets/sounds, loaded once (engine/audio).
+  void read(AudioClip& out) const;
   void read(Ref<Object>& out) const { out.assign(object(), field_name()); }
   void read(RefList<Object>& out) const { out.assign(objects(), field_name()); }
   template <class T>

@@ -1,0 +1,25 @@
+#pragma once
+// A button: a press calls the bound operation, with its argument when it has
+// one, only while the button is usable and active.
+
+#include "engine/core/type_registry.h"
+#include "engine/ui/ui_element.h"
+
+namespace engine {
+
+class Button : public UiElement {
+ public:
+  bool interactable() const { return interactable_; }
+  void set_interactable(bool usable) { interactable_ = usable; }
+  // Presses the button as a player would; false when it is hidden or not usable.
+  bool press();
+
+  static void describe(class TypeRegistry& types);
+
+  OperationBinding on_click;
+
+ protected:
+  bool interactable_ = true;
+};
+
+}  // namespace engine
