@@ -1,12 +1,13 @@
 #include "game/game_types.h"
 
 #include "engine/core/type_registry.h"
+#include "game/frontend/SplashScreen.h"
 
 namespace game {
 
 // One line per game component type.
 void register_game_types(engine::TypeRegistry& types) {
-  (void)types;
+  SplashScreen::describe(types);
 }
 
 }  // namespace game

@@ -11,6 +11,9 @@ namespace engine {
 
 class Engine;
 class Object;
+namespace detail {
+class SceneFileReader;
+}
 
 class Component {
  public:
@@ -51,6 +54,7 @@ class Component {
  private:
   friend class Engine;
   friend class Object;
+  friend class detail::SceneFileReader;
 
   Object* object_ = nullptr;
   const std::string* type_name_ = nullptr;

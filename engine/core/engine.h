@@ -190,6 +190,7 @@ class Engine {
     double remaining;
     long long since_frame;
     bool cancelled = false;
+    bool due = false;
   };
 
   // Frame phases, in order.

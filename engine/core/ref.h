@@ -35,6 +35,7 @@ class Ref {
   T& operator*() const { return get(); }
   explicit operator bool() const { return target_ != nullptr; }
   T* raw() const { return target_; }
+  T* raw_all() const { return target_; }
   const std::string& field() const { return field_; }
 
   void assign(T* target, std::string field) {
@@ -64,6 +65,7 @@ class RefList {
   int size() const { return static_cast<int>(targets_.size()); }
   bool empty() const { return targets_.empty(); }
   T* raw(std::size_t index) const { return index < targets_.size() ? targets_[index] : nullptr; }
+  const std::vector<T*>& raw_all() const { return targets_; }
   const std::string& field() const { return field_; }
 
   void assign(std::vector<T*> targets, std::string field) {

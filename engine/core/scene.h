@@ -23,6 +23,8 @@ class Scene {
   // Position in the scene list; -1 for the scene of objects kept across loads.
   int list_index() const { return list_index_; }
   Engine& engine() const { return *engine_; }
+  // True once the engine has switched its objects on.
+  bool awake() const { return awake_; }
 
   const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
   Object& add_root(std::string name);
@@ -46,6 +48,7 @@ class Scene {
   Engine* engine_;
   std::string name_;
   int list_index_;
+  bool awake_ = false;
   std::vector<std::unique_ptr<Object>> roots_;
 };
 

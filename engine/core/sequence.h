@@ -61,9 +61,12 @@ class Sequence {
   bool done() const { return !handle_ || handle_.done(); }
   promise_type& promise() const { return handle_.promise(); }
   // Runs the next step; rethrows what the step threw.
+  // The step may start sequences and so move this object: only the local
+  // handle is used once the step has begun.
   void resume() {
-    handle_.resume();
-    if (auto error = std::exchange(handle_.promise().error, nullptr)) std::rethrow_exception(error);
+    const auto handle = handle_;
+    handle.resume();
+    if (auto error = std::exchange(handle.promise().error, nullptr)) std::rethrow_exception(error);
   }
   void reset() {
     if (handle_) handle_.destroy();

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <variant>
 #include <vector>
 
@@ -111,7 +112,17 @@ using OperationArg = std::variant<std::monostate, int, float, std::string, Objec
 struct FieldInfo {
   std::string name;
   std::function<void(Component&, const FieldReader&)> assign;
+  // Names a reference field before the scene fills it, so a fault about a
+  // reference the scene left out still names the field.
+  std::function<void(Component&)> name_reference;
 };
+
+template <class M>
+struct IsSceneReference : std::false_type {};
+template <class T>
+struct IsSceneReference<Ref<T>> : std::true_type {};
+template <class T>
+struct IsSceneReference<RefList<T>> : std::true_type {};
 
 struct OperationInfo {
   std::string name;
@@ -137,16 +148,23 @@ class TypeBuilder {
 
   template <class M>
   TypeBuilder& field(std::string name, M T::*member) {
-    info_.fields.push_back({std::move(name), [member](Component& c, const FieldReader& r) {
-                              r.read(static_cast<T&>(c).*member);
-                            }});
+    FieldInfo info{name, [member](Component& c, const FieldReader& r) { r.read(static_cast<T&>(c).*member); }, {}};
+    if constexpr (IsSceneReference<M>::value) {
+      info.name_reference = [member, name](Component& c) {
+        auto& ref = static_cast<T&>(c).*member;
+        ref.assign(ref.raw_all(), name);
+      };
+    }
+    info_.fields.push_back(std::move(info));
     return *this;
   }
   // A field read by the type itself, for values that are not plain members.
   TypeBuilder& field(std::string name, std::function<void(T&, const FieldReader&)> reader) {
-    info_.fields.push_back({std::move(name), [reader = std::move(reader)](Component& c, const FieldReader& r) {
+    info_.fields.push_back({std::move(name),
+                            [reader = std::move(reader)](Component& c, const FieldReader& r) {
                               reader(static_cast<T&>(c), r);
-                            }});
+                            },
+                            {}});
     return *this;
   }
 
@@ -199,16 +217,19 @@ class TypeRegistry {
     info->name = name;
     info->create = [] { return std::make_unique<T>(); };
     TypeInfo& ref = *info;
+    by_type_[std::type_index(typeid(T))] = &ref;
     types_[std::move(name)] = std::move(info);
     return TypeBuilder<T>(ref);
   }
   const TypeInfo* find(std::string_view name) const;
+  const TypeInfo* find(const std::type_info& type) const;
   // The table of the type a live component was created from.
   const TypeInfo* of(const Component& component) const { return find(component.type_name()); }
   std::vector<std::string> names() const;
 
  private:
   std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
+  std::map<std::type_index, const TypeInfo*> by_type_;
 };
 
 }  // namespace engine

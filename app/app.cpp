@@ -1,0 +1,67 @@
+#include "app/app.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "engine/core/engine.h"
+#include "engine/core/event_log.h"
+#include "engine/storage/settings_store.h"
+#include "game/game_types.h"
+
+namespace app {
+
+namespace {
+
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+
+bool time_is_up(const engine::Engine& engine, const AppOptions& options) {
+  return options.run_for && engine.time().unscaled_time + kHeadlessFrame > *options.run_for + 1e-9;
+}
+
+void run_headless(engine::Engine& engine, const AppOptions& options) {
+  while (!engine.quit_requested()) {
+    engine.step_frame(kHeadlessFrame);
+    if (time_is_up(engine, options)) break;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<engine::Engine> make_engine(const AppOptions& options) {
+  engine::EngineConfig config;
+  config.assets_dir = options.assets_dir;
+  config.data_dir = options.data_dir;
+  auto engine = std::make_unique<engine::Engine>(config);
+  game::register_game_types(engine->types());
+  return engine;
+}
+
+int run(const AppOptions& options) {
+  std::ofstream events_file;
+  try {
+    auto engine = make_engine(options);
+    if (options.events == "-") {
+      engine->events().open(&std::cout);
+    } else if (!options.events.empty()) {
+      events_file.open(options.events, std::ios::trunc);
+      if (!events_file) {
+        std::cerr << "busline: cannot write the event log '" << options.events << "'; give a writable file or '-'\n";
+        return 2;
+      }
+      engine->events().open(&events_file);
+    }
+    if (!options.headless)
+      std::cerr << "busline: the game window is not built yet; running headless (pass --headless to say so)\n";
+    engine->start();
+    run_headless(*engine, options);
+    return 0;
+  } catch (const engine::StorageError& e) {
+    std::cerr << "busline: " << e.what() << '\n';
+    return 2;
+  } catch (const engine::SceneLoadError& e) {
+    std::cerr << "busline: " << e.what() << '\n';
+    return 3;
+  }
+}
+
+}  // namespace app

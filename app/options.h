@@ -1,0 +1,29 @@
+#pragma once
+// Command-line options of the executable.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct AppOptions {
+  bool headless = false;
+  std::filesystem::path data_dir;  // empty: the player's data folder
+  std::optional<double> run_for;   // unscaled seconds
+  std::string events;              // event log file, "-" for standard output
+  std::filesystem::path assets_dir;
+};
+
+// Parses the command line. Returns an exit code instead when the run is over
+// already (--help, a bad option).
+struct ParsedOptions {
+  AppOptions options;
+  std::optional<int> exit_code;
+};
+ParsedOptions parse_options(int argc, char** argv);
+
+// $XDG_DATA_HOME/busline, else ~/.local/share/busline.
+std::filesystem::path default_data_dir();
+
+}  // namespace app

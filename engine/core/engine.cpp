@@ -1,0 +1,505 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/builtin_types.h"
+#include "engine/core/error_log.h"
+#include "engine/core/event_log.h"
+#include "engine/core/main_thread_queue.h"
+#include "engine/platform/device.h"
+#include "engine/storage/settings_store.h"
+
+namespace engine {
+
+namespace {
+
+// Waits compare with a small tolerance: 360 frames of 1/60 s must make 6 s.
+constexpr double kTimeEpsilon = 1e-9;
+
+long long g_frame_for_waits = 0;
+
+void diagnostics(const std::string& message) { std::cerr << "busline: " << message << '\n'; }
+
+std::vector<std::string> read_scene_list(const std::filesystem::path& assets_dir) {
+  const auto file = assets_dir / "scenes" / "scenes.json";
+  std::ifstream in(file);
+  if (!in) throw SceneLoadError(file.string() + ": cannot open the scene list; it names the scenes in order, splash first");
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(in);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw SceneLoadError(file.string() + ": not valid JSON: " + e.what());
+  }
+  if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array() || doc["scenes"].empty())
+    throw SceneLoadError(file.string() + ": expects {\"scenes\": [\"Splash\", ...]} with at least one scene");
+  std::vector<std::string> names;
+  for (const auto& n : doc["scenes"]) {
+    if (!n.is_string()) throw SceneLoadError(file.string() + ": every entry of \"scenes\" is a scene name");
+    names.push_back(n.get<std::string>());
+  }
+  return names;
+}
+
+template <class F>
+void visit_subtree(Object& o, F&& f) {
+  f(o);
+  for (std::size_t i = 0; i < o.children().size(); ++i) visit_subtree(*o.children()[i], f);
+}
+
+}  // namespace
+
+long long current_frame_for_waits() { return g_frame_for_waits; }
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)),
+      events_(std::make_unique<EventLog>()),
+      errors_(std::make_unique<ErrorLog>()),
+      main_thread_(std::make_unique<MainThreadQueue>()),
+      device_(std::make_unique<Device>()) {
+  register_engine_types(types_);
+  events_->set_clock([this] { return std::pair{time_.unscaled_time, time_.frame}; });
+  errors_->add_listener([this](const std::string& line) { events_->write("error", {{"line", line}}); });
+  if (config_.data_dir.empty())
+    settings_ = SettingsStore::in_memory();
+  else
+    settings_ = SettingsStore::open(config_.data_dir, diagnostics);
+  settings_->set_write_listener([this](std::string_view key, std::string_view value, bool is_int) {
+    if (is_int)
+      events_->write("setting", {{"key", std::string(key)}, {"value", static_cast<std::int64_t>(std::stoll(std::string(value)))}});
+    else
+      events_->write("setting", {{"key", std::string(key)}, {"value", std::string(value)}});
+  });
+  scene_list_ = read_scene_list(config_.assets_dir);
+  kept_ = std::make_unique<Scene>(*this, "(kept across loads)", -1);
+  kept_->awake_ = true;
+}
+
+Engine::~Engine() {
+  if (active_) unload_active_scene();
+  // Objects kept across loads go last, with their notifications.
+  if (kept_) {
+    std::vector<Component*> all;
+    kept_->for_each_object([&](Object& o) {
+      for (const auto& c : o.components()) all.push_back(c.get());
+    });
+    for (Component* c : all) {
+      if (c->awake_) guarded(*c, "on_destroy", [c] { c->on_destroy(); });
+      forget_component(*c);
+    }
+    kept_.reset();
+  }
+  sequences_.clear();
+}
+
+// --- Scenes ---------------------------------------------------------------
+
+void Engine::start() { switch_scene(0); }
+
+int Engine::scene_index(std::string_view name) const {
+  for (std::size_t i = 0; i < scene_list_.size(); ++i)
+    if (scene_list_[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+void Engine::load_scene(std::string_view name) {
+  const int index = scene_index(name);
+  if (index < 0) {
+    diagnostics("scene '" + std::string(name) + "' is not in the scene list (assets/scenes/scenes.json); load ignored");
+    return;
+  }
+  requested_scene_ = index;
+}
+
+void Engine::load_scene(int list_index) {
+  if (list_index < 0 || static_cast<std::size_t>(list_index) >= scene_list_.size()) {
+    diagnostics("scene list position " + std::to_string(list_index) + " does not exist; load ignored");
+    return;
+  }
+  requested_scene_ = list_index;
+}
+
+void Engine::reload_active_scene() { load_scene(active_->list_index()); }
+
+std::shared_ptr<AsyncSceneLoad> Engine::load_scene_async(std::string_view name) {
+  auto load = std::make_shared<AsyncSceneLoad>();
+  load->scene_name_ = std::string(name);
+  load->allow_activation_ = true;
+  if (scene_index(name) < 0) {
+    diagnostics("scene '" + std::string(name) + "' is not in the scene list (assets/scenes/scenes.json); load ignored");
+    return load;
+  }
+  async_load_ = load;
+  return load;
+}
+
+Object* Engine::find(std::string_view path) const {
+  if (active_)
+    if (Object* o = active_->find(path)) return o;
+  return kept_->find(path);
+}
+
+void Engine::load_scene_file_now(const std::filesystem::path& file) {
+  auto scene = read_scene_file(file, file.stem().string(), active_ ? active_->list_index() : 0);
+  if (active_) unload_active_scene();
+  active_ = std::move(scene);
+  awake_scene(*active_);
+}
+
+void Engine::switch_scene(int list_index) {
+  const std::string& name = scene_list_[static_cast<std::size_t>(list_index)];
+  auto scene = read_scene_file(config_.assets_dir / "scenes" / (name + ".json"), name, list_index);
+  if (active_) unload_active_scene();
+  active_ = std::move(scene);
+  awake_scene(*active_);
+  events_->write("scene", {{"name", name}});
+}
+
+// Switches on every active object of a freshly read scene: on_enable now,
+// on_start in the next start phase.
+void Engine::awake_scene(Scene& scene) {
+  scene.awake_ = true;
+  for (auto& m : modules_) m->scene_loaded(*this, scene);
+  std::vector<Component*> waking;
+  scene.for_each_object([&](Object& o) {
+    if (!o.active_in_hierarchy()) return;
+    for (const auto& c : o.components()) waking.push_back(c.get());
+  });
+  for (Component* c : waking) {
+    c->awake_ = true;
+    if (c->enabled_ && c->object().active_in_hierarchy()) component_enabled(*c);
+  }
+}
+
+void Engine::unload_active_scene() {
+  Scene& scene = *active_;
+  for (auto& m : modules_) m->scene_unloading(*this, scene);
+  // Roots kept across loads move to the kept scene first.
+  auto& roots = scene.roots_;
+  for (auto it = roots.begin(); it != roots.end();) {
+    if ((*it)->kept_) {
+      Object& moved = **it;
+      visit_subtree(moved, [this](Object& o) { o.scene_ = kept_.get(); });
+      kept_->roots_.push_back(std::move(*it));
+      it = roots.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::vector<Component*> all;
+  scene.for_each_object([&](Object& o) {
+    for (const auto& c : o.components()) all.push_back(c.get());
+  });
+  for (Component* c : all)
+    if (c->awake_ && c->enabled_ && c->object().active_in_hierarchy())
+      guarded(*c, "on_disable", [c] { c->on_disable(); });
+  for (Component* c : all) {
+    if (c->awake_) guarded(*c, "on_destroy", [c] { c->on_destroy(); });
+    forget_component(*c);
+  }
+  destroy_queue_.erase(std::remove_if(destroy_queue_.begin(), destroy_queue_.end(),
+                                      [&](Object* o) { return &o->scene() == &scene; }),
+                       destroy_queue_.end());
+  active_.reset();
+}
+
+// --- Objects and components -------------------------------------------------
+
+void Engine::object_activation_changed(Object& object, bool now_active) {
+  if (!object.scene().awake_) return;
+  // Only the objects whose own switch is on change state with their parent.
+  std::vector<Object*> changed;
+  auto collect = [&](auto& self, Object& o) -> void {
+    if (&o != &object && !o.active_self_) return;
+    changed.push_back(&o);
+    for (const auto& child : o.children()) self(self, *child);
+  };
+  collect(collect, object);
+  for (Object* o : changed) {
+    for (const auto& c : o->components()) {
+      Component* component = c.get();
+      if (now_active) {
+        component->awake_ = true;
+        if (component->enabled_) component_enabled(*component);
+      } else if (component->awake_ && component->enabled_) {
+        component_disabled(*component);
+      }
+    }
+    if (!now_active) end_sequences_of(*o);
+  }
+}
+
+void Engine::component_enabled(Component& component) {
+  component.awake_ = true;
+  guarded(component, "on_enable", [&component] { component.on_enable(); });
+  if (!component.started_ && !component.start_queued_) {
+    component.start_queued_ = true;
+    start_queue_.push_back(&component);
+  }
+}
+
+void Engine::component_disabled(Component& component) {
+  guarded(component, "on_disable", [&component] { component.on_disable(); });
+}
+
+void Engine::end_sequences_of(const Object& object) {
+  for (auto& s : sequences_)
+    if (&s.owner->object() == &object) s.ended = true;
+}
+
+void Engine::forget_component(Component& component) {
+  std::erase(start_queue_, &component);
+  for (auto& s : sequences_)
+    if (s.owner == &component) {
+      s.ended = true;
+      s.owner = nullptr;
+    }
+  std::erase_if(sequences_, [](const RunningSequence& s) { return s.owner == nullptr; });
+  std::erase_if(delayed_calls_, [&](const DelayedCall& d) { return d.owner == &component; });
+}
+
+void Engine::destroy_object(Object& object) {
+  if (object.active_in_hierarchy()) {
+    object.set_active(false);
+  }
+  std::vector<Component*> all;
+  visit_subtree(object, [&](Object& o) {
+    for (const auto& c : o.components()) all.push_back(c.get());
+  });
+  for (Component* c : all) {
+    if (c->awake_) guarded(*c, "on_destroy", [c] { c->on_destroy(); });
+    forget_component(*c);
+  }
+  auto& siblings = object.parent_ ? object.parent_->children_ : object.scene().roots_;
+  std::erase_if(siblings, [&](const std::unique_ptr<Object>& o) { return o.get() == &object; });
+}
+
+// --- Sequences and delayed calls --------------------------------------------
+
+void Engine::begin_sequence(Component& owner, Sequence sequence) {
+  if (!sequence.valid()) return;
+  if (!owner.object().active_in_hierarchy()) {
+    diagnostics("a sequence of " + owner.type_name() + " on '" + owner.object().path() +
+                "' was not started: its object is inactive");
+    return;
+  }
+  // The first step runs now, up to its first wait.
+  guarded(owner, "sequence", [&sequence] { sequence.resume(); });
+  // Done already, or its first step switched its own object off.
+  if (sequence.done() || !owner.object().active_in_hierarchy()) return;
+  sequences_.push_back({&owner, std::move(sequence)});
+}
+
+void Engine::add_delayed_call(Component& owner, std::string_view operation, double delay) {
+  delayed_calls_.push_back({&owner, std::string(operation), delay, time_.frame});
+}
+
+void Engine::cancel_delayed_calls(const Component& owner, std::string_view operation) {
+  for (auto& d : delayed_calls_)
+    if (d.owner == &owner && (operation.empty() || d.operation == operation)) d.cancelled = true;
+}
+
+bool Engine::has_delayed_call(const Component& owner, std::string_view operation) const {
+  return std::any_of(delayed_calls_.begin(), delayed_calls_.end(), [&](const DelayedCall& d) {
+    return !d.cancelled && d.owner == &owner && (operation.empty() || d.operation == operation);
+  });
+}
+
+bool Engine::call_operation(Component& target, std::string_view operation, const OperationArg& arg) {
+  const TypeInfo* type = types_.of(target);
+  const OperationInfo* op = type ? type->find_operation(operation) : nullptr;
+  if (op == nullptr) return false;
+  guarded(target, operation, [&] { op->call(target, arg); });
+  return true;
+}
+
+void Engine::call(const OperationBinding& binding) {
+  if (!binding) return;
+  if (!call_operation(*binding.target, binding.operation, binding.arg))
+    diagnostics("'" + binding.target->object().path() + "' has no operation '" + binding.operation + "'");
+}
+
+void Engine::report_fault(const Component& where, std::string_view what, std::string_view message) {
+  const std::string scene = where.object_ ? where.object().scene().name() : "?";
+  const std::string path = where.object_ ? where.object().path() : "?";
+  diagnostics("fault in scene '" + scene + "', object '" + path + "', " + where.type_name() + "." + std::string(what) +
+              ": " + std::string(message) + "; the handler stopped at that step");
+}
+
+// --- Frames ---------------------------------------------------------------
+
+void Engine::step_frame(double unscaled_delta) {
+  begin_frame(unscaled_delta);
+  drain_main_queue();
+  if (!in_background_) {
+    start_components();
+    fixed_steps();
+    update();
+    resume_sequences();
+    run_delayed_calls();
+    late_update();
+  }
+  render();
+  if (!in_background_) end_frame();
+}
+
+void Engine::begin_frame(double unscaled_delta) {
+  // The first frame is at time 0; every later one adds its length.
+  if (frame_started_) {
+    ++time_.frame;
+    time_.unscaled_delta = unscaled_delta;
+    time_.unscaled_time += unscaled_delta;
+    time_.delta = in_background_ ? 0.0 : unscaled_delta * time_.scale;
+    time_.time += time_.delta;
+  } else {
+    frame_started_ = true;
+    time_.unscaled_delta = time_.delta = 0.0;
+  }
+  g_frame_for_waits = time_.frame;
+  for (auto& m : modules_) m->begin_frame(*this);
+}
+
+void Engine::drain_main_queue() { main_thread_->drain(); }
+
+void Engine::start_components() {
+  while (!start_queue_.empty()) {
+    std::vector<Component*> batch;
+    batch.swap(start_queue_);
+    for (Component* c : batch) {
+      c->start_queued_ = false;
+      if (c->started_ || !c->active_and_enabled()) continue;
+      c->started_ = true;
+      guarded(*c, "on_start", [c] { c->on_start(); });
+    }
+  }
+}
+
+void Engine::fixed_steps() {
+  fixed_accumulator_ += time_.delta;
+  while (fixed_accumulator_ + kTimeEpsilon >= config_.fixed_step) {
+    fixed_accumulator_ -= config_.fixed_step;
+    for (auto& m : modules_) m->fixed_step(*this, config_.fixed_step);
+  }
+}
+
+namespace {
+std::vector<Component*> running_components(const Scene& active, const Scene& kept) {
+  std::vector<Component*> all;
+  auto collect = [&](Object& o) {
+    if (!o.active_in_hierarchy()) return;
+    for (const auto& c : o.components()) all.push_back(c.get());
+  };
+  active.for_each_object(collect);
+  kept.for_each_object(collect);
+  return all;
+}
+}  // namespace
+
+void Engine::update() {
+  for (Component* c : running_components(*active_, *kept_))
+    if (c->started_ && c->active_and_enabled()) guarded(*c, "on_update", [c] { c->on_update(); });
+}
+
+void Engine::resume_sequences() {
+  // Index-based: steps may start new sequences, which are appended.
+  for (std::size_t i = 0; i < sequences_.size(); ++i) {
+    if (sequences_[i].ended) continue;
+    SequenceWait& wait = sequences_[i].sequence.promise().wait;
+    if (time_.frame <= wait.since_frame) continue;
+    if (wait.kind == SequenceWait::Kind::Seconds) {
+      wait.remaining -= time_.delta;
+      if (wait.remaining > kTimeEpsilon) continue;
+    }
+    Component& owner = *sequences_[i].owner;
+    guarded(owner, "sequence", [this, i] { sequences_[i].sequence.resume(); });
+    if (sequences_[i].sequence.done()) sequences_[i].ended = true;
+  }
+  std::erase_if(sequences_, [](const RunningSequence& s) { return s.ended; });
+}
+
+void Engine::run_delayed_calls() {
+  // Calls added while these run wait for the next frame; one cancelled by an
+  // earlier call of this frame does not run.
+  const std::size_t count = delayed_calls_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    DelayedCall& d = delayed_calls_[i];
+    if (d.cancelled) continue;
+    if (time_.frame > d.since_frame) d.remaining -= time_.delta;
+    d.due = d.remaining <= kTimeEpsilon;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!delayed_calls_[i].due || delayed_calls_[i].cancelled) continue;
+    delayed_calls_[i].cancelled = true;
+    Component* owner = delayed_calls_[i].owner;
+    const std::string operation = delayed_calls_[i].operation;
+    if (!call_operation(*owner, operation))
+      diagnostics("delayed call: " + owner->type_name() + " on '" + owner->object().path() + "' has no operation '" +
+                  operation + "'");
+  }
+  std::erase_if(delayed_calls_, [](const DelayedCall& d) { return d.cancelled; });
+}
+
+void Engine::late_update() {
+  for (Component* c : running_components(*active_, *kept_))
+    if (c->started_ && c->active_and_enabled()) guarded(*c, "on_late_update", [c] { c->on_late_update(); });
+  for (auto& m : modules_) m->late_update(*this);
+}
+
+void Engine::render() {
+  for (auto& m : modules_) m->render(*this);
+}
+
+void Engine::end_frame() {
+  // Destroy the topmost of the marked objects; their subtrees go with them.
+  std::vector<Object*> tops;
+  for (Object* o : destroy_queue_) {
+    bool under_marked = false;
+    for (Object* p = o->parent(); p != nullptr; p = p->parent())
+      if (p->destroy_pending_) under_marked = true;
+    if (!under_marked) tops.push_back(o);
+  }
+  destroy_queue_.clear();
+  for (Object* o : tops) destroy_object(*o);
+
+  advance_async_load();
+  if (requested_scene_) {
+    const int index = *std::exchange(requested_scene_, std::nullopt);
+    async_load_.reset();
+    switch_scene(index);
+  }
+}
+
+// A background load: the file is read over a few frames, then it waits at 0.9
+// until activation is allowed, and replaces the scene at the end of a frame.
+void Engine::advance_async_load() {
+  if (!async_load_) return;
+  AsyncSceneLoad& load = *async_load_;
+  if (load.progress_ < 0.9f) {
+    ++load.frames_loading_;
+    load.progress_ = std::min(0.9f, 0.3f * static_cast<float>(load.frames_loading_));
+    return;
+  }
+  if (!load.allow_activation_) return;
+  const int index = scene_index(load.scene_name_);
+  auto finished = std::exchange(async_load_, nullptr);
+  requested_scene_.reset();
+  switch_scene(index);
+  finished->progress_ = 1.0f;
+  finished->done_ = true;
+}
+
+void Engine::set_in_background(bool in_background) {
+  if (in_background_ == in_background) return;
+  in_background_ = in_background;
+  events_->write("app", {{"background", in_background}});
+  for (Component* c : running_components(*active_, *kept_))
+    if (c->awake_ && c->enabled_) guarded(*c, "on_app_pause", [c, in_background] { c->on_app_pause(in_background); });
+}
+
+void Engine::add_module(std::unique_ptr<EngineModule> module) { modules_.push_back(std::move(module)); }
+
+}  // namespace engine

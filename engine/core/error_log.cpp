@@ -1,0 +1,28 @@
+#include "engine/core/error_log.h"
+
+#include <iostream>
+
+namespace engine {
+
+void ErrorLog::write(const std::string& line) {
+  std::vector<std::function<void(const std::string&)>> listeners;
+  {
+    std::lock_guard lock(mutex_);
+    lines_.push_back(line);
+    std::cerr << "error: " << line << '\n';
+    listeners = listeners_;
+  }
+  for (const auto& listener : listeners) listener(line);
+}
+
+void ErrorLog::add_listener(std::function<void(const std::string&)> listener) {
+  std::lock_guard lock(mutex_);
+  listeners_.push_back(std::move(listener));
+}
+
+std::vector<std::string> ErrorLog::lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+}  // namespace engine

@@ -1,0 +1,168 @@
+#include "engine/core/type_registry.h"
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+FieldReader::FieldReader(const nlohmann::json& value, std::string context,
+                         std::function<Object*(std::string_view)> resolve,
+                         std::function<OperationBinding(const nlohmann::json&, const std::string&)> bind)
+    : value_(value), context_(std::move(context)), resolve_(std::move(resolve)), bind_(std::move(bind)) {}
+
+void FieldReader::fail(const std::string& message) const { throw SceneLoadError(context_ + ": " + message); }
+
+std::string FieldReader::field_name() const {
+  const auto quote = context_.rfind("field '");
+  if (quote == std::string::npos) return context_;
+  const auto start = quote + 7;
+  const auto end = context_.find('\'', start);
+  return context_.substr(start, end - start);
+}
+
+void FieldReader::read(bool& out) const {
+  if (!value_.is_boolean()) fail("expects true or false");
+  out = value_.get<bool>();
+}
+
+void FieldReader::read(int& out) const {
+  if (!value_.is_number_integer()) fail("expects a whole number");
+  const auto v = value_.get<long long>();
+  if (v < INT32_MIN || v > INT32_MAX) fail("number is out of the 32-bit range");
+  out = static_cast<int>(v);
+}
+
+void FieldReader::read(float& out) const {
+  if (!value_.is_number()) fail("expects a number");
+  out = value_.get<float>();
+}
+
+void FieldReader::read(double& out) const {
+  if (!value_.is_number()) fail("expects a number");
+  out = value_.get<double>();
+}
+
+void FieldReader::read(std::string& out) const {
+  if (!value_.is_string()) fail("expects a text in double quotes");
+  out = value_.get<std::string>();
+}
+
+void FieldReader::read(std::vector<std::string>& out) const {
+  if (!value_.is_array()) fail("expects a list of texts");
+  out.clear();
+  for (const auto& item : value_) {
+    if (!item.is_string()) fail("expects a list of texts");
+    out.push_back(item.get<std::string>());
+  }
+}
+
+void FieldReader::read(std::vector<int>& out) const {
+  if (!value_.is_array()) fail("expects a list of whole numbers");
+  out.clear();
+  for (const auto& item : value_) {
+    if (!item.is_number_integer()) fail("expects a list of whole numbers");
+    out.push_back(item.get<int>());
+  }
+}
+
+void FieldReader::read(std::vector<float>& out) const {
+  if (!value_.is_array()) fail("expects a list of numbers");
+  out.clear();
+  for (const auto& item : value_) {
+    if (!item.is_number()) fail("expects a list of numbers");
+    out.push_back(item.get<float>());
+  }
+}
+
+void FieldReader::read(Vec2& out) const {
+  if (!value_.is_array() || value_.size() != 2 || !value_[0].is_number() || !value_[1].is_number())
+    fail("expects [x, y]");
+  out = {value_[0].get<float>(), value_[1].get<float>()};
+}
+
+namespace {
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+}  // namespace
+
+// Colours are "#rrggbb", "#rrggbbaa" or [r, g, b(, a)] with 0-255 parts.
+void FieldReader::read(Color& out) const {
+  if (value_.is_string()) {
+    const std::string s = value_.get<std::string>();
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') fail("expects a colour like \"#rrggbb\" or \"#rrggbbaa\"");
+    std::uint8_t parts[4] = {0, 0, 0, 255};
+    for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+      const int hi = hex_digit(s[i + 1]);
+      const int lo = hex_digit(s[i + 2]);
+      if (hi < 0 || lo < 0) fail("expects a colour like \"#rrggbb\" or \"#rrggbbaa\"");
+      parts[i / 2] = static_cast<std::uint8_t>(hi * 16 + lo);
+    }
+    out = {parts[0], parts[1], parts[2], parts[3]};
+    return;
+  }
+  if (value_.is_array() && (value_.size() == 3 || value_.size() == 4)) {
+    std::uint8_t parts[4] = {0, 0, 0, 255};
+    for (std::size_t i = 0; i < value_.size(); ++i) {
+      if (!value_[i].is_number_integer() || value_[i].get<int>() < 0 || value_[i].get<int>() > 255)
+        fail("expects colour parts from 0 to 255");
+      parts[i] = static_cast<std::uint8_t>(value_[i].get<int>());
+    }
+    out = {parts[0], parts[1], parts[2], parts[3]};
+    return;
+  }
+  fail("expects a colour like \"#rrggbb\" or [r, g, b, a]");
+}
+
+void FieldReader::read(OperationBinding& out) const { out = bind_(value_, context_); }
+
+Object* FieldReader::object() const {
+  if (value_.is_null()) return nullptr;
+  if (!value_.is_string()) fail("expects an object path like \"Canvas/Panel\" or null");
+  const std::string path = value_.get<std::string>();
+  Object* found = resolve_(path);
+  if (found == nullptr) fail("no object at path '" + path + "'; check the names from the scene's root");
+  return found;
+}
+
+std::vector<Object*> FieldReader::objects() const {
+  if (!value_.is_array()) fail("expects a list of object paths");
+  std::vector<Object*> found;
+  for (const auto& item : value_) {
+    FieldReader entry(item, context_, resolve_, bind_);
+    found.push_back(entry.object());
+  }
+  return found;
+}
+
+const FieldInfo* TypeInfo::find_field(std::string_view field) const {
+  for (const auto& f : fields)
+    if (f.name == field) return &f;
+  return nullptr;
+}
+
+const OperationInfo* TypeInfo::find_operation(std::string_view operation) const {
+  for (const auto& op : operations)
+    if (op.name == operation) return &op;
+  return nullptr;
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
+  const auto it = types_.find(name);
+  return it == types_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* TypeRegistry::find(const std::type_info& type) const {
+  const auto it = by_type_.find(std::type_index(type));
+  return it == by_type_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> TypeRegistry::names() const {
+  std::vector<std::string> all;
+  for (const auto& [name, info] : types_) all.push_back(name);
+  return all;
+}
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#include "tests/support/run_game.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace testing_support {
+
+namespace {
+std::string slurp(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+}  // namespace
+
+std::vector<std::string> GameRun::lines() const {
+  std::vector<std::string> all;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] == '{') all.push_back(line);
+  return all;
+}
+
+std::filesystem::path fresh_folder(const std::string& name) {
+  std::random_device rd;
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("busline-test-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+GameRun run_game(const std::vector<std::string>& args) {
+  const auto dir = fresh_folder("run");
+  const auto out_file = dir / "out.txt";
+  const auto err_file = dir / "err.txt";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
+    dup2(err, 2);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<std::string> argv_storage{BUSLINE_EXECUTABLE};
+    argv_storage.insert(argv_storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_storage) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  GameRun run;
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.out = slurp(out_file);
+  run.err = slurp(err_file);
+  std::filesystem::remove_all(dir);
+  return run;
+}
+
+}  // namespace testing_support

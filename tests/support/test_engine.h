@@ -1,0 +1,31 @@
+#pragma once
+// A headless engine for tests: every module and game type, an in-memory
+// settings store, frames of 1/60 s.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+
+namespace testing_support {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+inline std::filesystem::path fixture_scene(const std::string& name) {
+  return std::filesystem::path(BUSLINE_TEST_DATA_DIR) / "scenes" / (name + ".json");
+}
+
+// data_dir empty: the settings live in memory only.
+std::unique_ptr<engine::Engine> make_test_engine(const std::filesystem::path& data_dir = {});
+
+inline void run_frames(engine::Engine& e, int frames) {
+  for (int i = 0; i < frames; ++i) e.step_frame(kFrame);
+}
+
+// Runs frames until the unscaled clock reaches `seconds` (to the frame).
+inline void run_until(engine::Engine& e, double seconds) {
+  while (e.time().unscaled_time + 1e-9 < seconds) e.step_frame(kFrame);
+}
+
+}  // namespace testing_support
