@@ -1,0 +1,123 @@
+#pragma once
+// The overlay: what the SDK stand-ins (advertisements, the consent form) draw
+// above the game's UI, in window pixels, and the presses they take before the
+// game's UI sees them.
+//
+// A stand-in derives a layer and adds it to the engine's overlay:
+//
+//   class BannerLayer : public engine::OverlayLayer {
+//     void draw(engine::Overlay& o) override {
+//       const engine::ScreenRect r = o.place({0, 0}, {160, 25}, {320, 50});
+//       o.fill_rect(r, {40, 40, 40, 255});
+//       o.text(r, "Advertisement", {255, 255, 255, 255}, 20);
+//     }
+//     bool on_press(engine::Vec2 p) override { return rect_.contains(p); }
+//   };
+//   engine::Overlay::of(engine).add_layer(layer, 10);
+//
+// Every rendered frame the overlay asks each layer to draw, lowest order
+// first, and the renderer draws the collected commands after the game's UI.
+// A pointer press goes to the layers first, highest order first; the first
+// one that returns true takes it (and its release), and the game's UI never
+// sees it. A layer removes itself from the overlay when it is destroyed.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
+#include "engine/ui/ui_element.h"
+
+namespace engine {
+
+class Overlay;
+
+enum class TextAlign { Left, Centre, Right };
+
+// One drawing step, in window pixels (the renderer draws them; tests read them).
+struct OverlayCommand {
+  enum class Kind { FillRect, OutlineRect, Text };
+  Kind kind = Kind::FillRect;
+  ScreenRect rect;
+  Color color;
+  float thickness = 0.0f;  // outline width in pixels
+  float text_size = 0.0f;  // text height in pixels
+  TextAlign align = TextAlign::Centre;
+  std::string text;
+};
+
+class OverlayLayer {
+ public:
+  OverlayLayer() = default;
+  virtual ~OverlayLayer();
+  OverlayLayer(const OverlayLayer&) = delete;
+  OverlayLayer& operator=(const OverlayLayer&) = delete;
+
+  // Called once per rendered frame while the layer is added; draws through o.
+  virtual void draw(Overlay& o) = 0;
+  // A pointer went down at p (window pixels). True takes the press.
+  virtual bool on_press(Vec2 /*p*/) { return false; }
+  // The pointer of a press this layer took went up at p.
+  virtual void on_release(Vec2 /*p*/) {}
+
+  bool added() const { return overlay_ != nullptr; }
+
+ private:
+  friend class Overlay;
+  Overlay* overlay_ = nullptr;
+  int order_ = 0;
+};
+
+class Overlay : public EngineModule {
+ public:
+  // The engine's overlay, added to the engine on first use.
+  static Overlay& of(Engine& engine);
+
+  Overlay() = default;
+  ~Overlay() override;
+
+  // Layers: higher order draws later and is offered presses first. Adding a
+  // layer that is already added changes its order.
+  void add_layer(OverlayLayer& layer, int order = 0);
+  void remove_layer(OverlayLayer& layer);
+
+  // --- The screen -----------------------------------------------------------
+  // Window size in pixels (1280x720 until the renderer says otherwise).
+  Vec2 screen_size() const { return screen_size_; }
+  // Window pixels per pixel of the 1280x720 reference layout.
+  float scale() const;
+  // A rectangle placed like a UI widget: anchor 0..1 of the screen ({0,0} top
+  // left, {0.5,0.5} centre, {1,1} bottom right), the rectangle's centre at
+  // offset from the anchor, offset and size in reference pixels (y down).
+  ScreenRect place(Vec2 anchor, Vec2 offset, Vec2 size) const;
+  // Size in pixels of a text drawn at this height.
+  Vec2 measure_text(std::string_view text, float size) const;
+
+  // --- Drawing (from a layer's draw) ----------------------------------------
+  void fill_rect(const ScreenRect& rect, Color color);
+  void outline_rect(const ScreenRect& rect, Color color, float thickness = 2.0f);
+  // One line of text inside box: aligned horizontally, centred vertically.
+  void text(const ScreenRect& box, std::string_view text, Color color, float size, TextAlign align = TextAlign::Centre);
+
+  // --- For the engine: input, renderer and tests ------------------------------
+  // Offers a press to the layers; true when one took it.
+  bool offer_press(Vec2 p);
+  // Sends the release to the layer that took the press; true when one had.
+  bool offer_release(Vec2 p);
+  // Asks every layer to draw and returns this frame's commands.
+  const std::vector<OverlayCommand>& collect();
+  const std::vector<OverlayCommand>& commands() const { return commands_; }
+  void set_screen_size(Vec2 size) { screen_size_ = size; }
+  void set_text_measure(std::function<Vec2(std::string_view, float)> measure) { measure_ = std::move(measure); }
+
+ private:
+  std::vector<OverlayLayer*> layers_;  // by order, lowest first
+  std::vector<OverlayCommand> commands_;
+  OverlayLayer* pressed_ = nullptr;
+  Vec2 screen_size_{1280, 720};
+  std::function<Vec2(std::string_view, float)> measure_;
+};
+
+}  // namespace engine
