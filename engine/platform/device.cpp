@@ -1,6 +1,71 @@
 #include "engine/platform/device.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
 namespace engine {
-int Device::memory_mb() const { return memory_override_.value_or(4096); }
-void Device::set_keep_screen_awake(bool keep) { keep_awake_ = keep; if (keep_awake_handler_) keep_awake_handler_(keep); }
-bool Device::open_url(const std::string& a) { opened_.push_back(a); return true; }
+
+namespace {
+
+long long memory_from_meminfo() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string line;
+  while (std::getline(meminfo, line)) {
+    std::istringstream fields(line);
+    std::string name;
+    long long kilobytes = 0;
+    if (fields >> name >> kilobytes && name == "MemTotal:") return kilobytes / 1024;
+  }
+  return 0;
 }
+
+bool is_web_address(const std::string& address) {
+  return address.starts_with("http://") || address.starts_with("https://");
+}
+
+}  // namespace
+
+int Device::memory_mb() const {
+  if (memory_override_) return *memory_override_;
+  long long megabytes = 0;
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long page_size = ::sysconf(_SC_PAGE_SIZE);
+  if (pages > 0 && page_size > 0) {
+    megabytes = static_cast<long long>(pages) * page_size / (1024 * 1024);
+  } else {
+    megabytes = memory_from_meminfo();
+  }
+  return megabytes > INT_MAX ? INT_MAX : static_cast<int>(megabytes);
+}
+
+void Device::set_keep_screen_awake(bool keep) {
+  keep_awake_ = keep;
+  if (keep_awake_handler_) keep_awake_handler_(keep);
+}
+
+bool Device::open_url(const std::string& address) {
+  if (!is_web_address(address)) return false;
+  opened_.push_back(address);
+  if (!open_for_real_) return true;
+
+  // The address is one argv element of xdg-open; no shell ever sees it.
+  std::string program = "xdg-open";
+  std::string argument = address;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  pid_t child = 0;
+  if (::posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+  // The opener hands the address to the browser and exits; reap it off the
+  // main thread so no zombie stays behind.
+  std::thread([child] { ::waitpid(child, nullptr, 0); }).detach();
+  return true;
+}
+
+}  // namespace engine

@@ -27,9 +27,7 @@ bool is_damage_code(int code) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-std::string sqlite_message(sqlite3* db, int code) {
-  return db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-}
+std::string sqlite_message(sqlite3* db, int code) { return db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code); }
 
 std::string utc_stamp() {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -164,6 +162,9 @@ void SettingsStore::load_all() {
   if (code != SQLITE_OK) {
     throw StorageError("cannot open the settings file " + file_.string() + ": " + sqlite_message(db_->db, code));
   }
+  // Until the file has passed its check, closing must not fold the journal
+  // into it or delete the journal: a damaged set is moved aside as found.
+  sqlite3_db_config(db_->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // Another copy of the game on the same folder waits briefly instead of failing at once.
   sqlite3_busy_timeout(db_->db, 2000);
   db_->check(file_);
@@ -201,6 +202,7 @@ void SettingsStore::load_all() {
     throw StorageError("cannot prepare writes to the settings file " + file_.string() + ": " +
                        sqlite_message(db_->db, step));
   }
+  sqlite3_db_config(db_->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 }
 
 std::int32_t SettingsStore::get_int(std::string_view key) const {
@@ -243,8 +245,7 @@ void SettingsStore::set_string(std::string_view key, std::string_view value) {
 
 // Writes one value to the file as its own transaction; returns only once the
 // commit is in the file. The memory maps change only after this succeeds.
-void SettingsStore::write_through(std::string_view key, const std::int32_t* int_value,
-                                  const std::string* text_value) {
+void SettingsStore::write_through(std::string_view key, const std::int32_t* int_value, const std::string* text_value) {
   if (!db_) return;
   sqlite3_stmt* put = db_->put;
   sqlite3_bind_text(put, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);

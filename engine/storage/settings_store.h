@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace engine {
 
@@ -61,8 +61,13 @@ class SettingsStore {
 
   std::filesystem::path file_;
   std::unique_ptr<Database> db_;
-  std::map<std::string, std::int32_t, std::less<>> ints_;
-  std::map<std::string, std::string, std::less<>> strings_;
+  // Lets the maps be searched with a string_view without building a string.
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  std::unordered_map<std::string, std::int32_t, KeyHash, std::equal_to<>> ints_;
+  std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>> strings_;
   std::function<void(std::string_view, std::string_view, bool)> listener_;
 };
 

@@ -1,0 +1,371 @@
+#include "engine/storage/settings_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system temp folder, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "busline-store-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Opens a store that must not report damage.
+std::unique_ptr<SettingsStore> open_clean(const fs::path& dir) {
+  return SettingsStore::open(dir,
+                             [](const std::string& message) { ADD_FAILURE() << "unexpected notice: " << message; });
+}
+
+std::string integrity_of(const fs::path& file) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  std::string result;
+  if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(stmt) == SQLITE_ROW) result += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+  } else {
+    result = sqlite3_errmsg(db);
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return result;
+}
+
+TEST(SettingsStore, IntegersRoundTripAndAbsentReadsZero) {
+  TempFolder folder;
+  {
+    auto store = open_clean(folder.path());
+    EXPECT_EQ(store->get_int("TotalCash"), 0);
+    EXPECT_FALSE(store->has_key("TotalCash"));
+    store->set_int("TotalCash", 500);
+    store->set_int("min", INT32_MIN);
+    store->set_int("max", INT32_MAX);
+    store->set_int("TotalCash", 300);
+    EXPECT_EQ(store->get_int("TotalCash"), 300);
+    EXPECT_TRUE(store->has_key("TotalCash"));
+  }
+  auto reopened = open_clean(folder.path());
+  EXPECT_EQ(reopened->get_int("TotalCash"), 300);
+  EXPECT_EQ(reopened->get_int("min"), INT32_MIN);
+  EXPECT_EQ(reopened->get_int("max"), INT32_MAX);
+  EXPECT_EQ(reopened->get_int("never"), 0);
+}
+
+TEST(SettingsStore, KeysAreCaseSensitive) {
+  TempFolder folder;
+  {
+    auto store = open_clean(folder.path());
+    store->set_int("sound", 1);
+    store->set_int("Sound", 2);
+    store->set_int("SOUND ", 3);
+    EXPECT_EQ(store->get_int("sound"), 1);
+    EXPECT_EQ(store->get_int("Sound"), 2);
+    EXPECT_EQ(store->get_int("SOUND"), 0);
+  }
+  auto reopened = open_clean(folder.path());
+  EXPECT_EQ(reopened->get_int("sound"), 1);
+  EXPECT_EQ(reopened->get_int("Sound"), 2);
+  EXPECT_EQ(reopened->get_int("SOUND "), 3);
+  EXPECT_EQ(reopened->get_int("SOUND"), 0);
+}
+
+TEST(SettingsStore, StringsAreKeptByteForByte) {
+  using namespace std::string_literals;
+  const std::vector<std::string> values = {
+      ""s,
+      "Ana"s,
+      "a\0b\0"s,
+      "line one\nline two\r\n"s,
+      "it's \"quoted\""s,
+      "x'); DROP TABLE settings; --"s,
+      "\xff\xfe not utf-8 \x80"s,
+      std::string(1 << 20, 'z') + "end"s,
+  };
+  TempFolder folder;
+  {
+    auto store = open_clean(folder.path());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      store->set_string("playername" + std::to_string(i), values[i]);
+      EXPECT_EQ(store->get_string("playername" + std::to_string(i)), values[i]) << "value " << i;
+    }
+    // A key that looks like SQL is only a key.
+    store->set_string("k'; DELETE FROM settings; --", "still here");
+  }
+  auto reopened = open_clean(folder.path());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    EXPECT_EQ(reopened->get_string("playername" + std::to_string(i)), values[i]) << "value " << i;
+  }
+  EXPECT_EQ(reopened->get_string("k'; DELETE FROM settings; --"), "still here");
+  EXPECT_EQ(reopened->get_string("missing"), std::nullopt);
+}
+
+TEST(SettingsStore, KeyHoldsTheLastWrittenKindOfValue) {
+  TempFolder folder;
+  {
+    auto store = open_clean(folder.path());
+    store->set_int("avatar", 4);
+    store->set_string("avatar", "four");
+    EXPECT_EQ(store->get_int("avatar"), 0);
+    store->set_string("playername", "Ana");
+    store->set_int("playername", 7);
+    EXPECT_EQ(store->get_string("playername"), std::nullopt);
+  }
+  auto reopened = open_clean(folder.path());
+  EXPECT_EQ(reopened->get_string("avatar"), "four");
+  EXPECT_EQ(reopened->get_int("avatar"), 0);
+  EXPECT_EQ(reopened->get_int("playername"), 7);
+  EXPECT_EQ(reopened->get_string("playername"), std::nullopt);
+}
+
+TEST(SettingsStore, ListenerHearsEveryWriteAfterItSucceeds) {
+  TempFolder folder;
+  auto store = open_clean(folder.path());
+  std::vector<std::string> heard;
+  store->set_write_listener([&](std::string_view key, std::string_view value, bool is_int) {
+    heard.push_back(std::string(key) + "=" + std::string(value) + (is_int ? " int" : " text"));
+    EXPECT_TRUE(store->has_key(key));
+  });
+  store->set_int("firsttime", 1);
+  store->set_string("playername", "Ana");
+  store->set_int("TotalCash", -200);
+  EXPECT_EQ(heard, (std::vector<std::string>{"firsttime=1 int", "playername=Ana text", "TotalCash=-200 int"}));
+}
+
+TEST(SettingsStore, InMemoryStoreKeepsValuesWithoutAFile) {
+  auto store = SettingsStore::in_memory();
+  int writes = 0;
+  store->set_write_listener([&](std::string_view, std::string_view, bool) { ++writes; });
+  store->set_int("level3", 1);
+  store->set_string("playername", std::string("a\0b", 3));
+  EXPECT_EQ(store->get_int("level3"), 1);
+  EXPECT_EQ(store->get_string("playername"), std::string("a\0b", 3));
+  EXPECT_EQ(writes, 2);
+  EXPECT_TRUE(store->file().empty());
+}
+
+// A child process writes in a loop and reports each write after it returned;
+// it is killed at a random moment. Every reported write must be in the file.
+TEST(SettingsStore, KilledProcessKeepsEveryWriteThatReturned) {
+  TempFolder folder;
+  std::mt19937 random(20261223);
+  int reported_total = 0;
+  for (int round = 0; round < 25; ++round) {
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(pipe_ends[0]);
+      auto store = SettingsStore::open(folder.path(), nullptr);
+      for (std::int32_t i = store->get_int("last") + 1;; ++i) {
+        store->set_int("k" + std::to_string(i), i);
+        store->set_string("s" + std::to_string(i), std::string(static_cast<std::size_t>(i % 50), 'x'));
+        store->set_int("last", i);
+        if (::write(pipe_ends[1], &i, sizeof i) != sizeof i) ::_exit(1);
+      }
+    }
+    ::close(pipe_ends[1]);
+    const int reports_before_kill = std::uniform_int_distribution<int>(1, 40)(random);
+    std::int32_t last_reported = 0;
+    std::int32_t value = 0;
+    for (int n = 0; n < reports_before_kill && ::read(pipe_ends[0], &value, sizeof value) == sizeof value; ++n) {
+      last_reported = value;
+    }
+    ::usleep(std::uniform_int_distribution<unsigned>(0, 300)(random));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own in round " << round;
+    while (::read(pipe_ends[0], &value, sizeof value) == sizeof value) last_reported = value;
+    ::close(pipe_ends[0]);
+
+    ASSERT_EQ(integrity_of(folder.path() / SettingsStore::kFileName), "ok") << "round " << round;
+    auto store = open_clean(folder.path());
+    ASSERT_GE(store->get_int("last"), last_reported) << "round " << round;
+    for (std::int32_t i = 1; i <= last_reported; ++i) {
+      ASSERT_EQ(store->get_int("k" + std::to_string(i)), i) << "round " << round;
+      ASSERT_EQ(store->get_string("s" + std::to_string(i)), std::string(static_cast<std::size_t>(i % 50), 'x'));
+    }
+    reported_total = std::max(reported_total, static_cast<int>(last_reported));
+  }
+  EXPECT_GT(reported_total, 0);
+}
+
+struct DamageCase {
+  const char* name;
+  void (*damage)(const fs::path& file);
+};
+
+void write_garbage(const fs::path& file) {
+  write_file(file, std::string(5000, '\x5a') + "not a database at all");
+  write_file(fs::path(file) += "-wal", "garbage journal");
+}
+
+void truncate_real_database(const fs::path& file) {
+  {
+    auto store = SettingsStore::open(file.parent_path(), nullptr);
+    for (int i = 0; i < 400; ++i) store->set_string("name" + std::to_string(i), std::string(300, 'a' + i % 26));
+  }
+  fs::resize_file(file, fs::file_size(file) / 2);
+}
+
+class SettingsStoreDamage : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(SettingsStoreDamage, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
+  TempFolder folder;
+  const fs::path file = folder.path() / SettingsStore::kFileName;
+  GetParam().damage(file);
+  const std::string damaged_bytes = read_file(file);
+  const fs::path wal = fs::path(file) += "-wal";
+  const bool had_wal = fs::exists(wal);
+  const std::string wal_bytes = had_wal ? read_file(wal) : "";
+
+  std::vector<std::string> notices;
+  {
+    auto store = SettingsStore::open(folder.path(), [&](const std::string& message) { notices.push_back(message); });
+    EXPECT_FALSE(store->has_key("name1"));
+    EXPECT_EQ(store->get_int("firsttime"), 0);
+    store->set_int("firsttime", 1);
+  }
+
+  ASSERT_EQ(notices.size(), 1u);
+  std::vector<fs::path> aside;
+  for (const auto& entry : fs::directory_iterator(folder.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("settings.db.damaged-") && !name.ends_with("-wal") && !name.ends_with("-shm")) {
+      aside.push_back(entry.path());
+    }
+  }
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_NE(notices[0].find(file.string()), std::string::npos) << notices[0];
+  EXPECT_NE(notices[0].find(aside[0].string()), std::string::npos) << notices[0];
+  EXPECT_EQ(read_file(aside[0]), damaged_bytes);
+  if (had_wal) {
+    EXPECT_EQ(read_file(fs::path(aside[0]) += "-wal"), wal_bytes);
+  }
+
+  auto reopened = open_clean(folder.path());
+  EXPECT_EQ(reopened->get_int("firsttime"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsStoreDamage,
+                         testing::Values(DamageCase{"Garbage", write_garbage},
+                                         DamageCase{"TruncatedDatabase", truncate_real_database}),
+                         [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+TEST(SettingsStore, UncreatableFolderNamesTheFolder) {
+  TempFolder folder;
+  write_file(folder.path() / "file.txt", "a file, not a folder");
+  const fs::path data_dir = folder.path() / "file.txt" / "sub";
+  try {
+    SettingsStore::open(data_dir, nullptr);
+    FAIL() << "opening under a regular file succeeded";
+  } catch (const StorageError& error) {
+    EXPECT_NE(std::string(error.what()).find(data_dir.string()), std::string::npos) << error.what();
+  }
+}
+
+TEST(SettingsStore, ReadOnlyFolderNamesTheFolder) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes through folder permissions";
+  TempFolder folder;
+  const fs::path data_dir = folder.path() / "locked";
+  fs::create_directory(data_dir);
+  fs::permissions(data_dir, fs::perms::owner_read | fs::perms::owner_exec);
+  try {
+    SettingsStore::open(data_dir, nullptr);
+    FAIL() << "opening a read-only folder succeeded";
+  } catch (const StorageError& error) {
+    EXPECT_NE(std::string(error.what()).find(data_dir.string()), std::string::npos) << error.what();
+  }
+}
+
+TEST(SettingsStore, WriteToRemovedFileFailsAndKeepsTheOldValue) {
+  TempFolder folder;
+  auto store = open_clean(folder.path());
+  store->set_int("TotalCash", 500);
+  fs::remove(store->file());
+  try {
+    store->set_int("TotalCash", 1000);
+    FAIL() << "a write to a removed file reported success";
+  } catch (const StorageError& error) {
+    EXPECT_NE(std::string(error.what()).find(store->file().string()), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(store->get_int("TotalCash"), 500);
+}
+
+// The file size limit stands in for a full disk: the write fails at the
+// system call like it would with no space left.
+TEST(SettingsStore, WriteThatDoesNotFitFailsAndKeepsTheOldValue) {
+  TempFolder folder;
+  auto store = open_clean(folder.path());
+  store->set_string("playername", "Ana");
+  int heard = 0;
+  store->set_write_listener([&](std::string_view, std::string_view, bool) { ++heard; });
+
+  rlimit original{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &original), 0);
+  const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = original;
+  limited.rlim_cur = 256 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  bool failed = false;
+  std::string message;
+  try {
+    store->set_string("playername", std::string(1 << 20, 'n'));
+  } catch (const StorageError& error) {
+    failed = true;
+    message = error.what();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &original);
+  ::signal(SIGXFSZ, old_handler);
+
+  ASSERT_TRUE(failed) << "a write beyond the file size limit reported success";
+  EXPECT_NE(message.find(store->file().string()), std::string::npos) << message;
+  EXPECT_EQ(store->get_string("playername"), "Ana");
+  EXPECT_EQ(heard, 0);
+  store->set_int("TotalCash", 5);
+  store.reset();
+  auto reopened = open_clean(folder.path());
+  EXPECT_EQ(reopened->get_string("playername"), "Ana");
+  EXPECT_EQ(reopened->get_int("TotalCash"), 5);
+}
+
+}  // namespace
+}  // namespace engine
