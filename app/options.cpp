@@ -1,9 +1,8 @@
 #include "app/options.h"
 
+#include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <iostream>
-
-#include <CLI/CLI.hpp>
 
 namespace app {
 
@@ -20,12 +19,16 @@ ParsedOptions parse_options(int argc, char** argv) {
   AppOptions& o = parsed.options;
   o.assets_dir = BUSLINE_ASSETS_DIR;
   CLI::App cli{"busline: a bus mission driving game"};
-  cli.add_flag("--headless", o.headless, "Run without a window: frames of exactly 1/60 s, as fast as the machine runs them");
+  cli.add_flag("--headless", o.headless,
+               "Run without a window: frames of exactly 1/60 s, as fast as the machine runs them");
   std::string data_dir;
-  cli.add_option("--data-dir", data_dir, "Folder of the saved settings (default: $XDG_DATA_HOME/busline or ~/.local/share/busline)");
+  cli.add_option("--data-dir", data_dir,
+                 "Folder of the saved settings (default: $XDG_DATA_HOME/busline or ~/.local/share/busline)");
   double run_for = -1;
-  cli.add_option("--run-for", run_for, "Stop cleanly after this many seconds of unscaled game time")->check(CLI::NonNegativeNumber);
-  cli.add_option("--events", o.events, "Write the event log, one JSON object per line, to FILE ('-' for standard output)");
+  cli.add_option("--run-for", run_for, "Stop cleanly after this many seconds of unscaled game time")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--events", o.events,
+                 "Write the event log, one JSON object per line, to FILE ('-' for standard output)");
   std::string assets;
   cli.add_option("--assets", assets, "Folder of the game's assets (default: the one it was built with)");
   try {

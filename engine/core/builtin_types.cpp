@@ -5,8 +5,6 @@
 namespace engine {
 
 // One line per engine component type.
-void register_engine_types(TypeRegistry& types) {
-  (void)types;
-}
+void register_engine_types(TypeRegistry& types) { (void)types; }
 
 }  // namespace engine

@@ -23,14 +23,15 @@ class Component {
   Component& operator=(const Component&) = delete;
 
   // Notifications. All run on the main thread.
-  virtual void on_enable() {}    // each time it becomes enabled on an active object, also at scene start
-  virtual void on_start() {}     // once, before its first update, while enabled and active
-  virtual void on_update() {}    // every frame while enabled and active
+  virtual void on_enable() {}       // each time it becomes enabled on an active object, also at scene start
+  virtual void on_start() {}        // once, before its first update, while enabled and active
+  virtual void on_update() {}       // every frame while enabled and active
   virtual void on_late_update() {}  // after every update and sequence step of the frame
-  virtual void on_disable() {}   // when it stops being enabled-and-active
-  virtual void on_destroy() {}   // when its object is destroyed or its scene unloaded
-  virtual void on_trigger_enter(Object& /*other*/) {}  // a body entered this object's trigger volume, or this body entered one
-  virtual void on_contact(Object& /*other*/) {}        // this object's body touched another one
+  virtual void on_disable() {}      // when it stops being enabled-and-active
+  virtual void on_destroy() {}      // when its object is destroyed or its scene unloaded
+  virtual void on_trigger_enter(Object& /*other*/) {
+  }  // a body entered this object's trigger volume, or this body entered one
+  virtual void on_contact(Object& /*other*/) {}         // this object's body touched another one
   virtual void on_app_pause(bool /*to_background*/) {}  // true: app sent to the background; false: back
 
   bool enabled() const { return enabled_; }

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/builtin_types.h"
@@ -28,7 +27,8 @@ void diagnostics(const std::string& message) { std::cerr << "busline: " << messa
 std::vector<std::string> read_scene_list(const std::filesystem::path& assets_dir) {
   const auto file = assets_dir / "scenes" / "scenes.json";
   std::ifstream in(file);
-  if (!in) throw SceneLoadError(file.string() + ": cannot open the scene list; it names the scenes in order, splash first");
+  if (!in)
+    throw SceneLoadError(file.string() + ": cannot open the scene list; it names the scenes in order, splash first");
   nlohmann::json doc;
   try {
     doc = nlohmann::json::parse(in);
@@ -70,7 +70,8 @@ Engine::Engine(EngineConfig config)
     settings_ = SettingsStore::open(config_.data_dir, diagnostics);
   settings_->set_write_listener([this](std::string_view key, std::string_view value, bool is_int) {
     if (is_int)
-      events_->write("setting", {{"key", std::string(key)}, {"value", static_cast<std::int64_t>(std::stoll(std::string(value)))}});
+      events_->write("setting",
+                     {{"key", std::string(key)}, {"value", static_cast<std::int64_t>(std::stoll(std::string(value)))}});
     else
       events_->write("setting", {{"key", std::string(key)}, {"value", std::string(value)}});
   });
@@ -201,9 +202,9 @@ void Engine::unload_active_scene() {
     if (c->awake_) guarded(*c, "on_destroy", [c] { c->on_destroy(); });
     forget_component(*c);
   }
-  destroy_queue_.erase(std::remove_if(destroy_queue_.begin(), destroy_queue_.end(),
-                                      [&](Object* o) { return &o->scene() == &scene; }),
-                       destroy_queue_.end());
+  destroy_queue_.erase(
+      std::remove_if(destroy_queue_.begin(), destroy_queue_.end(), [&](Object* o) { return &o->scene() == &scene; }),
+      destroy_queue_.end());
   active_.reset();
 }
 

@@ -10,11 +10,21 @@ std::string json_quote(std::string_view text) {
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];
@@ -55,7 +65,8 @@ void EventLog::write(std::string_view type, const EventFields& fields) {
   std::lock_guard lock(mutex_);
   if (out_ == nullptr && listeners_.empty()) return;
   const auto [t, frame] = clock_ ? clock_() : std::pair<double, long long>{0.0, 0};
-  std::string line = "{\"t\":" + format_number(t) + ",\"frame\":" + std::to_string(frame) + ",\"type\":" + json_quote(type);
+  std::string line =
+      "{\"t\":" + format_number(t) + ",\"frame\":" + std::to_string(frame) + ",\"type\":" + json_quote(type);
   for (const auto& [key, value] : fields) line += "," + json_quote(key) + ":" + format_value(value);
   line += "}";
   if (out_ != nullptr) {

@@ -27,7 +27,9 @@ class EventLog {
 
   void write(std::string_view type, const EventFields& fields = {});
   // Tests read events as they happen.
-  void add_listener(std::function<void(const std::string& line)> listener) { listeners_.push_back(std::move(listener)); }
+  void add_listener(std::function<void(const std::string& line)> listener) {
+    listeners_.push_back(std::move(listener));
+  }
 
  private:
   std::mutex mutex_;

@@ -12,9 +12,7 @@ Object::~Object() = default;
 
 Engine& Object::engine() const { return scene_->engine(); }
 
-std::string Object::path() const {
-  return parent_ ? parent_->path() + "/" + name_ : name_;
-}
+std::string Object::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 bool Object::active_in_hierarchy() const {
   for (const Object* o = this; o != nullptr; o = o->parent_)

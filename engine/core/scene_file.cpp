@@ -2,9 +2,8 @@
 // fill the fields, so a field may name any object of the scene.
 
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/core/engine.h"
 
@@ -37,7 +36,8 @@ Vec2 read_vec2(const json& v, const std::string& context, const char* what) {
 
 class SceneFileReader {
  public:
-  SceneFileReader(Engine& engine, Scene& scene, std::string file) : engine_(engine), scene_(scene), file_(std::move(file)) {}
+  SceneFileReader(Engine& engine, Scene& scene, std::string file)
+      : engine_(engine), scene_(scene), file_(std::move(file)) {}
 
   void read(const json& doc) {
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
@@ -53,7 +53,8 @@ class SceneFileReader {
     if (!spec.contains("name") || !spec["name"].is_string() || spec["name"].get<std::string>().empty())
       throw SceneLoadError(where + ": every object needs a non-empty \"name\"");
     const std::string name = spec["name"].get<std::string>();
-    if (name.find('/') != std::string::npos) throw SceneLoadError(where + ": object name '" + name + "' may not contain '/'");
+    if (name.find('/') != std::string::npos)
+      throw SceneLoadError(where + ": object name '" + name + "' may not contain '/'");
     Object& o = parent ? parent->add_child(name) : scene_.add_root(name);
     const std::string context = file_ + ": object '" + o.path() + "'";
     for (const auto& [key, value] : spec.items())
@@ -93,7 +94,8 @@ class SceneFileReader {
     auto component = info->create();
     component->type_name_ = &info->name;
     if (spec.contains("enabled")) {
-      if (!spec["enabled"].is_boolean()) throw SceneLoadError(context + ": component '" + type + "': 'enabled' expects true or false");
+      if (!spec["enabled"].is_boolean())
+        throw SceneLoadError(context + ": component '" + type + "': 'enabled' expects true or false");
       component->enabled_ = spec["enabled"].get<bool>();
     }
     Component& added = o.add_component(std::move(component));
@@ -110,7 +112,8 @@ class SceneFileReader {
       if (field == nullptr) {
         std::string known;
         for (const auto& f : p.type->fields) known += (known.empty() ? "" : ", ") + f.name;
-        throw SceneLoadError(p.context + ": unknown field '" + key + "' (fields: " + (known.empty() ? "none" : known) + ")");
+        throw SceneLoadError(p.context + ": unknown field '" + key + "' (fields: " + (known.empty() ? "none" : known) +
+                             ")");
       }
       FieldReader reader(
           value, context, [this](std::string_view path) { return scene_.find(path); },
@@ -133,7 +136,8 @@ class SceneFileReader {
     if (v.contains("component")) {
       const std::string type = v["component"].get<std::string>();
       component = target->get_component(type);
-      if (component == nullptr) throw SceneLoadError(context + ": object '" + path + "' has no component '" + type + "'");
+      if (component == nullptr)
+        throw SceneLoadError(context + ": object '" + path + "' has no component '" + type + "'");
       if (const TypeInfo* t = engine_.types().find(type)) info = t->find_operation(op);
     } else {
       for (const auto& c : target->components()) {
@@ -154,7 +158,8 @@ class SceneFileReader {
     if (kind.empty()) {
       if (!arg.is_null()) throw SceneLoadError(context + ": operation '" + op + "' takes no argument");
     } else if (kind == "int") {
-      if (!arg.is_number_integer()) throw SceneLoadError(context + ": operation '" + op + "' needs a whole-number \"arg\"");
+      if (!arg.is_number_integer())
+        throw SceneLoadError(context + ": operation '" + op + "' needs a whole-number \"arg\"");
       binding.arg = arg.get<int>();
     } else if (kind == "float") {
       if (!arg.is_number()) throw SceneLoadError(context + ": operation '" + op + "' needs a number \"arg\"");
@@ -181,7 +186,8 @@ class SceneFileReader {
 
 std::unique_ptr<Scene> Engine::read_scene_file(const std::filesystem::path& file, std::string name, int list_index) {
   std::ifstream in(file);
-  if (!in) throw SceneLoadError(file.string() + ": cannot open the scene file; check that it exists under assets/scenes");
+  if (!in)
+    throw SceneLoadError(file.string() + ": cannot open the scene file; check that it exists under assets/scenes");
   json doc;
   try {
     doc = json::parse(in);

@@ -25,7 +25,7 @@ namespace engine {
 struct SequenceWait {
   enum class Kind { None, NextFrame, Seconds };
   Kind kind = Kind::None;
-  double remaining = 0.0;   // scaled seconds still to wait
+  double remaining = 0.0;     // scaled seconds still to wait
   long long since_frame = 0;  // frame in which the wait began; that frame does not count
 };
 

@@ -16,13 +16,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <variant>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -160,18 +159,16 @@ class TypeBuilder {
   }
   // A field read by the type itself, for values that are not plain members.
   TypeBuilder& field(std::string name, std::function<void(T&, const FieldReader&)> reader) {
-    info_.fields.push_back({std::move(name),
-                            [reader = std::move(reader)](Component& c, const FieldReader& r) {
-                              reader(static_cast<T&>(c), r);
-                            },
-                            {}});
+    info_.fields.push_back(
+        {std::move(name),
+         [reader = std::move(reader)](Component& c, const FieldReader& r) { reader(static_cast<T&>(c), r); },
+         {}});
     return *this;
   }
 
   TypeBuilder& operation(std::string name, void (T::*op)()) {
-    info_.operations.push_back({std::move(name), "", [op](Component& c, const OperationArg&) {
-                                  (static_cast<T&>(c).*op)();
-                                }});
+    info_.operations.push_back(
+        {std::move(name), "", [op](Component& c, const OperationArg&) { (static_cast<T&>(c).*op)(); }});
     return *this;
   }
   TypeBuilder& operation(std::string name, void (T::*op)(int)) {
@@ -182,15 +179,16 @@ class TypeBuilder {
   }
   TypeBuilder& operation(std::string name, void (T::*op)(float)) {
     info_.operations.push_back({std::move(name), "float", [op](Component& c, const OperationArg& a) {
-                                  (static_cast<T&>(c).*op)(std::holds_alternative<float>(a) ? std::get<float>(a) : 0.0f);
+                                  (static_cast<T&>(c).*op)(std::holds_alternative<float>(a) ? std::get<float>(a)
+                                                                                            : 0.0f);
                                 }});
     return *this;
   }
   TypeBuilder& operation(std::string name, void (T::*op)(const std::string&)) {
-    info_.operations.push_back({std::move(name), "string", [op](Component& c, const OperationArg& a) {
-                                  (static_cast<T&>(c).*op)(std::holds_alternative<std::string>(a) ? std::get<std::string>(a)
-                                                                                                  : std::string{});
-                                }});
+    info_.operations.push_back(
+        {std::move(name), "string", [op](Component& c, const OperationArg& a) {
+           (static_cast<T&>(c).*op)(std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : std::string{});
+         }});
     return *this;
   }
   // An operation that takes a component of the bound object (an input field).

@@ -29,7 +29,8 @@ TEST(Startup, FirstRunGoesToTheProfileAtSixSecondsAndTheSecondToTheMainMenu) {
 
   const auto second = run_game({"--headless", "--data-dir", data.string(), "--run-for", "7", "--events", "-"});
   ASSERT_EQ(second.exit_code, 0) << second.err;
-  EXPECT_EQ(count_of(second.lines(), "{\"t\":6,\"frame\":360,\"type\":\"scene\",\"name\":\"MainMenu\"}"), 1) << second.out;
+  EXPECT_EQ(count_of(second.lines(), "{\"t\":6,\"frame\":360,\"type\":\"scene\",\"name\":\"MainMenu\"}"), 1)
+      << second.out;
   EXPECT_EQ(count_of(second.lines(), "\"type\":\"setting\""), 0) << second.out;
   std::filesystem::remove_all(data);
 }

@@ -150,7 +150,8 @@ TEST_F(EngineTest, TimeScaleZeroHoldsSequencesAndDelayedCalls) {
   engine_->set_time_scale(0.0);
   run_frames(*engine_, 600);
   EXPECT_FALSE(logged("step1@6"));
-  EXPECT_EQ(std::count_if(g_log.begin(), g_log.end(), [](const std::string& s) { return s.rfind("A.Ping", 0) == 0; }), 0);
+  EXPECT_EQ(std::count_if(g_log.begin(), g_log.end(), [](const std::string& s) { return s.rfind("A.Ping", 0) == 0; }),
+            0);
   engine_->set_time_scale(0.5);  // 0.1 s of game time now takes 12 frames
   run_frames(*engine_, 12);
   EXPECT_TRUE(logged("step1@612"));
@@ -168,7 +169,8 @@ TEST_F(EngineTest, SequenceEndsWhenItsObjectIsDeactivatedAndASecondStartRunsTwoC
   engine_->find("A")->set_active(true);
   run_frames(*engine_, 60);
   EXPECT_EQ(engine_->running_sequences(), 0u);
-  EXPECT_EQ(std::count_if(g_log.begin(), g_log.end(), [](const std::string& s) { return s.rfind("step1", 0) == 0; }), 0);
+  EXPECT_EQ(std::count_if(g_log.begin(), g_log.end(), [](const std::string& s) { return s.rfind("step1", 0) == 0; }),
+            0);
 }
 
 TEST_F(EngineTest, DelayedCallRunsOnceByNameAndCancelStopsIt) {
@@ -183,7 +185,8 @@ TEST_F(EngineTest, DelayedCallRunsOnceByNameAndCancelStopsIt) {
   a.cancel_invoke("Ping");
   EXPECT_FALSE(a.is_invoking("Ping"));
   run_frames(*engine_, 120);
-  EXPECT_EQ(std::count_if(g_log.begin(), g_log.end(), [](const std::string& s) { return s.rfind("A.Ping", 0) == 0; }), 1);
+  EXPECT_EQ(std::count_if(g_log.begin(), g_log.end(), [](const std::string& s) { return s.rfind("A.Ping", 0) == 0; }),
+            1);
 }
 
 TEST_F(EngineTest, MissingReferenceStopsTheOperationAtThatStepAndTheGameGoesOn) {
@@ -255,11 +258,13 @@ TEST_F(EngineTest, BackgroundAndReturnReachEveryComponentAndHoldGameFrames) {
   EXPECT_TRUE(logged("A.background"));
   run_frames(*engine_, 30);
   EXPECT_FALSE(a.object().scene().roots().empty());
-  EXPECT_EQ(std::count_if(g_log.begin(), g_log.end(), [](const std::string& s) { return s.rfind("A.Ping", 0) == 0; }), 0);
+  EXPECT_EQ(std::count_if(g_log.begin(), g_log.end(), [](const std::string& s) { return s.rfind("A.Ping", 0) == 0; }),
+            0);
   engine_->set_in_background(false);
   EXPECT_TRUE(logged("A.foreground"));
   run_frames(*engine_, 3);
-  EXPECT_EQ(std::count_if(g_log.begin(), g_log.end(), [](const std::string& s) { return s.rfind("A.Ping", 0) == 0; }), 1);
+  EXPECT_EQ(std::count_if(g_log.begin(), g_log.end(), [](const std::string& s) { return s.rfind("A.Ping", 0) == 0; }),
+            1);
 }
 
 TEST_F(EngineTest, WorkPostedFromAnotherThreadRunsOnTheMainThreadInTheNextFrame) {
@@ -310,8 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadScene{"bad_unknown_type", "object 'Root/Thing': unknown component type 'Nope'"},
                       BadScene{"bad_unknown_field", "component 'Probe': unknown field 'targt'"},
                       BadScene{"bad_path", "no object at path 'Root/Missing'"},
-                      BadScene{"bad_operation", "has no operation 'Pong'"},
-                      BadScene{"bad_json", "not valid JSON"},
+                      BadScene{"bad_operation", "has no operation 'Pong'"}, BadScene{"bad_json", "not valid JSON"},
                       BadScene{"bad_missing_file_does_not_exist", "cannot open the scene file"}));
 
 }  // namespace
