@@ -1,10 +1,14 @@
 #include "app/app.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
 #include "engine/core/engine.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/event_log.h"
+#include "engine/input/input.h"
+#include "engine/platform/assets.h"
 #include "engine/storage/settings_store.h"
 #include "game/game_types.h"
 
@@ -31,8 +35,16 @@ std::unique_ptr<engine::Engine> make_engine(const AppOptions& options) {
   engine::EngineConfig config;
   config.assets_dir = options.assets_dir;
   config.data_dir = options.data_dir;
+  if (options.headless) {
+    // No window and no real sound device, whatever the desktop has.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  engine::set_assets_dir(options.assets_dir);
   auto engine = std::make_unique<engine::Engine>(config);
   game::register_game_types(engine->types());
+  engine::Input::of(*engine);
+  engine->add_module(std::make_unique<engine::AudioSystem>());
   return engine;
 }
 

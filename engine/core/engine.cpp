@@ -62,6 +62,9 @@ Engine::Engine(EngineConfig config)
       main_thread_(std::make_unique<MainThreadQueue>()),
       device_(std::make_unique<Device>()) {
   register_engine_types(types_);
+  // A new engine's clock starts at frame 0: waits begun before its first frame
+  // must not count from the frame an earlier engine had reached.
+  g_frame_for_waits = 0;
   events_->set_clock([this] { return std::pair{time_.unscaled_time, time_.frame}; });
   errors_->add_listener([this](const std::string& line) { events_->write("error", {{"line", line}}); });
   if (config_.data_dir.empty())

@@ -121,6 +121,8 @@ class Engine {
   void reload_active_scene();
   std::shared_ptr<AsyncSceneLoad> load_scene_async(std::string_view name);
   Scene& active_scene() { return *active_; }
+  // False before start().
+  bool has_active_scene() const { return active_ != nullptr; }
   Scene& kept_scene() { return *kept_; }
   const std::vector<std::string>& scene_list() const { return scene_list_; }
   // Builds a scene from a JSON file without making it active (tests, tools).

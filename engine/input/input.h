@@ -26,10 +26,11 @@ class Input : public EngineModule {
  public:
   // The engine's input, added to the engine on first use.
   static Input& of(Engine& engine);
+  explicit Input(Engine& engine) : engine_(&engine) {}
 
   // --- Reading ----------------------------------------------------------------
   bool key_down(std::string_view name) const;
-  // The key went down during this frame (before this frame's updates).
+  // The key is down now and was up at the end of the previous frame.
   bool key_pressed(std::string_view name) const;
 
   // The main pointer (the mouse, or the first finger down).
@@ -55,9 +56,11 @@ class Input : public EngineModule {
   void end_edit();
   // Focus goes to this input (nullptr: none; the old one ends its edit).
   void focus(TextInput* input);
+  // An input going away: drops its focus without ending the edit.
+  void forget(TextInput& input);
 
   // EngineModule
-  void begin_frame(Engine& engine) override;
+  void late_update(Engine& engine) override;
   void scene_unloading(Engine& engine, Scene& scene) override;
 
  private:
@@ -65,13 +68,12 @@ class Input : public EngineModule {
     long long id;
     Vec2 position;
     bool to_overlay = false;
-    Component* pressed = nullptr;  // the button or input the press began on
+    const Component* pressed = nullptr;  // the button the press began on (compared, never used)
   };
   Touch* touch(long long id);
   Engine* engine_ = nullptr;
   std::vector<std::string> keys_down_;
-  std::vector<std::string> keys_pressed_;
-  std::vector<std::string> keys_pressed_next_;
+  std::vector<std::string> keys_down_last_frame_;
   std::vector<Touch> touches_;
   Vec2 pointer_;
   TextInput* focused_ = nullptr;

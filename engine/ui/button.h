@@ -2,6 +2,8 @@
 // A button: a press calls the bound operation, with its argument when it has
 // one, only while the button is usable and active.
 
+#include <string>
+
 #include "engine/core/type_registry.h"
 #include "engine/ui/ui_element.h"
 
@@ -13,10 +15,17 @@ class Button : public UiElement {
   void set_interactable(bool usable) { interactable_ = usable; }
   // Presses the button as a player would; false when it is hidden or not usable.
   bool press();
+  // Usable now: interactable, enabled, its object active.
+  bool usable() const { return interactable_ && active_and_enabled(); }
 
+  // Scene fields: the widget's, and "onClick", "interactable", and an
+  // optional caption: "text", "textColor", "fontSize".
   static void describe(class TypeRegistry& types);
 
   OperationBinding on_click;
+  std::string text;
+  Color text_color{255, 255, 255, 255};
+  float font_size = 28;
 
  protected:
   bool interactable_ = true;

@@ -3,8 +3,12 @@
 // centre, in the 1280x720 reference layout, scaled to the window. Widgets draw
 // in hierarchy order: parents before children.
 
+#include <string>
+#include <string_view>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 
@@ -14,20 +18,54 @@ struct ScreenRect {
   Vec2 centre() const { return {x + w / 2, y + h / 2}; }
 };
 
+// The window the UI lays out for, in pixels (1280x720 until the window or
+// the renderer says otherwise), and window pixels per reference pixel: the
+// smaller of width / 1280 and height / 720, so the reference layout fits.
+constexpr Vec2 kReferenceScreen{1280, 720};
+Vec2 ui_screen_size();
+void set_ui_screen_size(Vec2 size);
+float ui_scale();
+
 class UiElement : public Component {
  public:
-  // Scene fields (every widget): "anchor" ("centre", "top", "bottom", "left",
-  // "right", "topLeft", "topRight", "bottomLeft", "bottomRight"), "offset"
-  // [x,y] from the anchor in reference pixels, "size" [w,h], "color".
+  // Scene fields (every widget):
+  //   "anchor": where in the parent widget's rectangle (or the screen, when
+  //     the parent is no widget) the widget is pinned: "centre", "top",
+  //     "bottom", "left", "right", "topLeft", "topRight", "bottomLeft",
+  //     "bottomRight", or [x, y] from 0 to 1. The same point of the widget
+  //     sits there: "topLeft" pins its top-left corner, "centre" its centre.
+  //   "offset": [x, y] from the anchor in reference pixels, y down.
+  //   "size": [w, h] in reference pixels; "stretch": [w, h] fractions of the
+  //     parent's size added to it (1 and 1 cover the parent).
+  //   "color": the widget's main colour.
   // Where the widget is on the screen now, in window pixels.
   ScreenRect screen_rect() const;
   Color color;
 
-  static void describe_base(class TypeRegistry& types);
+  // The UI widget this one is placed in (nearest parent object with one).
+  UiElement* parent_element() const;
 
-  Vec2 anchor_point{0.5f, 0.5f};  // 0..1 of the screen
+  // Adds the fields above to a widget type's table.
+  template <class T>
+  static void describe_base(TypeBuilder<T>& type);
+
+  Vec2 anchor_point{0.5f, 0.5f};  // 0..1 of the parent, y down
   Vec2 offset;
   Vec2 size{100, 40};
+  Vec2 stretch{0, 0};
+
+  // Reads an anchor name or [x, y]; fails naming the choices.
+  static Vec2 read_anchor(const FieldReader& reader);
 };
+
+template <class T>
+void UiElement::describe_base(TypeBuilder<T>& type) {
+  type.field("anchor", std::function<void(T&, const FieldReader&)>(
+                           [](T& e, const FieldReader& r) { e.anchor_point = read_anchor(r); }))
+      .template field<Vec2>("offset", &T::offset)
+      .template field<Vec2>("size", &T::size)
+      .template field<Vec2>("stretch", &T::stretch)
+      .template field<Color>("color", &T::color);
+}
 
 }  // namespace engine

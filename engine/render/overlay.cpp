@@ -1,0 +1,114 @@
+#include "engine/render/overlay.h"
+
+#include <algorithm>
+
+namespace engine {
+
+OverlayLayer::~OverlayLayer() {
+  if (overlay_ != nullptr) overlay_->remove_layer(*this);
+}
+
+Overlay& Overlay::of(Engine& engine) {
+  if (auto* overlay = engine.module<Overlay>()) return *overlay;
+  auto overlay = std::make_unique<Overlay>();
+  Overlay& ref = *overlay;
+  engine.add_module(std::move(overlay));
+  return ref;
+}
+
+Overlay::~Overlay() {
+  for (OverlayLayer* layer : layers_) layer->overlay_ = nullptr;
+}
+
+void Overlay::add_layer(OverlayLayer& layer, int order) {
+  if (layer.overlay_ != nullptr) layer.overlay_->remove_layer(layer);
+  layer.overlay_ = this;
+  layer.order_ = order;
+  // After the layers of the same order: added later, drawn later.
+  const auto at = std::upper_bound(layers_.begin(), layers_.end(), order,
+                                   [](int o, const OverlayLayer* l) { return o < l->order_; });
+  layers_.insert(at, &layer);
+}
+
+void Overlay::remove_layer(OverlayLayer& layer) {
+  if (layer.overlay_ != this) return;
+  std::erase(layers_, &layer);
+  layer.overlay_ = nullptr;
+  if (pressed_ == &layer) pressed_ = nullptr;
+}
+
+float Overlay::scale() const {
+  return std::min(screen_size_.x / kReferenceScreen.x, screen_size_.y / kReferenceScreen.y);
+}
+
+ScreenRect Overlay::place(Vec2 anchor, Vec2 offset, Vec2 size) const {
+  const float s = scale();
+  const float w = size.x * s;
+  const float h = size.y * s;
+  const Vec2 centre{anchor.x * screen_size_.x + offset.x * s, anchor.y * screen_size_.y + offset.y * s};
+  return {centre.x - w / 2, centre.y - h / 2, w, h};
+}
+
+Vec2 Overlay::measure_text(std::string_view text, float size) const {
+  if (measure_) return measure_(text, size);
+  // Without a renderer: the average width of the game's font.
+  return {0.55f * size * static_cast<float>(text.size()), size};
+}
+
+void Overlay::fill_rect(const ScreenRect& rect, Color color) {
+  OverlayCommand c;
+  c.kind = OverlayCommand::Kind::FillRect;
+  c.rect = rect;
+  c.color = color;
+  commands_.push_back(std::move(c));
+}
+
+void Overlay::outline_rect(const ScreenRect& rect, Color color, float thickness) {
+  OverlayCommand c;
+  c.kind = OverlayCommand::Kind::OutlineRect;
+  c.rect = rect;
+  c.color = color;
+  c.thickness = thickness;
+  commands_.push_back(std::move(c));
+}
+
+void Overlay::text(const ScreenRect& box, std::string_view text, Color color, float size, TextAlign align) {
+  OverlayCommand c;
+  c.kind = OverlayCommand::Kind::Text;
+  c.rect = box;
+  c.color = color;
+  c.text_size = size;
+  c.align = align;
+  c.text = std::string(text);
+  commands_.push_back(std::move(c));
+}
+
+bool Overlay::offer_press(Vec2 p) {
+  // Copied: a layer may remove itself (or others) while handling the press.
+  const auto layers = layers_;
+  for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+    if (std::find(layers_.begin(), layers_.end(), *it) == layers_.end()) continue;
+    if ((*it)->on_press(p)) {
+      pressed_ = *it;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Overlay::offer_release(Vec2 p) {
+  OverlayLayer* layer = std::exchange(pressed_, nullptr);
+  if (layer == nullptr) return false;
+  layer->on_release(p);
+  return true;
+}
+
+const std::vector<OverlayCommand>& Overlay::collect() {
+  commands_.clear();
+  const auto layers = layers_;
+  for (OverlayLayer* layer : layers)
+    if (std::find(layers_.begin(), layers_.end(), layer) != layers_.end()) layer->draw(*this);
+  return commands_;
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#include "engine/ui/label.h"
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/type_registry.h"
+#include "engine/platform/assets.h"
+
+namespace engine {
+
+int read_text_align(const FieldReader& reader) {
+  std::string name;
+  reader.read(name);
+  if (name == "left") return 0;
+  if (name == "centre" || name == "center") return 1;
+  if (name == "right") return 2;
+  reader.fail("expects \"left\", \"centre\" or \"right\"");
+}
+
+std::string read_font_file(const FieldReader& reader) {
+  std::string file;
+  reader.read(file);
+  const auto path = asset_file("fonts", file);
+  if (file.empty() || !std::filesystem::is_regular_file(path))
+    reader.fail("font file '" + path.string() +
+                "' does not exist; put the .ttf file in assets/fonts or leave \"font\" out for the game's font");
+  return file;
+}
+
+void Label::describe(TypeRegistry& types) {
+  auto type = types.add<Label>("Label");
+  describe_base(type);
+  type.field("text",
+             std::function<void(Label&, const FieldReader&)>([](Label& l, const FieldReader& r) { r.read(l.text_); }))
+      .field("fontSize", &Label::font_size)
+      .field("align", std::function<void(Label&, const FieldReader&)>(
+                          [](Label& l, const FieldReader& r) { l.align = read_text_align(r); }))
+      .field("font", std::function<void(Label&, const FieldReader&)>(
+                         [](Label& l, const FieldReader& r) { l.font = read_font_file(r); }));
+}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#include "engine/ui/picture.h"
+
+#include <filesystem>
+
+#include "engine/platform/assets.h"
+
+namespace engine {
+
+std::string read_picture_file(const FieldReader& reader) {
+  std::string file;
+  reader.read(file);
+  const auto path = asset_file("pictures", file);
+  if (file.empty() || !std::filesystem::is_regular_file(path))
+    reader.fail("picture file '" + path.string() +
+                "' does not exist; put the PNG in assets/pictures or leave the field out");
+  return file;
+}
+
+void Picture::describe(TypeRegistry& types) {
+  auto type = types.add<Picture>("Picture");
+  describe_base(type);
+  type.field("image", std::function<void(Picture&, const FieldReader&)>(
+                          [](Picture& p, const FieldReader& r) { p.image = read_picture_file(r); }))
+      .field("blocksPresses", &Picture::blocks_presses);
+}
+
+}  // namespace engine

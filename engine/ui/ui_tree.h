@@ -1,0 +1,19 @@
+#pragma once
+// The widgets of the running scenes as the screen shows them.
+
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/ui/ui_element.h"
+
+namespace engine {
+
+// Enabled widgets on active objects in draw order: the active scene's, then
+// those kept across loads; parents before children, components in order.
+std::vector<UiElement*> visible_widgets(Engine& engine);
+
+// The topmost widget under p that takes a press: a usable button, a text
+// input, or a picture or panel that blocks presses. nullptr when none does.
+UiElement* press_target(Engine& engine, Vec2 p);
+
+}  // namespace engine
