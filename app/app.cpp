@@ -8,6 +8,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/event_log.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
 #include "engine/platform/assets.h"
 #include "engine/storage/settings_store.h"
 #include "game/game_types.h"
@@ -42,6 +43,7 @@ std::unique_ptr<engine::Engine> make_engine(const AppOptions& options) {
   }
   engine::set_assets_dir(options.assets_dir);
   auto engine = std::make_unique<engine::Engine>(config);
+  engine->add_module(std::make_unique<engine::PhysicsWorld>());
   game::register_game_types(engine->types());
   engine::Input::of(*engine);
   engine->add_module(std::make_unique<engine::AudioSystem>());

@@ -1,8 +1,14 @@
 #include "engine/core/builtin_types.h"
 
+#include "engine/animation/animator.h"
 #include "engine/audio/audio_player.h"
 #include "engine/core/switcher.h"
 #include "engine/core/type_registry.h"
+#include "engine/path/path_follower.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/circle_collider.h"
+#include "engine/physics/polygon_collider.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
@@ -22,6 +28,12 @@ void register_engine_types(TypeRegistry& types) {
   Picture::describe(types);
   Panel::describe(types);
   AudioPlayer::describe(types);
+  RigidBody::describe(types);
+  BoxCollider::describe(types);
+  CircleCollider::describe(types);
+  PolygonCollider::describe(types);
+  Animator::describe(types);
+  PathFollower::describe(types);
 }
 
 }  // namespace engine

@@ -1,6 +1,11 @@
 #pragma once
 // Walks its object along waypoints laid out in the scene file, at a speed the
 // game sets (metres per scaled second). Speed 0 stands still.
+//
+// The walk starts from wherever the object stands, towards the first
+// waypoint. After the last one it stops, or with "loop" heads for the first
+// again. With "faceDirection" the object turns to face where it walks (its
+// local +x axis forward).
 
 #include <vector>
 
@@ -16,6 +21,10 @@ class PathFollower : public Component {
   // Scene fields: "speed", "waypoints" ([[x,y],...], world positions), "loop",
   // "faceDirection".
   bool finished() const { return next_ >= waypoints_.size(); }
+  const std::vector<Vec2>& waypoints() const { return waypoints_; }
+  std::size_t next_waypoint() const { return next_; }
+
+  void on_update() override;
 
   static void describe(class TypeRegistry& types);
 

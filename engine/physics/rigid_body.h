@@ -36,9 +36,15 @@ class RigidBody : public Component {
 
   static void describe(class TypeRegistry& types);
 
+  void on_enable() override;
+  void on_disable() override;
+  void on_destroy() override;
+
   // Module internals.
   struct Body;
   Body* body() const { return body_.get(); }
+  // Spreads "mass" over the body's shapes (after shapes or the type change).
+  void apply_mass();
   float angular_drag_ = 0.5f;
   float mass_ = 1.0f;
   bool static_ = false;
@@ -47,6 +53,8 @@ class RigidBody : public Component {
   float drag_ = 0.0f;
   bool kinematic_ = false;
   std::unique_ptr<Body> body_;
+
+  void remove_body();
 };
 
 }  // namespace engine
