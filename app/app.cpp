@@ -4,14 +4,15 @@
 #include <fstream>
 #include <iostream>
 
-#include "engine/core/engine.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
 #include "engine/core/event_log.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/assets.h"
 #include "engine/storage/settings_store.h"
 #include "game/game_types.h"
+#include "sdk/vehicle/vehicle_types.h"
 
 namespace app {
 
@@ -44,6 +45,7 @@ std::unique_ptr<engine::Engine> make_engine(const AppOptions& options) {
   engine::set_assets_dir(options.assets_dir);
   auto engine = std::make_unique<engine::Engine>(config);
   engine->add_module(std::make_unique<engine::PhysicsWorld>());
+  sdk::vehicle::register_vehicle_types(engine->types());
   game::register_game_types(engine->types());
   engine::Input::of(*engine);
   engine->add_module(std::make_unique<engine::AudioSystem>());

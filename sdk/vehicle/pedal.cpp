@@ -1,0 +1,21 @@
+#include "sdk/vehicle/pedal.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
+#include "engine/input/input.h"
+#include "sdk/vehicle/control_picture.h"
+
+namespace sdk::vehicle {
+
+bool Pedal::pressed() const {
+  if (!active_and_enabled()) return false;
+  const auto* input = engine().module<engine::Input>();
+  return input != nullptr && input->pressing_in(screen_rect());
+}
+
+void Pedal::describe(engine::TypeRegistry& types) {
+  auto type = types.add<Pedal>("Pedal");
+  describe_control_picture(type);
+}
+
+}  // namespace sdk::vehicle

@@ -1,0 +1,22 @@
+#pragma once
+// An on-screen steering button (touch-button mode): full lock to its side
+// while a pointer is down on it. Scene fields: the picture fields ("image", placement, "color").
+
+#include "engine/ui/picture.h"
+
+namespace engine {
+class TypeRegistry;
+}
+
+namespace sdk::vehicle {
+
+class SteerButton : public engine::Picture {
+ public:
+  // True only in touch-button mode.
+  bool in_use() const;
+  bool pressed() const;
+
+  static void describe(engine::TypeRegistry& types);
+};
+
+}  // namespace sdk::vehicle

@@ -1,0 +1,73 @@
+#include "sdk/vehicle/steering_wheel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
+#include "engine/input/input.h"
+#include "sdk/vehicle/control_picture.h"
+#include "sdk/vehicle/mobile_control_mode.h"
+
+namespace sdk::vehicle {
+
+namespace {
+
+// Angle of a window point round a centre, clockwise on the screen (y down).
+float screen_angle(engine::Vec2 p, engine::Vec2 centre) {
+  return engine::degrees(std::atan2(p.y - centre.y, p.x - centre.x));
+}
+
+float wrapped(float degrees) {
+  while (degrees > 180.0f) degrees -= 360.0f;
+  while (degrees < -180.0f) degrees += 360.0f;
+  return degrees;
+}
+
+}  // namespace
+
+bool SteeringWheel::in_use() const {
+  return active_and_enabled() && mobile_control_mode() == MobileControlMode::SteeringWheel;
+}
+
+void SteeringWheel::on_update() {
+  const auto* input = engine().module<engine::Input>();
+  const bool holding = in_use() && input != nullptr && input->pointer_down();
+  const engine::ScreenRect rect = screen_rect();
+  if (holding) {
+    const engine::Vec2 p = input->pointer_position();
+    const float a = screen_angle(p, rect.centre());
+    if (!grabbed_ && rect.contains(p)) {
+      grabbed_ = true;
+      grab_angle_ = a;
+    } else if (grabbed_) {
+      angle_ = std::clamp(angle_ + wrapped(a - grab_angle_), -max_angle, max_angle);
+      grab_angle_ = a;
+    }
+  } else {
+    grabbed_ = false;
+  }
+  if (!grabbed_) {
+    // Back to the centre.
+    const float step = return_speed * static_cast<float>(engine().time().unscaled_delta);
+    angle_ = angle_ > 0.0f ? std::max(0.0f, angle_ - step) : std::min(0.0f, angle_ + step);
+  }
+}
+
+void SteeringWheel::on_disable() {
+  grabbed_ = false;
+  angle_ = 0.0f;
+}
+
+void SteeringWheel::describe(engine::TypeRegistry& types) {
+  auto type = types.add<SteeringWheel>("SteeringWheel");
+  describe_control_picture(type);
+  type.field("maxAngle",
+             [](SteeringWheel& wheel, const engine::FieldReader& r) {
+               r.read(wheel.max_angle);
+               if (!(wheel.max_angle > 0.0f)) r.fail("maxAngle must be above 0 degrees");
+             })
+      .field("returnSpeed", &SteeringWheel::return_speed);
+}
+
+}  // namespace sdk::vehicle

@@ -1,0 +1,37 @@
+#pragma once
+// The on-screen steering wheel (steering-wheel mode): drag it round with the
+// pointer; let go and it turns back to the centre. Scene fields: the picture
+// fields ("image", placement, "color"), "maxAngle" (degrees of wheel turn for full lock),
+// "returnSpeed" (degrees/s back to the centre).
+
+#include "engine/ui/picture.h"
+
+namespace engine {
+class TypeRegistry;
+}
+
+namespace sdk::vehicle {
+
+class SteeringWheel : public engine::Picture {
+ public:
+  float max_angle = 270.0f;
+  float return_speed = 540.0f;
+
+  // -1 full left .. 1 full right; 0 outside steering-wheel mode.
+  float steer() const { return in_use() ? angle_ / max_angle : 0.0f; }
+  // Wheel turn in degrees, clockwise on the screen.
+  float angle() const { return angle_; }
+  bool in_use() const;
+
+  void on_update() override;
+  void on_disable() override;
+
+  static void describe(engine::TypeRegistry& types);
+
+ private:
+  float angle_ = 0.0f;
+  bool grabbed_ = false;
+  float grab_angle_ = 0.0f;  // pointer angle round the centre at the last frame
+};
+
+}  // namespace sdk::vehicle
