@@ -1,6 +1,10 @@
 #include "game/game_types.h"
 
 #include "engine/core/type_registry.h"
+#include "game/ads/AdsManager.h"
+#include "game/ads/CrashlyticsInit.h"
+#include "game/ads/UmpManager.h"
+#include "game/ads/adscontroller.h"
 #include "game/foundation/AutoTypeText.h"
 #include "game/foundation/Loading.h"
 #include "game/frontend/SplashScreen.h"
@@ -12,6 +16,10 @@ void register_game_types(engine::TypeRegistry& types) {
   Loading::describe(types);
   AutoTypeText::describe(types);
   SplashScreen::describe(types);
+  AdsManager::describe(types);
+  adscontroller::describe(types);
+  UmpManager::describe(types);
+  CrashlyticsInit::describe(types);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/error_log.h"
+#include "engine/core/ref.h"
 #include "engine/core/type_registry.h"
 #include "engine/platform/device.h"
 
@@ -14,11 +15,9 @@ using sdk::ads::AdSize;
 
 AdsManager* AdsManager::instance = nullptr;
 
-template <class F>
-auto AdsManager::whileAlive(F callback) {
-  return [alive = std::weak_ptr<bool>(alive_), callback = std::move(callback)](auto&&... args) {
-    if (alive.lock()) callback(std::forward<decltype(args)>(args)...);
-  };
+AdsManager& AdsManager::current() {
+  if (instance == nullptr) engine::throw_missing_reference("AdsManager.instance");
+  return *instance;
 }
 
 sdk::ads::AdNetwork& AdsManager::network() const { return sdk::ads::AdNetwork::of(engine()); }
@@ -43,7 +42,7 @@ void AdsManager::on_enable() {
 }
 
 void AdsManager::on_destroy() {
-  alive_.reset();
+  life_.end();
   if (instance == this) instance = nullptr;
 }
 
@@ -234,8 +233,8 @@ std::string AdsManager::nextBannerId() {
 void AdsManager::ListenToAdEvents(const BannerView& _view) {
   // The view itself holds these handlers: it is named by address, not held.
   const sdk::ads::BannerView* view = _view.get();
-  _view->on_loaded(whileAlive([this, view] { changeBannerBools(view, true); }));
-  _view->on_load_failed(whileAlive([this, view](const sdk::ads::LoadError&) { changeBannerBools(view, false); }));
+  _view->on_loaded(life_.guard([this, view] { changeBannerBools(view, true); }));
+  _view->on_load_failed(life_.guard([this, view](const sdk::ads::LoadError&) { changeBannerBools(view, false); }));
 }
 
 void AdsManager::changeBannerBools(const sdk::ads::BannerView* _view, bool state) {
@@ -320,7 +319,7 @@ void AdsManager::loadInterstitialAdCustom4(const std::string& _adUnit) { loadInt
 void AdsManager::loadInterstitialAdCustom(int slot, const std::string& _adUnit) {
   network().load_interstitial(
       _adUnit, CreateAdRequest(),
-      whileAlive([this, slot](std::shared_ptr<sdk::ads::InterstitialAd> ad, std::optional<sdk::ads::LoadError> error) {
+      life_.guard([this, slot](std::shared_ptr<sdk::ads::InterstitialAd> ad, std::optional<sdk::ads::LoadError> error) {
         if (!ad || error) return;
         auto& held = interstitialSlot(slot);
         // Two loads of one slot may be in flight: the earlier ad is released,
@@ -348,8 +347,8 @@ void AdsManager::RegisterInterEvents4(const std::shared_ptr<sdk::ads::Interstiti
 }
 
 void AdsManager::RegisterInterEvents(int slot, const std::shared_ptr<sdk::ads::InterstitialAd>& ad) {
-  ad->on_impression(whileAlive([this] { isAdAlreadyShowing = true; }));
-  ad->on_closed(whileAlive([this, slot] {
+  ad->on_impression(life_.guard([this] { isAdAlreadyShowing = true; }));
+  ad->on_closed(life_.guard([this, slot] {
     wentToBackground = false;
     loadAdMobInterstital(slot);
     isAdAlreadyShowing = false;
@@ -380,8 +379,8 @@ void AdsManager::loadAdmobRewardedInterstitial() {
   }
   const std::string id = ShowTestAds ? kTestRewardedInterstitialId : admobRewardedInterstitialID.value_or("");
   network().load_rewarded_interstitial(id, CreateAdRequest(),
-                                       whileAlive([this](std::shared_ptr<sdk::ads::RewardedInterstitialAd> ad,
-                                                         std::optional<sdk::ads::LoadError> error) {
+                                       life_.guard([this](std::shared_ptr<sdk::ads::RewardedInterstitialAd> ad,
+                                                          std::optional<sdk::ads::LoadError> error) {
                                          if (!ad || error) return;
                                          if (rewardedInterstitialAD && rewardedInterstitialAD != ad)
                                            rewardedInterstitialAD->destroy();
@@ -391,8 +390,8 @@ void AdsManager::loadAdmobRewardedInterstitial() {
 }
 
 void AdsManager::RegisterRewardedInterEventHandlers(const std::shared_ptr<sdk::ads::RewardedInterstitialAd>& ad) {
-  ad->on_impression(whileAlive([this] { isAdAlreadyShowing = true; }));
-  ad->on_closed(whileAlive([this] {
+  ad->on_impression(life_.guard([this] { isAdAlreadyShowing = true; }));
+  ad->on_closed(life_.guard([this] {
     isAdAlreadyShowing = false;
     wentToBackground = false;
     loadAdmobRewardedInterstitial();
@@ -423,7 +422,7 @@ void AdsManager::LoadVideoAD() {
   const std::string id = ShowTestAds ? kTestRewardedVideoId : admobRewardedVideoID.value_or("");
   network().load_rewarded(
       id, CreateAdRequest(),
-      whileAlive([this](std::shared_ptr<sdk::ads::RewardedAd> ad, std::optional<sdk::ads::LoadError> error) {
+      life_.guard([this](std::shared_ptr<sdk::ads::RewardedAd> ad, std::optional<sdk::ads::LoadError> error) {
         if (!ad || error) return;
         if (videoAD && videoAD != ad) videoAD->destroy();
         videoAD = ad;
@@ -432,8 +431,8 @@ void AdsManager::LoadVideoAD() {
 }
 
 void AdsManager::RegisterRewardedVideoEventHandlers(const std::shared_ptr<sdk::ads::RewardedAd>& ad) {
-  ad->on_impression(whileAlive([this] { isAdAlreadyShowing = true; }));
-  ad->on_closed(whileAlive([this] {
+  ad->on_impression(life_.guard([this] { isAdAlreadyShowing = true; }));
+  ad->on_closed(life_.guard([this] {
     isAdAlreadyShowing = false;
     wentToBackground = false;
     LoadVideoAD();
@@ -513,7 +512,7 @@ void AdsManager::LoadAppOpenAd() {
   const std::string id = ShowTestAds ? kTestAppOpenId : appOpenAdID.value_or("");
   network().load_app_open(
       id, CreateAdRequest(),
-      whileAlive([this](std::shared_ptr<sdk::ads::AppOpenAd> ad, std::optional<sdk::ads::LoadError> error) {
+      life_.guard([this](std::shared_ptr<sdk::ads::AppOpenAd> ad, std::optional<sdk::ads::LoadError> error) {
         if (ad && !error) {
           if (thisAppOpenAd && thisAppOpenAd != ad) thisAppOpenAd->destroy();
           thisAppOpenAd = ad;
@@ -527,8 +526,8 @@ void AdsManager::LoadAppOpenAd() {
 bool AdsManager::IsAdAvailable() const { return thisAppOpenAd && thisAppOpenAd->can_show(); }
 
 void AdsManager::RegisterAppOpenEventHandlers(const std::shared_ptr<sdk::ads::AppOpenAd>& ad) {
-  ad->on_impression(whileAlive([this] { isShowingAppOpenAd = true; }));
-  ad->on_closed(whileAlive([this] {
+  ad->on_impression(life_.guard([this] { isShowingAppOpenAd = true; }));
+  ad->on_closed(life_.guard([this] {
     isShowingAppOpenAd = false;
     // The closed ad is released as it is dropped, so none outlives its use.
     if (thisAppOpenAd) thisAppOpenAd->destroy();
@@ -537,7 +536,7 @@ void AdsManager::RegisterAppOpenEventHandlers(const std::shared_ptr<sdk::ads::Ap
     LoadAppOpenAd();
     ShowBannersForAppOpenAd();
   }));
-  ad->on_failed_to_show(whileAlive([this](const sdk::ads::AdError&) {
+  ad->on_failed_to_show(life_.guard([this](const sdk::ads::AdError&) {
     isShowingAppOpenAd = false;
     if (thisAppOpenAd) thisAppOpenAd->destroy();
     thisAppOpenAd.reset();
@@ -580,7 +579,7 @@ void AdsManager::walkBannersForAppOpenAd(bool show) {
 void AdsManager::InitializeAdmob() {
   if (blockedOnLowMemory()) return;
   checkForAdIds();
-  network().initialize(whileAlive([this](const sdk::ads::InitializationStatus&) { OnInitializationComp(); }));
+  network().initialize(life_.guard([this](const sdk::ads::InitializationStatus&) { OnInitializationComp(); }));
 }
 
 void AdsManager::checkForAdIds() {

@@ -18,6 +18,7 @@
 
 #include "engine/core/component.h"
 #include "engine/platform/screen_orientation.h"
+#include "game/ads/LifeToken.h"
 #include "sdk/ads/ad_network.h"
 
 namespace engine {
@@ -36,6 +37,9 @@ class AdsManager : public engine::Component {
 
   // The ad service; null until the first one starts.
   static AdsManager* instance;
+  // The ad service for callers that expect it to exist: a missing one stops
+  // the calling handler like a missing scene reference.
+  static AdsManager& current();
 
   // The network's public test identifiers.
   static constexpr const char* kTestBannerId = "ca-app-pub-3940256099942544/6300978111";
@@ -219,13 +223,9 @@ class AdsManager : public engine::Component {
   void RegisterInterEvents(int slot, const std::shared_ptr<sdk::ads::InterstitialAd>& ad);
   bool showAdmobInter(int slot);
   void walkBannersForAppOpenAd(bool show);
-  // Wraps a callback of the network so that it does nothing once this
-  // component is gone.
-  template <class F>
-  auto whileAlive(F callback);
 
   bool awake_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  LifeToken life_;
 };
 
 }  // namespace game

@@ -1,0 +1,227 @@
+#include "sdk/consent/consent_service.h"
+
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "engine/core/event_log.h"
+#include "engine/core/main_thread_queue.h"
+
+namespace sdk::consent {
+
+namespace {
+
+constexpr float kPanelWidth = 640.0f;
+constexpr float kPanelHeight = 340.0f;
+constexpr float kButtonWidth = 240.0f;
+constexpr float kButtonHeight = 56.0f;
+constexpr double kAutoAnswerDelay = 1.0;
+
+float panel_x() { return (kScreenWidth - kPanelWidth) / 2; }
+float panel_y() { return (kScreenHeight - kPanelHeight) / 2; }
+
+OverlayBox button(bool consent) {
+  OverlayBox box;
+  box.w = kButtonWidth;
+  box.h = kButtonHeight;
+  box.y = panel_y() + kPanelHeight - kButtonHeight - 30;
+  box.x = consent ? panel_x() + kPanelWidth - kButtonWidth - 40 : panel_x() + 40;
+  box.text = consent ? "Consent" : "Do not consent";
+  box.fill = consent ? engine::Color{40, 110, 220, 255} : engine::Color{230, 230, 235, 255};
+  box.text_color = consent ? engine::Color{255, 255, 255, 255} : engine::Color{30, 30, 40, 255};
+  box.outline = box.fill;
+  box.text_size = 20;
+  return box;
+}
+
+}  // namespace
+
+std::string FormError::to_string() const { return "consent error " + std::to_string(code) + ": " + message; }
+
+ConsentService::ConsentService(engine::Engine& engine, ConsentSettings settings, std::filesystem::path state_dir)
+    : engine_(engine), settings_(std::move(settings)), state_dir_(std::move(state_dir)) {
+  load_choice();
+}
+
+ConsentService& ConsentService::of(engine::Engine& engine) {
+  if (auto* module = engine.module<ConsentModule>()) return *module->service;
+  return install(engine, ConsentSettings{});
+}
+
+ConsentService& ConsentService::install(engine::Engine& engine, ConsentSettings settings) {
+  if (auto* module = engine.module<ConsentModule>()) {
+    module->service->settings_ = std::move(settings);
+    return *module->service;
+  }
+  auto service = std::make_shared<ConsentService>(engine, std::move(settings), engine.config().data_dir);
+  auto module = std::make_unique<ConsentModule>(service);
+  engine.add_module(std::move(module));
+  return *service;
+}
+
+void ConsentService::update(const ConsentRequestParameters& parameters, ConsentCompletion done) {
+  (void)parameters;  // no age-restricted treatment in the stand-in
+  ++update_calls_;
+  log("update");
+  pending_.push_back({now_ + settings_.update_latency, [this, done = std::move(done)] {
+                        std::optional<FormError> error;
+                        if (settings_.update_fails) {
+                          error = FormError{2, "the consent information could not be updated: no network connection"};
+                        } else if (!settings_.form_required) {
+                          status_ = ConsentStatus::NotRequired;
+                        } else {
+                          status_ = choice_ ? ConsentStatus::Obtained : ConsentStatus::Required;
+                        }
+                        log(error ? "update_failed" : "updated");
+                        post([done, error] {
+                          if (done) done(error);
+                        });
+                      }});
+}
+
+void ConsentService::load_and_show_form_if_required(ConsentCompletion done) {
+  if (settings_.form_fails) {
+    log("form_failed");
+    post([done] {
+      if (done) done(FormError{7, "the consent form could not be loaded"});
+    });
+    return;
+  }
+  if (status_ != ConsentStatus::Required || form_done_) {
+    post([done] {
+      if (done) done(std::nullopt);
+    });
+    return;
+  }
+  form_done_ = std::move(done);
+  form_since_ = now_;
+  log("form_shown");
+}
+
+bool ConsentService::can_request_ads() const {
+  switch (status_) {
+    case ConsentStatus::NotRequired:
+      return true;
+    case ConsentStatus::Required:
+      return false;
+    case ConsentStatus::Obtained:
+    case ConsentStatus::Unknown:
+      return choice_.value_or(false);
+  }
+  return false;
+}
+
+bool ConsentService::answer_form(bool consent) {
+  if (!form_done_) return false;
+  choice_ = consent;
+  status_ = ConsentStatus::Obtained;
+  store_choice();
+  log(consent ? "consented" : "declined");
+  post([done = std::move(form_done_)] {
+    if (done) done(std::nullopt);
+  });
+  form_done_ = nullptr;
+  return true;
+}
+
+bool ConsentService::click(engine::Vec2 point) {
+  if (!form_showing()) return false;
+  if (button(true).contains(point))
+    answer_form(true);
+  else if (button(false).contains(point))
+    answer_form(false);
+  return true;  // the form takes every press while it is shown
+}
+
+OverlayPicture ConsentService::picture() const {
+  OverlayPicture picture;
+  if (!form_showing()) return picture;
+  OverlayBox dim;
+  dim.w = kScreenWidth;
+  dim.h = kScreenHeight;
+  dim.fill = {0, 0, 0, 160};
+  dim.outline = dim.fill;
+  picture.push_back(dim);
+
+  OverlayBox panel;
+  panel.x = panel_x(), panel.y = panel_y(), panel.w = kPanelWidth, panel.h = kPanelHeight;
+  panel.fill = {250, 250, 252, 255};
+  panel.outline = {180, 180, 190, 255};
+  picture.push_back(panel);
+
+  OverlayBox title;
+  title.x = panel.x, title.y = panel.y + 30, title.w = kPanelWidth, title.h = 40;
+  title.fill = {0, 0, 0, 0};
+  title.outline = title.fill;
+  title.text_color = {20, 20, 30, 255};
+  title.text = "Your privacy choices";
+  title.text_size = 28;
+  picture.push_back(title);
+
+  OverlayBox body = title;
+  body.y = panel.y + 100, body.h = 90;
+  body.text = "Ads keep this game free. May ads use data from this device?";
+  body.text_size = 18;
+  picture.push_back(body);
+
+  picture.push_back(button(false));
+  picture.push_back(button(true));
+  return picture;
+}
+
+void ConsentService::advance(double now) {
+  now_ = now;
+  std::vector<Pending> due;
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (it->due <= now_ + 1e-9) {
+      due.push_back(std::move(*it));
+      it = pending_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& p : due) p.finish();
+  if (form_showing() && settings_.auto_answer && now_ - form_since_ + 1e-9 >= kAutoAnswerDelay)
+    answer_form(*settings_.auto_answer);
+}
+
+void ConsentService::post(std::function<void()> work) { engine_.main_thread().post(std::move(work)); }
+
+void ConsentService::load_choice() {
+  if (state_dir_.empty()) return;
+  const auto file = state_dir_ / kStateFile;
+  std::ifstream in(file);
+  if (!in) return;
+  const auto json = nlohmann::json::parse(in, nullptr, false);
+  if (json.is_object() && json.contains("consent") && json["consent"].is_boolean()) {
+    choice_ = json["consent"].get<bool>();
+    return;
+  }
+  // A damaged file counts as no choice: the form asks again.
+  std::cerr << "consent: " << file.string() << " is damaged; the consent form will ask again\n";
+}
+
+void ConsentService::store_choice() {
+  if (state_dir_.empty() || !choice_) return;
+  std::error_code ec;
+  std::filesystem::create_directories(state_dir_, ec);
+  const auto file = state_dir_ / kStateFile;
+  const auto temp = state_dir_ / (std::string(kStateFile) + ".tmp");
+  {
+    std::ofstream out(temp, std::ios::trunc);
+    out << nlohmann::json{{"consent", *choice_}}.dump() << '\n';
+    if (!out) {
+      std::cerr << "consent: cannot write " << temp.string() << "; the choice is kept for this run only\n";
+      return;
+    }
+  }
+  std::filesystem::rename(temp, file, ec);
+  if (ec) std::cerr << "consent: cannot replace " << file.string() << ": " << ec.message() << '\n';
+}
+
+void ConsentService::log(const std::string& what) { engine_.events().write("consent", {{"what", what}}); }
+
+void ConsentModule::render(engine::Engine& engine) { (void)engine; }
+
+}  // namespace sdk::consent

@@ -1,0 +1,219 @@
+#include "sdk/crash/crash_reporting.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <exception>
+
+namespace sdk::crash {
+
+namespace {
+
+constexpr std::array<std::pair<DependencyStatus, std::string_view>, 8> kStatusNames{{
+    {DependencyStatus::Available, "Available"},
+    {DependencyStatus::UnavailableDisabled, "UnavailableDisabled"},
+    {DependencyStatus::UnavailableInvalid, "UnavailableInvalid"},
+    {DependencyStatus::UnavailableMissing, "UnavailableMissing"},
+    {DependencyStatus::UnavailablePermission, "UnavailablePermission"},
+    {DependencyStatus::UnavailableUpdateRequired, "UnavailableUpdateRequired"},
+    {DependencyStatus::UnavailableUpdating, "UnavailableUpdating"},
+    {DependencyStatus::UnavailableOther, "UnavailableOther"},
+}};
+
+// How long the stand-in takes to look at its dependencies.
+constexpr auto kCheckTime = std::chrono::milliseconds(20);
+
+constexpr std::array<int, 5> kFatalSignals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+// The crash handlers may only use what is safe in a signal handler: the
+// report's path is prepared when reporting is switched on.
+char g_report_path[4096] = {};
+std::terminate_handler g_previous_terminate = nullptr;
+bool g_handlers_installed = false;
+
+void write_all(int fd, const char* text) {
+  std::size_t left = std::strlen(text);
+  while (left > 0) {
+    const ssize_t n = ::write(fd, text, left);
+    if (n <= 0) return;
+    text += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void write_report(const char* kind, const char* detail) {
+  if (g_report_path[0] == '\0') return;
+  const int fd = ::open(g_report_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return;
+  write_all(fd, "busline crash report\nfatal: ");
+  write_all(fd, kind);
+  write_all(fd, "\n");
+  write_all(fd, detail);
+  write_all(fd, "\n");
+  ::close(fd);
+}
+
+const char* signal_label(int sig) {
+  switch (sig) {
+    case SIGSEGV:
+      return "signal SIGSEGV (segmentation fault)";
+    case SIGABRT:
+      return "signal SIGABRT (abort)";
+    case SIGBUS:
+      return "signal SIGBUS (bus error)";
+    case SIGFPE:
+      return "signal SIGFPE (floating-point error)";
+    case SIGILL:
+      return "signal SIGILL (illegal instruction)";
+    default:
+      return "signal";
+  }
+}
+
+void on_fatal_signal(int sig) {
+  write_report("fatal signal", signal_label(sig));
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void on_terminate() {
+  std::string what = "an exception of unknown type";
+  if (auto error = std::current_exception()) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+  } else {
+    what = "terminate called without an exception";
+  }
+  write_report("uncaught exception", what.c_str());
+  // The abort that follows is this crash, not another one.
+  std::signal(SIGABRT, SIG_DFL);
+  std::abort();
+}
+
+void install_handlers(const std::filesystem::path& file) {
+  const std::string path = file.string();
+  std::strncpy(g_report_path, path.c_str(), sizeof(g_report_path) - 1);
+  if (g_handlers_installed) return;
+  g_handlers_installed = true;
+  g_previous_terminate = std::set_terminate(on_terminate);
+  for (int sig : kFatalSignals) std::signal(sig, on_fatal_signal);
+}
+
+void remove_handlers() {
+  g_report_path[0] = '\0';
+  if (!g_handlers_installed) return;
+  g_handlers_installed = false;
+  std::set_terminate(g_previous_terminate);
+  for (int sig : kFatalSignals) std::signal(sig, SIG_DFL);
+}
+
+std::string report_name() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &local);
+  return "crash-" + std::string(stamp) + "-" + std::to_string(::getpid()) + ".txt";
+}
+
+}  // namespace
+
+std::string_view status_name(DependencyStatus status) {
+  for (const auto& [value, name] : kStatusNames)
+    if (value == status) return name;
+  return "UnavailableOther";
+}
+
+std::optional<DependencyStatus> status_from_name(std::string_view name) {
+  for (const auto& [value, text] : kStatusNames)
+    if (text == name) return value;
+  return std::nullopt;
+}
+
+CrashReporting::CrashReporting(std::filesystem::path report_dir) : report_dir_(std::move(report_dir)) {}
+
+CrashReporting::~CrashReporting() {
+  wait_for_checks();
+  std::lock_guard lock(mutex_);
+  if (fatal_) remove_handlers();
+}
+
+CrashReporting& CrashReporting::of(engine::Engine& engine) {
+  if (auto* module = engine.module<CrashReportingModule>()) return module->service;
+  auto module = std::make_unique<CrashReportingModule>(engine.config().data_dir);
+  CrashReporting& service = module->service;
+  engine.add_module(std::move(module));
+  return service;
+}
+
+Task<DependencyStatus> CrashReporting::check_and_fix_dependencies() {
+  Task<DependencyStatus> task;
+  std::lock_guard lock(mutex_);
+  const DependencyStatus found = status_;
+  workers_.emplace_back([task, found] {
+    std::this_thread::sleep_for(kCheckTime);
+    task.complete(found);
+  });
+  return task;
+}
+
+App& CrashReporting::default_app() {
+  std::lock_guard lock(mutex_);
+  if (!app_) app_ = std::make_unique<App>("[DEFAULT]");
+  return *app_;
+}
+
+void CrashReporting::set_report_uncaught_exceptions_as_fatal(bool on) {
+  std::lock_guard lock(mutex_);
+  fatal_ = on;
+  if (on && !report_dir_.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(report_dir_, ec);
+    report_file_ = report_dir_ / report_name();
+    install_handlers(report_file_);
+  } else {
+    report_file_.clear();
+    remove_handlers();
+  }
+}
+
+void CrashReporting::set_dependency_status(DependencyStatus status) {
+  std::lock_guard lock(mutex_);
+  status_ = status;
+}
+
+bool CrashReporting::reporting_fatal() const {
+  std::lock_guard lock(mutex_);
+  return fatal_;
+}
+
+bool CrashReporting::has_default_app() const {
+  std::lock_guard lock(mutex_);
+  return app_ != nullptr;
+}
+
+void CrashReporting::wait_for_checks() {
+  std::vector<std::thread> running;
+  {
+    std::lock_guard lock(mutex_);
+    running.swap(workers_);
+  }
+  for (auto& worker : running)
+    if (worker.joinable()) worker.join();
+}
+
+std::filesystem::path CrashReporting::report_file() const {
+  std::lock_guard lock(mutex_);
+  return report_file_;
+}
+
+}  // namespace sdk::crash
