@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "engine/core/event_log.h"
 #include "engine/core/main_thread_queue.h"
 
 namespace sdk::consent {
@@ -63,7 +62,6 @@ ConsentService& ConsentService::install(engine::Engine& engine, ConsentSettings 
 void ConsentService::update(const ConsentRequestParameters& parameters, ConsentCompletion done) {
   (void)parameters;  // no age-restricted treatment in the stand-in
   ++update_calls_;
-  log("update");
   pending_.push_back({now_ + settings_.update_latency, [this, done = std::move(done)] {
                         std::optional<FormError> error;
                         if (settings_.update_fails) {
@@ -73,7 +71,6 @@ void ConsentService::update(const ConsentRequestParameters& parameters, ConsentC
                         } else {
                           status_ = choice_ ? ConsentStatus::Obtained : ConsentStatus::Required;
                         }
-                        log(error ? "update_failed" : "updated");
                         post([done, error] {
                           if (done) done(error);
                         });
@@ -82,7 +79,6 @@ void ConsentService::update(const ConsentRequestParameters& parameters, ConsentC
 
 void ConsentService::load_and_show_form_if_required(ConsentCompletion done) {
   if (settings_.form_fails) {
-    log("form_failed");
     post([done] {
       if (done) done(FormError{7, "the consent form could not be loaded"});
     });
@@ -96,7 +92,6 @@ void ConsentService::load_and_show_form_if_required(ConsentCompletion done) {
   }
   form_done_ = std::move(done);
   form_since_ = now_;
-  log("form_shown");
 }
 
 bool ConsentService::can_request_ads() const {
@@ -117,7 +112,6 @@ bool ConsentService::answer_form(bool consent) {
   choice_ = consent;
   status_ = ConsentStatus::Obtained;
   store_choice();
-  log(consent ? "consented" : "declined");
   post([done = std::move(form_done_)] {
     if (done) done(std::nullopt);
   });
@@ -219,8 +213,6 @@ void ConsentService::store_choice() {
   std::filesystem::rename(temp, file, ec);
   if (ec) std::cerr << "consent: cannot replace " << file.string() << ": " << ec.message() << '\n';
 }
-
-void ConsentService::log(const std::string& what) { engine_.events().write("consent", {{"what", what}}); }
 
 void ConsentModule::render(engine::Engine& engine) { (void)engine; }
 

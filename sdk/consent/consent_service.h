@@ -83,7 +83,6 @@ class ConsentService : public std::enable_shared_from_this<ConsentService> {
   void post(std::function<void()> work);
   void load_choice();
   void store_choice();
-  void log(const std::string& what);
 
   engine::Engine& engine_;
   ConsentSettings settings_;
