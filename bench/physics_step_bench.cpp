@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -14,23 +15,25 @@
 
 namespace {
 
-// `moving` boxes driving round a grid of as many statics, half of them
-// trigger volumes.
-std::unique_ptr<engine::Engine> make_level(int moving) {
+// `moving` boxes driving round a grid of `statics` kerbs and cones and as
+// many trigger volumes.
+std::unique_ptr<engine::Engine> make_level(int moving, int statics) {
   nlohmann::json objects = nlohmann::json::array();
-  for (int i = 0; i < moving; ++i) {
+  for (int i = 0; i < std::max(moving, statics); ++i) {
     const float x = static_cast<float>(i % 10) * 12.0f;
     const float y = static_cast<float>(i / 10) * 12.0f;
-    objects.push_back(
-        {{"name", "Car" + std::to_string(i)},
-         {"position", {x, y}},
-         {"rotation", (i * 37) % 360},
-         {"components",
-          {{{"type", "RigidBody"}, {"mass", 1000}, {"drag", 0.01}}, {{"type", "BoxCollider"}, {"size", {4.5, 2}}}}}});
-    objects.push_back({{"name", "Thing" + std::to_string(i)},
-                       {"tag", i % 2 ? "health" : "left"},
-                       {"position", {x + 6.0f, y + 6.0f}},
-                       {"components", {{{"type", "BoxCollider"}, {"size", {3, 3}}, {"trigger", i % 2 == 0}}}}});
+    if (i < moving)
+      objects.push_back(
+          {{"name", "Car" + std::to_string(i)},
+           {"position", {x, y}},
+           {"rotation", (i * 37) % 360},
+           {"components",
+            {{{"type", "RigidBody"}, {"mass", 1000}, {"drag", 0.01}}, {{"type", "BoxCollider"}, {"size", {4.5, 2}}}}}});
+    if (i < statics)
+      objects.push_back({{"name", "Thing" + std::to_string(i)},
+                         {"tag", i % 2 ? "health" : "left"},
+                         {"position", {x + 6.0f, y + 6.0f}},
+                         {"components", {{{"type", "BoxCollider"}, {"size", {3, 3}}, {"trigger", i % 2 == 0}}}}});
   }
   const auto file = testing_support::fresh_folder("physics_bench") / "level.json";
   std::ofstream(file) << nlohmann::json{{"objects", objects}}.dump();
@@ -44,11 +47,12 @@ std::unique_ptr<engine::Engine> make_level(int moving) {
 }
 
 void BM_PhysicsStep(benchmark::State& state) {
-  auto e = make_level(static_cast<int>(state.range(0)));
+  auto e = make_level(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   auto* world = engine::PhysicsWorld::of(*e);
   for (auto _ : state) world->fixed_step(*e, 0.02);
   state.counters["bodies"] = static_cast<double>(world->body_count());
 }
-BENCHMARK(BM_PhysicsStep)->Arg(100)->Unit(benchmark::kMicrosecond);
+// A crowd of 100 vehicles among 100 statics; one bus in a level of 200.
+BENCHMARK(BM_PhysicsStep)->Args({100, 100})->Args({1, 200})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

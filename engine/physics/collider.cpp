@@ -35,6 +35,12 @@ std::string polygon_fault(const std::vector<Vec2>& points) {
 
 }  // namespace
 
+RigidBody* body_owner_of(const Object& object) {
+  for (const Object* o = &object; o != nullptr; o = o->parent())
+    if (auto* body = o->get_component<RigidBody>()) return body;
+  return nullptr;
+}
+
 std::string collider_polygon_fault(const std::vector<Vec2>& points) { return polygon_fault(points); }
 
 Collider::Collider() = default;
@@ -45,7 +51,7 @@ Collider::~Collider() { detach(false); }
 bool Collider::in_world() const { return fixture_ != nullptr; }
 
 void Collider::on_enable() {
-  RigidBody* owner = object().get_component<RigidBody>();
+  RigidBody* owner = body_owner_of(object());
   if (owner != nullptr && owner->enabled()) {
     // The body takes this shape when it is made (it may come later in the
     // object's component order).
@@ -65,10 +71,20 @@ void Collider::attach(RigidBody* owner) {
   if (world == nullptr) return;
   PhysicsWorld::Impl& impl = world->impl();
 
+  const bool own = owner == nullptr || owner->body() == nullptr;
+  // A collider below its body's object sits where it is relative to it.
+  Vec2 place;
+  float turn = 0.0f;
+  if (!own && &owner->object() != &object()) {
+    const Object& carrier = owner->object();
+    place = rotated(object().position() - carrier.position(), -carrier.rotation());
+    turn = object().rotation() - carrier.rotation();
+  }
   const ColliderShape local = shape();
   const Vec2 scale = object().world_scale();
+  auto placed = [&](Vec2 p) { return to_b2(place + rotated({p.x * scale.x, p.y * scale.y}, turn)); };
   std::vector<b2Vec2> corners;
-  for (Vec2 p : local.points) corners.push_back({p.x * scale.x, p.y * scale.y});
+  for (Vec2 p : local.points) corners.push_back(placed(p));
   const float radius = local.radius * std::max(std::abs(scale.x), std::abs(scale.y));
   if (local.kind == ColliderShape::Kind::Polygon) {
     std::vector<Vec2> scaled;
@@ -84,7 +100,6 @@ void Collider::attach(RigidBody* owner) {
 
   BodyId id = 0;
   b2Body* body = nullptr;
-  const bool own = owner == nullptr || owner->body() == nullptr;
   if (own) {
     id = impl.create_body(object(), b2_staticBody);
     body = impl.find(id)->body;
@@ -104,7 +119,7 @@ void Collider::attach(RigidBody* owner) {
     polygon.Set(corners.data(), static_cast<int32>(corners.size()));
     def.shape = &polygon;
   } else {
-    circle.m_p = {local.centre.x * scale.x, local.centre.y * scale.y};
+    circle.m_p = placed(local.centre);
     circle.m_radius = radius;
     def.shape = &circle;
   }
@@ -125,7 +140,7 @@ void Collider::detach(bool update_mass) {
   if (BodyRecord* record = world->find(fixture->body_id)) {
     record->body->DestroyFixture(fixture->fixture);  // ends its contacts at once
     if (update_mass)
-      if (auto* owner = object().get_component<RigidBody>()) owner->apply_mass();
+      if (auto* owner = body_owner_of(object())) owner->apply_mass();
   }
 }
 

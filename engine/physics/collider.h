@@ -1,9 +1,10 @@
 #pragma once
 // Base of the collider components (box, circle, polygon). A collider gives
-// its object a shape in the physics world: on the object's RigidBody when it
-// has an enabled one, otherwise on a static body of its own that follows the
-// object. "trigger": true makes it a trigger volume (a sensor) that reports
-// bodies entering it instead of stopping them.
+// its object a shape in the physics world: on the RigidBody of its object or
+// of the nearest parent that has one (placed where the collider's object sits
+// on it when the body is made; the body's object hears of its entries and
+// contacts), otherwise on a static body of its own that follows the object. "trigger": true makes it a trigger volume
+// (a sensor) that reports bodies entering it instead of stopping them.
 //
 // Shapes are taken in the object's local frame, scaled by its world scale
 // when the collider is enabled.

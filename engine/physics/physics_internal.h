@@ -93,6 +93,10 @@ struct Collider::Fixture {
   bool own_body = false;  // a static body made for this collider alone
 };
 
+// The RigidBody that carries an object's colliders: its own, or the nearest
+// parent's.
+RigidBody* body_owner_of(const Object& object);
+
 // Empty when Box2D can take these polygon corners, else what is wrong.
 std::string collider_polygon_fault(const std::vector<Vec2>& points);
 

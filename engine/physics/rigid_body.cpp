@@ -10,10 +10,18 @@ namespace engine {
 
 namespace {
 
-std::vector<Collider*> colliders_of(const Object& object) {
-  std::vector<Collider*> found;
+// The colliders whose shapes this body carries: its object's and those of
+// children below it that have no body of their own.
+void collect_colliders(const Object& object, bool top, std::vector<Collider*>& found) {
+  if (!top && object.get_component<RigidBody>() != nullptr) return;
   for (const auto& component : object.components())
     if (auto* collider = dynamic_cast<Collider*>(component.get())) found.push_back(collider);
+  for (const auto& child : object.children()) collect_colliders(*child, false, found);
+}
+
+std::vector<Collider*> colliders_of(const Object& object) {
+  std::vector<Collider*> found;
+  collect_colliders(object, true, found);
   return found;
 }
 

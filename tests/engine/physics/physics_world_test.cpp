@@ -134,4 +134,25 @@ TEST(PhysicsWorld, KinematicBodyFollowsItsObjectAndIsMetByDynamicBodies) {
   EXPECT_EQ(object(*e, "Parked").position(), (engine::Vec2{30.0f, 0.0f}));
 }
 
+// A collider on a child rides on the parent's body, where the child sits.
+TEST(PhysicsWorld, ChildCollidersRideOnTheParentsBodyAtTheirPlace) {
+  auto e = make_yard_engine();
+  object(*e, "Bus").set_active(false);
+  object(*e, "Van").set_active(true);
+  engine::RigidBody& van = body(*e, "Van");
+  EXPECT_EQ(engine::PhysicsWorld::of(*e)->body_count(), 3u);  // stop, cone, van
+
+  van.move_to({0.0f, 0.0f}, 0.0f);  // its shell passes 6 m beside the stop
+  van.set_velocity({10.0f, 0.0f});
+  run_frames(*e, 150);
+  EXPECT_TRUE(recorder(*e, "Van").entries.empty());
+
+  van.move_to({0.0f, -6.0f}, 0.0f);  // now the shell goes through it
+  van.set_velocity({10.0f, 0.0f});
+  run_frames(*e, 150);
+  EXPECT_EQ(recorder(*e, "Van").entries, Tags{"Pick"});
+  EXPECT_EQ(recorder(*e, "Stop").entries, Tags{"Van"});
+  EXPECT_FLOAT_EQ(object(*e, "Van/Shell").position().y, 0.0f);
+}
+
 }  // namespace
