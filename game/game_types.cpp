@@ -8,6 +8,8 @@
 #include "game/foundation/AutoTypeText.h"
 #include "game/foundation/Loading.h"
 #include "game/frontend/SplashScreen.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/Player.h"
 
 namespace game {
 
@@ -20,6 +22,8 @@ void register_game_types(engine::TypeRegistry& types) {
   adscontroller::describe(types);
   UmpManager::describe(types);
   CrashlyticsInit::describe(types);
+  GameManager::describe(types);
+  Player::describe(types);
 }
 
 }  // namespace game

@@ -1,0 +1,205 @@
+#include "game/gameplay/GameManager.h"
+
+#include <string>
+
+#include "engine/audio/audio_player.h"
+#include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/platform/device.h"
+#include "engine/storage/settings_store.h"
+#include "engine/ui/label.h"
+#include "game/ads/AdsManager.h"
+#include "game/foundation/SavedKeys.h"
+#include "game/frontend/Garage.h"
+#include "game/frontend/LevelSelection.h"
+#include "game/gameplay/Player.h"
+#include "sdk/vehicle/mobile_control_mode.h"
+
+namespace game {
+
+void GameManager::on_start() {
+  const int level = LevelSelection::levelno;
+  const int vehicle = Garage::_index;
+  engine().set_time_scale(1.0);
+  engine().device().set_keep_screen_awake(true);
+  Levelno->set_text(std::to_string(level + 1));
+  Levels[level].set_active(true);
+  Player[vehicle].set_position(Startpos[level].position());
+  Player[vehicle].set_rotation(Startpos[level].rotation());
+  Player[vehicle].set_active(true);
+  cash->set_text(std::to_string(engine().settings().get_int(keys::TotalCash)));
+  // 1 is full volume, 0 (or no key) keeps whatever the last switch set, and
+  // anything else is silence.
+  const int sound = engine().settings().get_int(keys::sound);
+  if (sound != 0) engine::set_master_volume(0.0f);
+  if (sound == 1) engine::set_master_volume(1.0f);
+}
+
+void GameManager::complete() {
+  // One outcome per attempt: a level never pays twice or shows both panels.
+  if (outcome_decided_) return;
+  outcome_decided_ = true;
+  auto& settings = engine().settings();
+  settings.set_int(keys::TotalCash, settings.get_int(keys::TotalCash) + 500);
+  settings.set_int(keys::level(LevelSelection::levelno), 1);
+  start_sequence(fireworks());
+}
+
+engine::Sequence GameManager::fireworks() {
+  co_await engine::wait_seconds(5.0);
+  // The figures that walked off at the end of the level.
+  bus->Man[31].set_active(false);
+  bus->Man[32].set_active(false);
+  bus->Man[33].set_active(false);
+  adsloading->set_active(true);
+  start_sequence(caompletepaneldelay());
+}
+
+engine::Sequence GameManager::caompletepaneldelay() {
+  co_await engine::wait_seconds(21.0);
+  adsloading->set_active(false);
+  Panel[2].set_active(true);
+}
+
+void GameManager::fail() {
+  if (outcome_decided_) return;
+  outcome_decided_ = true;
+  // Every vehicle, selected or not.
+  for (int i = 0; i <= 5; ++i) body_of_vehicle(i).set_kinematic(true);
+  adsloading->set_active(true);
+  start_sequence(faildelay());
+}
+
+engine::Sequence GameManager::faildelay() {
+  co_await engine::wait_seconds(2.0);
+  adsloading->set_active(false);
+  Panel[1].set_active(true);
+}
+
+void GameManager::pausee() {
+  // Only the bus is held; the clock and the level's sequences go on.
+  body_of_vehicle(Garage::_index).set_kinematic(true);
+  adsloading->set_active(true);
+  start_sequence(pausedelay());
+}
+
+engine::Sequence GameManager::pausedelay() {
+  co_await engine::wait_seconds(2.0);
+  adsloading->set_active(false);
+  Panel[0].set_active(true);
+}
+
+void GameManager::resumee() {
+  body_of_vehicle(Garage::_index).set_kinematic(false);
+  Panel[0].set_active(false);
+}
+
+void GameManager::setting1() {
+  engine().set_time_scale(0.0);
+  setting->set_active(true);
+}
+
+void GameManager::settingback() {
+  engine().set_time_scale(1.0);
+  setting->set_active(false);
+}
+
+void GameManager::restart() { engine().reload_active_scene(); }
+
+void GameManager::Next() {
+  engine().set_time_scale(1.0);
+  if (LevelSelection::levelno < Levels.size() - 1) {
+    ++LevelSelection::levelno;
+    engine().reload_active_scene();
+    return;
+  }
+  // After the last level: back to the menu; the index stays on that level.
+  engine().load_scene("MainMenu");
+  hide_banners();
+}
+
+void GameManager::Home() {
+  engine().load_scene("MainMenu");
+  hide_banners();
+}
+
+void GameManager::Steering() {
+  engine().settings().set_int(keys::MyControl, 0);
+  sdk::vehicle::set_mobile_control_mode(sdk::vehicle::MobileControlMode::SteeringWheel);
+}
+
+void GameManager::Touch() {
+  engine().settings().set_int(keys::MyControl, 1);
+  sdk::vehicle::set_mobile_control_mode(sdk::vehicle::MobileControlMode::TouchButtons);
+}
+
+// musicoff is the switch that makes the game audible, musicon the one that
+// silences it.
+void GameManager::musicoff() {
+  engine().settings().set_int(keys::sound, 1);
+  engine::set_master_volume(1.0f);
+}
+
+void GameManager::musicon() {
+  engine().settings().set_int(keys::sound, 0);
+  engine::set_master_volume(0.0f);
+}
+
+void GameManager::mroron() {
+  if (Garage::_index >= 0 && Garage::_index <= 6) mirror[Garage::_index].set_active(true);
+}
+
+void GameManager::mroroff() {
+  if (Garage::_index >= 0 && Garage::_index <= 6) mirror[Garage::_index].set_active(false);
+}
+
+engine::RigidBody& GameManager::body_of_vehicle(int index) const {
+  auto* body = Player[index].get_component<engine::RigidBody>();
+  if (body == nullptr) engine::throw_missing_reference(Player.field() + "[" + std::to_string(index) + "] physics body");
+  return *body;
+}
+
+// Without an ad service (a level started directly) this stops here like any
+// missing scene reference; the scene change is already requested.
+void GameManager::hide_banners() {
+  AdsManager& ads = AdsManager::current();
+  ads.hideAdmobTopLeftBanner();
+  ads.hideAdmobTopRightBanner();
+  ads.hideAdmobBottomLeftBanner();
+}
+
+void GameManager::describe(engine::TypeRegistry& types) {
+  types.add<GameManager>("GameManager")
+      .field("Panel", &GameManager::Panel)
+      .field("Levels", &GameManager::Levels)
+      .field("Firework", &GameManager::Firework)
+      .field("Startpos", &GameManager::Startpos)
+      .field("Player", &GameManager::Player)
+      .field("mirror", &GameManager::mirror)
+      .field("Levelno", &GameManager::Levelno)
+      .field("healthbar1", &GameManager::healthbar1)
+      .field("healthbar2", &GameManager::healthbar2)
+      .field("healthbar3", &GameManager::healthbar3)
+      .field("setting", &GameManager::setting)
+      .field("adsloading", &GameManager::adsloading)
+      .field("cash", &GameManager::cash)
+      .field("bus", &GameManager::bus)
+      .operation("complete", &GameManager::complete)
+      .operation("fail", &GameManager::fail)
+      .operation("pausee", &GameManager::pausee)
+      .operation("resumee", &GameManager::resumee)
+      .operation("setting1", &GameManager::setting1)
+      .operation("settingback", &GameManager::settingback)
+      .operation("restart", &GameManager::restart)
+      .operation("Next", &GameManager::Next)
+      .operation("Home", &GameManager::Home)
+      .operation("Steering", &GameManager::Steering)
+      .operation("Touch", &GameManager::Touch)
+      .operation("musicoff", &GameManager::musicoff)
+      .operation("musicon", &GameManager::musicon)
+      .operation("mroron", &GameManager::mroron)
+      .operation("mroroff", &GameManager::mroroff);
+}
+
+}  // namespace game
