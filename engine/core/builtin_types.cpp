@@ -2,7 +2,9 @@
 
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_player.h"
+#include "engine/core/relay.h"
 #include "engine/core/switcher.h"
+#include "engine/core/tracker.h"
 #include "engine/core/type_registry.h"
 #include "engine/path/path_follower.h"
 #include "engine/physics/box_collider.h"
@@ -21,6 +23,8 @@ namespace engine {
 // One line per engine component type.
 void register_engine_types(TypeRegistry& types) {
   Switcher::describe(types);
+  Relay::describe(types);
+  Tracker::describe(types);
   Label::describe(types);
   Button::describe(types);
   Slider::describe(types);

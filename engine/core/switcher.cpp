@@ -1,5 +1,6 @@
 #include "engine/core/switcher.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
 
@@ -8,6 +9,7 @@ namespace engine {
 void Switcher::Apply() {
   for (int i = 0; i < hide.size(); ++i) hide[i].set_active(false);
   for (int i = 0; i < show.size(); ++i) show[i].set_active(true);
+  if (then) engine().call(then);
 }
 
 void Switcher::Show() { object().set_active(true); }
@@ -18,6 +20,7 @@ void Switcher::describe(TypeRegistry& types) {
   types.add<Switcher>("Switcher")
       .field("hide", &Switcher::hide)
       .field("show", &Switcher::show)
+      .field("then", &Switcher::then)
       .operation("Apply", &Switcher::Apply)
       .operation("Show", &Switcher::Show)
       .operation("Hide", &Switcher::Hide);

@@ -1,0 +1,1244 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/GameManager.json, the gameplay scene, from the tables below.
+
+    python3 scripts/make_gameplay_scene.py          # writes the scene
+    python3 scripts/make_gameplay_scene.py --check  # fails when the file is stale
+
+The town is one map shared by every level: roads, kerbs, buildings, trees, the
+river with its two bridges (the drawbridge on Avenue A, a fixed bridge on
+Avenue C), the cargo ship, the fuel station, two toll gates and a level
+crossing. Each of the ten levels is a root object under "Levels" that the level
+flow controller switches on: its start marker, route volumes and the arrows
+they reveal, its stops and figures, hazards tagged "health", its cameras, its
+goal line on the screen and the route the autopilot drives.
+
+World units are metres, y points north, rotations are degrees counter-clockwise
+with 0 facing east. Roads are 16 m wide with one 8 m lane each way; traffic
+keeps to the right.
+"""
+
+import json
+import math
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+OUT = ROOT / "assets" / "scenes" / "GameManager.json"
+
+# ---------------------------------------------------------------------------
+# Scene building blocks. Every engine component's field names live here, so a
+# renamed field is one edit.
+# ---------------------------------------------------------------------------
+
+
+class Ref(str):
+    """A reference to another object by its id; becomes its path."""
+
+
+def obj(name, pos=None, rot=None, comps=(), children=(), tag=None, active=True, scale=None, id=None):
+    o = {"name": name}
+    if tag is not None:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    if pos is not None:
+        o["position"] = [round(pos[0], 3), round(pos[1], 3)]
+    if rot:
+        o["rotation"] = round(rot, 3)
+    if scale is not None:
+        o["scale"] = list(scale)
+    comps = [c for c in comps if c]
+    if comps:
+        o["components"] = comps
+    children = [c for c in children if c]
+    if children:
+        o["children"] = children
+    o["_id"] = id
+    return o
+
+
+# World drawing layers, back to front.
+GROUND, WATER, PAVEMENT, ROAD, MARKING, DECAL, FIGURE, VEHICLE, SHIP, BRIDGE, BUILDING, TREE, EFFECT = range(13)
+
+
+def _shape(kind, color, layer, outline, **fields):
+    s = {"type": "Shape", "shape": kind, **fields, "color": color, "layer": layer}
+    if outline:
+        s["outline"] = outline
+        s["outlineWidth"] = 1.5
+    return s
+
+
+def rect(w, h, color, layer, outline=None):
+    return _shape("rectangle", color, layer, outline, size=[w, h])
+
+
+def circle(r, color, layer, outline=None):
+    return _shape("circle", color, layer, outline, radius=r)
+
+
+def polygon(points, color, layer):
+    return _shape("polygon", color, layer, None, points=[list(p) for p in points])
+
+
+# Camera zoom is reference pixels per metre; the screen is 720 reference
+# pixels high, so the driving view (14) shows about 51 m of road top to bottom.
+DRIVING_ZOOM = 14.0
+
+
+def camera(depth, zoom, follow=None):
+    c = {"type": "Camera", "depth": depth, "zoom": zoom}
+    if follow is not None:
+        c["follow"] = follow
+    return c
+
+
+def animator(clip=None, flags=None, enabled=True):
+    """clip: the clip enabling plays; flags: {flag name: clip} played when the flag is set."""
+    a = {"type": "Animator"}
+    if not enabled:
+        a["enabled"] = False
+    clips = {}
+    if clip is not None:
+        clips["play"] = clip
+        a["clip"] = "play"
+    for flag, c in (flags or {}).items():
+        clips[flag] = c
+    if clips:
+        a["clips"] = clips
+    if flags:
+        a["flags"] = {flag: flag for flag in flags}
+    return a
+
+
+def clip(length, loop=False, position=None, rotation=None, scale=None, zoom=None):
+    """Keyframes as (time, value) pairs; positions are local to the parent;
+    zoom multiplies the camera's own."""
+    c = {"loop": loop, "length": length}
+    if position:
+        c["position"] = [[t, round(x, 3), round(y, 3)] for t, (x, y) in position]
+    if rotation:
+        c["rotation"] = [[t, v] for t, v in rotation]
+    if scale:
+        c["scale"] = [[t, x, y] for t, (x, y) in scale]
+    if zoom:
+        c["zoom"] = [[t, v] for t, v in zoom]
+    return c
+
+
+def path_follower(waypoints, loop=False):
+    return {"type": "PathFollower", "speed": 0, "waypoints": [[round(x, 3), round(y, 3)] for x, y in waypoints],
+            "loop": loop}
+
+
+def static_box(w, h, trigger=False):
+    b = {"type": "BoxCollider", "size": [w, h]}
+    if trigger:
+        b["trigger"] = True
+    return b
+
+
+def static_circle(r):
+    return {"type": "CircleCollider", "radius": r}
+
+
+# --- Screen widgets (1280x720 reference layout) ----------------------------
+
+
+def panel(anchor="centre", offset=(0, 0), size=(100, 40), color="#00000000", outline=None, blocks=False,
+          stretch=None):
+    p = {"type": "Panel", "anchor": anchor, "offset": list(offset), "size": list(size), "color": color}
+    if outline:
+        p["outline"] = outline
+    if blocks:
+        p["blocksPresses"] = True
+    if stretch:
+        p["stretch"] = list(stretch)
+    return p
+
+
+def picture(anchor="centre", offset=(0, 0), size=(40, 40), color="#ffffff"):
+    return {"type": "Picture", "anchor": anchor, "offset": list(offset), "size": list(size), "color": color}
+
+
+def label(text, anchor="centre", offset=(0, 0), size=(400, 40), font=28, color="#ffffff", align="centre"):
+    return {"type": "Label", "anchor": anchor, "offset": list(offset), "size": list(size), "text": text,
+            "fontSize": font, "color": color, "align": align}
+
+
+def button(text, on_click, anchor="centre", offset=(0, 0), size=(220, 64), color="#2e7d32", font=28):
+    return {"type": "Button", "anchor": anchor, "offset": list(offset), "size": list(size), "color": color,
+            "text": text, "fontSize": font, "onClick": on_click}
+
+
+def control(name, text, on_click, anchor="centre", offset=(0, 0), size=(220, 64), color="#2e7d32", font=28,
+            hides=(), shows=(), id=None, active=True):
+    """A button object. With `hides` or `shows` it presses a Switcher of its
+    own, which switches those objects and then calls on_click."""
+    if not hides and not shows:
+        return obj(name, id=id, active=active, comps=[button(text, on_click, anchor, offset, size, color, font)])
+    sid = id or f"switch_{name}_{len(_SWITCHES)}"
+    _SWITCHES.append(sid)
+    switcher = {"type": "Switcher", "hide": [Ref(h) for h in hides], "show": [Ref(x) for x in shows]}
+    if on_click is not None:
+        switcher["then"] = on_click
+    press = {"target": Ref(sid), "component": "Switcher", "operation": "Apply"}
+    return obj(name, id=sid, active=active, comps=[button(text, press, anchor, offset, size, color, font), switcher])
+
+
+_SWITCHES = []
+
+
+def call(target, component, operation):
+    return {"target": Ref(target), "component": component, "operation": operation}
+
+
+def gm(operation):
+    return call("gamemanager", "GameManager", operation)
+
+
+def bus_script(operation):
+    # Every bus carries its own mission script and only the bus being driven
+    # is active: the controls reach its script through the Relay.
+    return {"target": Ref("buscontrols"), "component": "Relay", "operation": "Call", "arg": operation}
+
+
+# ---------------------------------------------------------------------------
+# Colours
+# ---------------------------------------------------------------------------
+
+GRASS = "#6fa35a"
+WATER_BLUE = "#3f7fbf"
+ROAD_GREY = "#4a4d52"
+PAVEMENT_GREY = "#b9b4aa"
+LINE_WHITE = "#f2f2f2"
+LINE_YELLOW = "#f5c542"
+ARROW_YELLOW = "#ffd21f"
+GLOW = "#fff27a88"
+HAZARD_ORANGE = "#ff7a1a"
+
+# ---------------------------------------------------------------------------
+# The town map
+# ---------------------------------------------------------------------------
+
+ROAD_W = 16.0
+LANE = 4.0  # lane centre from the road's centre line
+KERB = 3.0  # pavement width
+
+# Horizontal roads: (name, y, x from, x to); vertical roads: (name, x, y from, y to).
+AVENUES = [
+    ("AvenueB", 200, -300, 600),
+    ("AvenueA", 0, -300, 680),
+    ("AvenueAEast", 0, 760, 1000),
+    ("AvenueC", -200, -300, 680),
+    ("AvenueCEast", -200, 760, 1000),
+]
+STREETS = [
+    ("Street1", -300, -200, 200),
+    ("Street2", 0, -200, 200),
+    ("Street3", 300, -200, 200),
+    ("Street4", 600, -200, 200),
+    ("HarbourRoad", 900, -200, 200),
+]
+RIVER_X = (680, 760)
+
+# Buildings: (name, centre, size, wall colour, roof colour).
+BUILDINGS = [
+    ("BusStation", (-120, -30), (80, 28), "#8d6e63", "#a1887f"),
+    ("TicketHall", (-175, -40), (18, 40), "#795548", "#8d6e63"),
+    ("CentralDepot", (500, -34), (110, 36), "#455a64", "#607d8b"),
+    ("MarketHall", (150, -36), (90, 40), "#c0a060", "#d8bb72"),
+    ("CityHospital", (215, -236), (90, 40), "#eceff1", "#cfd8dc"),
+    ("Stadium", (110, -110), (140, 100), "#5d6d7e", "#85929e"),
+    ("School", (250, -100), (60, 70), "#b5651d", "#d2884a"),
+    ("Park", (100, -232), (70, 30), "#4caf50", "#66bb6a"),
+    ("Harbour", (960, 120), (70, 90), "#546e7a", "#78909c"),
+    ("Warehouse", (960, -100), (70, 100), "#6d4c41", "#8d6e63"),
+    ("Offices1", (-150, 100), (100, 110), "#90a4ae", "#b0bec5"),
+    ("Offices2", (150, 130), (110, 70), "#9fa8da", "#c5cae9"),
+    ("Flats1", (450, 150), (100, 60), "#e57373", "#ef9a9a"),
+    ("Flats2", (450, 50), (100, 50), "#ffb74d", "#ffcc80"),
+    ("Shops1", (-150, -110), (110, 60), "#a1887f", "#bcaaa4"),
+    ("Shops2", (450, -110), (110, 60), "#7986cb", "#9fa8da"),
+    ("Homes1", (-240, 236), (80, 30), "#ce93d8", "#e1bee7"),
+    ("Homes2", (150, 236), (100, 30), "#80cbc4", "#b2dfdb"),
+    ("Homes3", (450, 236), (100, 30), "#fff176", "#fff59d"),
+    ("Homes4", (-150, -236), (100, 30), "#bcaaa4", "#d7ccc8"),
+    ("Homes5", (450, -236), (100, 30), "#ffab91", "#ffccbc"),
+    ("Homes6", (-336, 100), (30, 150), "#b39ddb", "#d1c4e9"),
+    ("Homes7", (-336, -100), (30, 150), "#a5d6a7", "#c8e6c9"),
+]
+
+# Trees: rows of (start, end, count).
+TREE_ROWS = [
+    ((-280, 176), (-20, 176), 9), ((20, 176), (280, 176), 9), ((320, 176), (580, 176), 6),
+    ((-280, 24), (-20, 24), 5), ((320, 24), (580, 24), 8), ((-280, -176), (-20, -176), 5),
+    ((320, -176), (580, -176), 6), ((625, -180), (625, -30), 4), ((625, 30), (625, 80), 2), ((625, 130), (625, 180), 2), ((780, -180), (880, -180), 4),
+    ((780, 180), (880, 180), 4), ((30, -60), (30, -180), 5), ((190, -20), (290, -20), 4),
+    ((60, -215), (140, -215), 5),
+]
+
+
+def road_objects():
+    """Pavements, roads, centre lines and junction squares."""
+    roads = []
+    for name, y, x0, x1 in AVENUES:
+        length = x1 - x0
+        cx = (x0 + x1) / 2
+        roads.append(obj(name, (cx, y), children=[
+            obj("Pavement", comps=[rect(length + 2 * KERB, ROAD_W + 2 * KERB, PAVEMENT_GREY, PAVEMENT)]),
+            obj("Road", comps=[rect(length, ROAD_W, ROAD_GREY, ROAD)]),
+            obj("CentreLine", comps=[rect(length, 0.3, LINE_YELLOW, MARKING)]),
+        ]))
+    for name, x, y0, y1 in STREETS:
+        length = y1 - y0
+        cy = (y0 + y1) / 2
+        roads.append(obj(name, (x, cy), children=[
+            obj("Pavement", comps=[rect(ROAD_W + 2 * KERB, length + 2 * KERB, PAVEMENT_GREY, PAVEMENT)]),
+            obj("Road", comps=[rect(ROAD_W, length, ROAD_GREY, ROAD)]),
+            obj("CentreLine", comps=[rect(0.3, length - ROAD_W, LINE_YELLOW, MARKING)]),
+        ]))
+    junctions = []
+    for _, y, x0, x1 in AVENUES:
+        for _, x, y0, y1 in STREETS:
+            if x0 <= x <= x1 and y0 <= y <= y1:
+                junctions.append(obj(f"Junction{len(junctions)}", (x, y),
+                                     comps=[rect(ROAD_W, ROAD_W, ROAD_GREY, MARKING)]))
+    return roads + junctions
+
+
+def building(name, centre, size, wall, roof):
+    w, h = size
+    return obj(name, centre, comps=[static_box(w, h)], children=[
+        obj("Walls", comps=[rect(w, h, wall, BUILDING, outline="#00000055")]),
+        obj("Roof", comps=[rect(w - 4, h - 4, roof, BUILDING)]),
+    ])
+
+
+def trees():
+    out = []
+    for (x0, y0), (x1, y1), n in TREE_ROWS:
+        for i in range(n):
+            t = i / (n - 1) if n > 1 else 0.5
+            x, y = x0 + (x1 - x0) * t, y0 + (y1 - y0) * t
+            r = 3.0 + ((i * 7 + int(x)) % 3) * 0.6
+            out.append(obj(f"Tree{len(out)}", (x, y), comps=[static_circle(0.6)], children=[
+                obj("Crown", comps=[circle(r, "#2e7d32", TREE, outline="#1b5e20")]),
+                obj("Light", pos=(-r * 0.3, r * 0.3), comps=[circle(r * 0.45, "#43a047", TREE)]),
+            ]))
+    return out
+
+
+def river():
+    x0, x1 = RIVER_X
+    banks = []
+    # Bank walls keep the buses out of the water except on the bridges.
+    for side, x in (("West", x0 - 0.5), ("East", x1 + 0.5)):
+        for part, (y0, y1) in (("North", (8, 420)), ("Middle", (-192, -8)), ("South", (-420, -208))):
+            banks.append(obj(f"Bank{side}{part}", ((x, (y0 + y1) / 2)), comps=[static_box(1, y1 - y0)]))
+    return obj("River", children=[
+        obj("Water", ((x0 + x1) / 2, 0), comps=[rect(x1 - x0, 840, WATER_BLUE, WATER)]),
+        obj("Ripples", ((x0 + x1) / 2, 0), children=[
+            obj(f"Ripple{i}", (((i * 17) % 50) - 25, -380 + i * 40), comps=[rect(10, 0.5, "#6fa8dc", WATER)])
+            for i in range(20)]),
+        obj("FixedBridge", ((x0 + x1) / 2, -200), children=[
+            obj("Deck", comps=[rect(x1 - x0 + 8, ROAD_W + 4, "#8d8d8d", BRIDGE)]),
+            obj("Road", comps=[rect(x1 - x0 + 8, ROAD_W, ROAD_GREY, BRIDGE)]),
+            obj("RailNorth", (0, ROAD_W / 2 + 1.5), comps=[rect(x1 - x0 + 8, 1, "#5d4037", BRIDGE),
+                                                           static_box(x1 - x0 + 8, 1)]),
+            obj("RailSouth", (0, -ROAD_W / 2 - 1.5), comps=[rect(x1 - x0 + 8, 1, "#5d4037", BRIDGE),
+                                                            static_box(x1 - x0 + 8, 1)]),
+        ]),
+        *banks,
+    ])
+
+
+def drawbridge():
+    """The swing bridge on Avenue A. `bridges1` is the bridge open for ships:
+    its span turned along the river on the middle pier, and a barrier at each
+    road end; the span's animation (`bridges`) swings it shut once the cargo
+    ship has passed. `bridges2` is the bridge shut and open to the buses. The
+    ship waits downstream until its animation sails it through."""
+    x0, x1 = RIVER_X
+    mid = (x0 + x1) / 2
+    span = x1 - x0 + 4
+    swing = clip(10.0, rotation=[(0, 90), (7.5, 90), (10.0, 0)])
+    bridges1 = obj("BridgeOpen", (mid, 0), id="bridges1", children=[
+        obj("Span", rot=90, id="bridges", comps=[animator(clip=swing, enabled=False)], children=[
+            obj("Deck", comps=[rect(span, ROAD_W + 4, "#8d8d8d", BRIDGE)]),
+            obj("Road", comps=[rect(span, ROAD_W, ROAD_GREY, BRIDGE)]),
+        ]),
+        obj("BarrierWest", (-span / 2 - 3, 0), comps=[rect(1.2, ROAD_W, "#d32f2f", EFFECT), static_box(1.2, ROAD_W)]),
+        obj("BarrierEast", (span / 2 + 3, 0), comps=[rect(1.2, ROAD_W, "#d32f2f", EFFECT), static_box(1.2, ROAD_W)]),
+    ])
+    bridges2 = obj("BridgeShut", (mid, 0), id="bridges2", active=False, children=[
+        obj("Deck", comps=[rect(span, ROAD_W + 4, "#8d8d8d", BRIDGE)]),
+        obj("Road", comps=[rect(span, ROAD_W, ROAD_GREY, BRIDGE)]),
+        obj("CentreLine", comps=[rect(span, 0.3, LINE_YELLOW, BRIDGE)]),
+        obj("RailNorth", (0, ROAD_W / 2 + 1.5), comps=[rect(span, 1, "#5d4037", BRIDGE), static_box(span, 1)]),
+        obj("RailSouth", (0, -ROAD_W / 2 - 1.5), comps=[rect(span, 1, "#5d4037", BRIDGE), static_box(span, 1)]),
+    ])
+    pier = obj("Pier", (mid, 0), comps=[circle(7, "#757575", WATER)])
+    channel = mid + 25
+    sail = clip(7.5, position=[(0, (channel, -95)), (7.5, (channel, 100))])
+    ship = obj("CargoShip", (channel, -95), rot=90, id="cargoship", comps=[animator(clip=sail, enabled=False)],
+               children=[
+                   obj("Hull", comps=[polygon([(-30, -8), (22, -8), (32, 0), (22, 8), (-30, 8)], "#b71c1c", SHIP)]),
+                   obj("Deck", comps=[rect(48, 12, "#37474f", SHIP)]),
+                   *[obj(f"Container{i}", (-20 + i * 9, 2 if i % 2 else -2), comps=[rect(8, 6, c, SHIP)])
+                     for i, c in enumerate(["#1565c0", "#f9a825", "#2e7d32", "#6a1b9a", "#ef6c00"])],
+                   obj("Wheelhouse", (-26, 0), comps=[rect(6, 10, "#eceff1", SHIP)]),
+               ])
+    return obj("Drawbridge", children=[pier, bridges1, bridges2, ship])
+
+
+def toll_gate(name, centre, heading, arm_id):
+    """A booth on the centre line and an arm across the lane it serves."""
+    dx, dy = math.cos(math.radians(heading)), math.sin(math.radians(heading))
+    rx, ry = dy, -dx  # right of the heading
+    arm_root = (centre[0] + rx * 0.5, centre[1] + ry * 0.5)
+    lift = clip(1.0, rotation=[(0, heading - 90), (1.0, heading - 10)])
+    return obj(name, centre, children=[
+        obj("Canopy", comps=[rect(12, ROAD_W + 6, "#1e88e5aa", EFFECT) if heading % 180 == 0
+                             else rect(ROAD_W + 6, 12, "#1e88e5aa", EFFECT)]),
+        obj("Booth", comps=[rect(3, 3, "#eeeeee", BUILDING, outline="#424242"), static_box(3, 3)]),
+        obj("Arm", (arm_root[0] - centre[0], arm_root[1] - centre[1]), rot=heading - 90, id=arm_id,
+            comps=[animator(clip=lift, enabled=False)], children=[
+                obj("Pole", (3.8, 0), comps=[rect(7.5, 0.5, "#e53935", EFFECT)]),
+                obj("Stripe", (3.8, 0), comps=[rect(2, 0.5, "#ffffff", EFFECT)]),
+            ]),
+    ])
+
+
+def level_crossing():
+    """The railway crossing on Street 4; both arms lift at a "Barrier" volume."""
+    x, y = 600, 100
+
+    def arm(name, oy, side, arm_id):
+        down = 0 if side > 0 else 180
+        lift = clip(1.2, rotation=[(0, down), (1.2, down + 80 * side)])
+        return obj(name, (-ROAD_W / 2 if side > 0 else ROAD_W / 2, oy), rot=0 if side > 0 else 180, id=arm_id,
+                   comps=[animator(clip=lift, enabled=False)], children=[
+                       obj("Pole", (ROAD_W / 2, 0), comps=[rect(ROAD_W, 0.5, "#e53935", EFFECT)]),
+                       obj("Stripe", (ROAD_W / 2, 0), comps=[rect(3, 0.5, "#ffffff", EFFECT)]),
+                   ])
+
+    sleepers = [obj(f"Sleeper{i}", (-140 + i * 4, 0), comps=[rect(1, 5, "#6d4c41", MARKING)]) for i in range(55)]
+    return obj("LevelCrossing", (x, y), children=[
+        obj("Rails", children=sleepers + [
+            obj("RailNorth", (-30, 1.5), comps=[rect(230, 0.4, "#9e9e9e", MARKING)]),
+            obj("RailSouth", (-30, -1.5), comps=[rect(230, 0.4, "#9e9e9e", MARKING)]),
+        ]),
+        arm("ArmNorth", 6, 1, "Barriers"),
+        arm("ArmSouth", -6, -1, "baril6"),
+    ])
+
+
+def fuel_station():
+    """On the north side of Avenue B; the pumps face the westbound lane."""
+    x, y = -150, 200
+    return obj("FuelStation", (x, y), children=[
+        obj("Forecourt", (0, 24), comps=[rect(70, 30, "#9e9e9e", PAVEMENT)]),
+        obj("Shop", (0, 44), comps=[rect(40, 12, "#c62828", BUILDING), static_box(40, 12)]),
+        obj("Canopy", (0, 22), comps=[rect(46, 16, "#ffffffcc", EFFECT, outline="#c62828")]),
+        *[obj(f"Pump{i}", (-15 + 10 * i, 17), comps=[rect(2, 3, "#fdd835", BUILDING), static_box(2, 3)])
+          for i in range(4)],
+        obj("Sign", (30, 14), comps=[rect(4, 4, "#c62828", BUILDING)]),
+    ])
+
+
+def depot_marker():
+    """The Central Depot's bay on Avenue A: the `destination` marker."""
+    return obj("DestinationMarker", (500, 0), id="destination", active=False, children=[
+        obj("Ring", comps=[circle(9, "#00e67644", DECAL, outline="#00e676")]),
+        obj("Dot", comps=[circle(2, "#00e676", DECAL)]),
+    ])
+
+
+def town():
+    return obj("Town", children=[
+        obj("Ground", (350, 0), comps=[rect(1500, 700, GRASS, GROUND)]),
+        obj("Roads", children=road_objects()),
+        river(),
+        drawbridge(),
+        obj("Buildings", children=[building(*b) for b in BUILDINGS]),
+        obj("Trees", children=trees()),
+        fuel_station(),
+        toll_gate("TollGateA", (-150, -200), 0, "baril5"),
+        toll_gate("TollGateB", (820, -200), 180, "tool"),
+        level_crossing(),
+        depot_marker(),
+        obj("StationDoor", (-120, -15.5), id="WADoor",
+            comps=[animator(clip=clip(1.5, position=[(0, (-120, -15.5)), (1.5, (-112, -15.5))]), enabled=False)],
+            children=[obj("Panel", comps=[rect(8, 1, "#90caf9", BUILDING)])]),
+    ])
+
+
+# ---------------------------------------------------------------------------
+# The six buses: looks and handling. Each carries its physics body, the
+# vehicle controller, its own mission script (all six with the same scene
+# content) and a rear-view mirror camera.
+# ---------------------------------------------------------------------------
+
+# The bus's own frame: +x is forward.
+BUSES = [
+    # name, length, width, body, roof, handling
+    # top speed and reverse (m/s), acceleration and brakes (m/s^2), turn rate
+    # at full lock (degrees/s), the speed from which it applies, and grip
+    # (the sideways slide the tyres cancel, m/s^2).
+    dict(name="CityBus", length=11.0, width=3.0, body="#fbc02d", roof="#fff59d", stripe="#1565c0",
+         mass=9000, top_speed=15, reverse=4, accel=4.0, brakes=10, turn=62, full_turn=5, grip=25),
+    dict(name="SchoolBus", length=10.0, width=2.8, body="#ff8f00", roof="#ffb74d", stripe="#212121",
+         mass=8000, top_speed=13, reverse=4, accel=4.5, brakes=11, turn=70, full_turn=4, grip=28),
+    dict(name="Coach", length=12.5, width=3.0, body="#1e88e5", roof="#90caf9", stripe="#eceff1",
+         mass=12000, top_speed=20, reverse=3.5, accel=3.5, brakes=9, turn=52, full_turn=6, grip=22),
+    dict(name="DoubleDecker", length=11.0, width=3.0, body="#d32f2f", roof="#ef9a9a", stripe="#fafafa",
+         mass=11000, top_speed=12, reverse=3, accel=3.2, brakes=9, turn=58, full_turn=5, grip=24),
+    dict(name="ElectricBus", length=10.5, width=2.9, body="#43a047", roof="#a5d6a7", stripe="#e0f2f1",
+         mass=9500, top_speed=17, reverse=5, accel=5.5, brakes=12, turn=64, full_turn=5, grip=26),
+    dict(name="ArticulatedBus", length=14.0, width=3.0, body="#8e24aa", roof="#ce93d8", stripe="#fafafa",
+         mass=14000, top_speed=14, reverse=3, accel=3.0, brakes=9, turn=48, full_turn=6, grip=20),
+]
+
+
+def vehicle_controller(b):
+    return {"type": "VehicleController", "topSpeed": b["top_speed"], "reverseSpeed": b["reverse"],
+            "acceleration": b["accel"], "brakeDeceleration": b["brakes"], "turnRate": b["turn"],
+            "fullTurnSpeed": b["full_turn"], "grip": b["grip"],
+            "controls": Ref("UI"), "steeringWheel": Ref("wheel"), "gasPedal": Ref("gas"), "brakePedal": Ref("brake"),
+            "leftButton": Ref("left"), "rightButton": Ref("right")}
+
+
+def bus_look(b):
+    L, W = b["length"], b["width"]
+    parts = [
+        obj("Shadow", (-0.3, -0.3), comps=[rect(L, W, "#00000044", VEHICLE)]),
+        obj("Body", comps=[rect(L, W, b["body"], VEHICLE, outline="#212121")]),
+        obj("Roof", (-0.3, 0), comps=[rect(L - 2.2, W - 0.8, b["roof"], VEHICLE)]),
+        obj("Windscreen", (L / 2 - 0.5, 0), comps=[rect(0.8, W - 0.4, "#263238", VEHICLE)]),
+        obj("RearWindow", (-L / 2 + 0.3, 0), comps=[rect(0.4, W - 0.8, "#37474f", VEHICLE)]),
+        obj("StripeLeft", (0, W / 2 - 0.2), comps=[rect(L - 1.5, 0.3, b["stripe"], VEHICLE)]),
+        obj("StripeRight", (0, -W / 2 + 0.2), comps=[rect(L - 1.5, 0.3, b["stripe"], VEHICLE)]),
+        obj("HeadlightLeft", (L / 2 - 0.1, W / 2 - 0.4), comps=[rect(0.2, 0.5, "#fffde7", VEHICLE)]),
+        obj("HeadlightRight", (L / 2 - 0.1, -W / 2 + 0.4), comps=[rect(0.2, 0.5, "#fffde7", VEHICLE)]),
+    ]
+    if b["name"] == "DoubleDecker":
+        parts += [obj(f"UpperWindow{i}", (-L / 2 + 1.5 + i * 1.6, 0), comps=[rect(1.1, W - 1.2, "#455a64", VEHICLE)])
+                  for i in range(6)]
+    if b["name"] == "ElectricBus":
+        parts += [obj(f"Battery{i}", (-2 + i * 2.2, 0), comps=[rect(1.8, 1.4, "#607d8b", VEHICLE)]) for i in range(3)]
+    if b["name"] == "ArticulatedBus":
+        parts += [obj("Joint", (-1.0, 0), comps=[rect(1.2, W, "#212121", VEHICLE)])]
+    if b["name"] == "Coach":
+        parts += [obj("SkyLight", (0, 0), comps=[rect(L - 4, 0.8, "#64b5f6", VEHICLE)])]
+    if b["name"] == "SchoolBus":
+        parts += [obj("Sign", (L / 2 - 1.6, 0), comps=[rect(0.6, W - 0.6, "#212121", VEHICLE)])]
+    return parts
+
+
+def bus(index, b, player_fields):
+    # The mirror looks back from behind the bus, turned with it.
+    mirror = obj("Mirror", (-b["length"] / 2 - 10, 0), rot=180, active=False, id=f"mirror{index}", comps=[
+        {"type": "Camera", "depth": 50, "zoom": 9, "viewport": [0.39, 0.16, 0.22, 0.14]}])
+    return obj(b["name"], id=f"bus{index}", active=False, comps=[
+        {"type": "RigidBody", "drag": 0.01, "angularDrag": 3.0, "mass": b["mass"]},
+        {"type": "BoxCollider", "size": [b["length"], b["width"]]},
+        vehicle_controller(b),
+        dict({"type": "Player"}, **player_fields),
+    ], children=[obj("Look", children=bus_look(b)), mirror])
+
+
+# ---------------------------------------------------------------------------
+# Routes: the lane a level drives, as corner points. Volumes, arrows, stops
+# and hazards are placed by distance along it ("s", metres from the start)
+# and by offset to its left (+) or right (-).
+# ---------------------------------------------------------------------------
+
+
+def route_length(route):
+    return sum(math.dist(a, b) for a, b in zip(route, route[1:]))
+
+
+def along(route, s, offset=0.0):
+    """Point and heading (degrees) at distance s along the route."""
+    for a, b in zip(route, route[1:]):
+        seg = math.dist(a, b)
+        if s <= seg or b == route[-1]:
+            t = min(max(s / seg, 0.0), 1.0)
+            hx, hy = (b[0] - a[0]) / seg, (b[1] - a[1]) / seg
+            x, y = a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t
+            return (x - hy * offset, y + hx * offset), math.degrees(math.atan2(hy, hx))
+        s -= seg
+    raise ValueError("empty route")
+
+
+def heading_ahead(route, s, ahead=20.0):
+    return along(route, min(s + ahead, route_length(route)))[1]
+
+
+ARROW_SHAPE = [(-4, -1.2), (1, -1.2), (1, -3), (5, 0), (1, 3), (1, 1.2), (-4, 1.2)]
+
+
+def arrow(index, route, s):
+    pos, _ = along(route, s)
+    return obj(f"Arrow{index}", pos, rot=heading_ahead(route, s), id=f"arrow{index}", active=False,
+               comps=[polygon(ARROW_SHAPE, ARROW_YELLOW, DECAL)])
+
+
+def volume(tag, route, s, n, length=4.0):
+    pos, heading = along(route, s)
+    return obj(f"{n:02d}_{tag}", pos, rot=heading, tag=tag, comps=[static_box(length, ROAD_W, trigger=True)])
+
+
+HAZARDS = {
+    "cone": lambda: [static_circle(0.45)], "barrel": lambda: [static_circle(0.6)],
+    "roadworks": lambda: [static_box(3.0, 1.2)], "car": lambda: [static_box(4.4, 1.9)],
+}
+
+
+def hazard(kind, route, s, offset, n):
+    pos, heading = along(route, s, offset)
+    looks = {
+        "cone": [obj("Cone", comps=[circle(0.45, HAZARD_ORANGE, FIGURE, outline="#ffffff")])],
+        "barrel": [obj("Barrel", comps=[circle(0.6, "#c62828", FIGURE, outline="#ffffff")])],
+        "roadworks": [obj("Board", comps=[rect(3.0, 1.2, "#ffffff", FIGURE, outline="#d32f2f")]),
+                      obj("Stripe", comps=[rect(0.6, 1.2, "#d32f2f", FIGURE)])],
+        "car": [obj("Car", comps=[rect(4.4, 1.9, ["#5c6bc0", "#26a69a", "#8d6e63", "#ec407a"][n % 4], FIGURE,
+                                       outline="#212121")]),
+                obj("Glass", (0.4, 0), comps=[rect(1.6, 1.5, "#263238", FIGURE)])],
+    }[kind]
+    return obj(f"Hazard{n:02d}_{kind}", pos, rot=heading, tag="health", comps=HAZARDS[kind](), children=looks)
+
+
+KERB_SIDE = -4.3  # right-hand kerb, seen from the lane
+OPPOSITE_LANE = 8.0
+OPPOSITE_KERB = 10.8
+
+
+# --- Figures ---------------------------------------------------------------
+
+SKIN = ["#f1c27d", "#c68642", "#8d5524", "#ffdbac", "#e0ac69"]
+SHIRTS = ["#e53935", "#1e88e5", "#43a047", "#fdd835", "#8e24aa", "#fb8c00", "#00acc1", "#6d4c41"]
+
+
+def figure_look(n):
+    return [
+        obj("Shoulders", comps=[circle(0.45, SHIRTS[n % len(SHIRTS)], FIGURE, outline="#212121")]),
+        obj("Head", comps=[circle(0.25, SKIN[n % len(SKIN)], FIGURE)]),
+    ]
+
+
+def figure(n, pos, active=True):
+    """A person who stands where the scene puts them."""
+    return obj(f"Man{n}", pos, id=f"man{n}", active=active, children=figure_look(n))
+
+
+def walker(n, path, flag, active=True):
+    """A person who walks their path once the mission script sets the flag and a speed."""
+    stride = clip(0.5, loop=True, scale=[(0, (1, 1)), (0.25, (1.12, 0.9)), (0.5, (1, 1))])
+    return obj(f"Man{n}", path[0], id=f"man{n}", active=active,
+               comps=[path_follower(path), animator(flags={flag: stride})], children=figure_look(n))
+
+
+def line_path(end, direction_deg, length, bend=None):
+    """A path of the given length that ends at `end`, arriving along direction_deg."""
+    dx, dy = math.cos(math.radians(direction_deg)), math.sin(math.radians(direction_deg))
+    if bend is None:
+        return [(end[0] - dx * length, end[1] - dy * length), end]
+    first, bend_deg = bend
+    bx, by = math.cos(math.radians(bend_deg)), math.sin(math.radians(bend_deg))
+    corner = (end[0] - dx * (length - first), end[1] - dy * (length - first))
+    return [(corner[0] - bx * first, corner[1] - by * first), corner, end]
+
+
+def stop_shelter(pos, rot, name="Shelter"):
+    return obj(name, pos, rot=rot, children=[
+        obj("Roof", comps=[rect(6, 2, "#0277bdcc", EFFECT, outline="#01579b")]),
+        obj("Sign", (3.5, 0), comps=[circle(0.6, "#ffffff", EFFECT, outline="#0277bd")]),
+    ])
+
+
+# ---------------------------------------------------------------------------
+# The ten levels. Routes are lane corner points; "volumes" are (tag, s),
+# "arrows" (arrow index, s) and "hazards" (kind, s, offset). The tags' rows
+# switch on fixed sets of arrows for every level at once; each level root
+# holds only its own arrows, so a level shows only what belongs to it.
+# ---------------------------------------------------------------------------
+
+LEVELS = [
+    dict(  # Level 1: the opening at the bus station, the "Pick" stop, then the depot.
+        title="Level 1 - First passengers",
+        goal="Pick up the passengers at the Oak Street stop, then drive to the Central Depot.",
+        route=[(-120, -4), (4, -4), (4, 196), (296, 196), (296, -4), (500, -4)],
+        volumes=[("left", 30), ("right", 170), ("pick1", 380), ("Pick", 440), ("right1", 480), ("left1", 650),
+                 ("destination1", 860), ("com", 1014)],
+        arrows=[(0, 110), (1, 310), (18, 425), (2, 602), (3, 802), (19, 990)],
+        hazards=[("cone", 70, KERB_SIDE), ("cone", 250, KERB_SIDE), ("roadworks", 200, OPPOSITE_LANE),
+                 ("cone", 520, KERB_SIDE), ("roadworks", 560, OPPOSITE_LANE), ("cone", 720, KERB_SIDE),
+                 ("car", 900, OPPOSITE_KERB), ("cone", 930, KERB_SIDE)],
+    ),
+    dict(  # Level 2: boarding on Street 1 under the opening camera, then Market Square.
+        title="Level 2 - Market day",
+        goal="Take the shoppers up Street 1 and across town to Market Square.",
+        route=[(-296, -120), (-296, 196), (-4, 196), (-4, -4), (150, -4)],
+        volumes=[("l2lf", 15), ("left", 150), ("right", 340), ("right1", 640), ("left1", 840), ("com", 956)],
+        arrows=[(8, 40), (4, 302), (5, 594), (6, 794), (7, 930)],
+        hazards=[("cone", 100, KERB_SIDE), ("cone", 250, KERB_SIDE), ("cone", 450, KERB_SIDE),
+                 ("roadworks", 520, OPPOSITE_LANE), ("cone", 700, KERB_SIDE), ("car", 880, OPPOSITE_KERB)],
+    ),
+    dict(  # Level 3: the fuel station.
+        title="Level 3 - Running on empty",
+        goal="The tank is nearly empty: drive to the fuel station on Avenue B and refuel.",
+        route=[(304, -150), (304, 204), (-150, 204)],
+        volumes=[("left", 40), ("right", 380), ("right1", 700), ("com2", 802)],
+        arrows=[(9, 340), (11, 600), (12, 790)],
+        hazards=[("cone", 120, KERB_SIDE), ("cone", 300, KERB_SIDE), ("roadworks", 450, OPPOSITE_LANE),
+                 ("cone", 500, KERB_SIDE), ("cone", 650, KERB_SIDE)],
+    ),
+    dict(  # Level 4: passengers walk off at the hospital under `caml4`.
+        title="Level 4 - Hospital visit",
+        goal="Bring the visitors to the City Hospital stop on Avenue C.",
+        route=[(150, 4), (-4, 4), (-4, -204), (200, -204)],
+        volumes=[("left", 30), ("left1", 200), ("com3", 560)],
+        arrows=[(13, 140), (14, 348)],
+        hazards=[("cone", 80, KERB_SIDE), ("cone", 250, KERB_SIDE), ("car", 300, OPPOSITE_KERB),
+                 ("cone", 450, KERB_SIDE)],
+    ),
+    dict(  # Level 5: toll gate A (panel 1), then the stadium under `caml5`.
+        title="Level 5 - Match day",
+        goal="Pay the toll on Avenue C and drive the fans to the Stadium.",
+        route=[(-304, 150), (-304, -204), (4, -204), (4, -100)],
+        volumes=[("left", 40), ("left1", 380), ("toll", 486), ("Barrier", 497), ("l2lf", 540), ("com4", 760)],
+        arrows=[(15, 340), (16, 470), (17, 648)],
+        hazards=[("cone", 100, KERB_SIDE), ("roadworks", 200, OPPOSITE_LANE), ("cone", 250, KERB_SIDE),
+                 ("cone", 420, KERB_SIDE), ("cone", 600, KERB_SIDE)],
+    ),
+    dict(  # Level 6: over the level crossing to the school.
+        title="Level 6 - School run",
+        goal="Cross the railway on Street 4 and stop at the School.",
+        route=[(450, 196), (596, 196), (596, 4), (296, 4), (296, -100)],
+        volumes=[("right", 15), ("l2lf", 170), ("Barrier", 210), ("right1", 260), ("left", 360), ("left1", 660),
+                 ("com", 736)],
+        arrows=[(21, 132), (24, 205), (22, 324), (20, 624), (23, 720)],
+        hazards=[("cone", 60, KERB_SIDE), ("cone", 290, KERB_SIDE), ("car", 400, OPPOSITE_KERB),
+                 ("cone", 450, KERB_SIDE), ("cone", 550, KERB_SIDE)],
+    ),
+    dict(  # Level 7: back to the depot.
+        title="Level 7 - Back to base",
+        goal="Two more passengers, then return the bus to the Central Depot.",
+        route=[(150, -204), (304, -204), (304, -4), (500, -4)],
+        volumes=[("left", 20), ("destination1", 380), ("com", 544)],
+        arrows=[(25, 140), (26, 530)],
+        hazards=[("cone", 80, KERB_SIDE), ("cone", 250, KERB_SIDE), ("roadworks", 300, OPPOSITE_LANE),
+                 ("cone", 450, KERB_SIDE)],
+    ),
+    dict(  # Level 8: the drawbridge (panel 2) and the cargo ship, then the harbour.
+        title="Level 8 - Harbour shuttle",
+        goal="Pay at the drawbridge, wait for the cargo ship, then drive on to the Harbour.",
+        route=[(450, -4), (904, -4), (904, 120)],
+        volumes=[("right", 30), ("bridge", 200), ("left", 340), ("right1", 480), ("com", 572)],
+        arrows=[(28, 180), (27, 440), (29, 560)],
+        hazards=[("cone", 100, KERB_SIDE), ("car", 150, OPPOSITE_KERB), ("cone", 380, KERB_SIDE),
+                 ("cone", 520, KERB_SIDE)],
+    ),
+    dict(  # Level 9: a long way round to the park.
+        title="Level 9 - A day in the park",
+        goal="Take the passengers the long way round to the Park on Avenue C.",
+        route=[(-100, 204), (-304, 204), (-304, -4), (-4, -4), (-4, -204), (120, -204)],
+        volumes=[("left", 20), ("l2lf", 230), ("right1", 450), ("left1", 740), ("com", 1030)],
+        arrows=[(30, 190), (33, 398), (31, 698), (32, 898)],
+        hazards=[("cone", 100, KERB_SIDE), ("cone", 300, KERB_SIDE), ("cone", 560, KERB_SIDE),
+                 ("roadworks", 600, OPPOSITE_LANE), ("cone", 800, KERB_SIDE), ("cone", 980, KERB_SIDE)],
+    ),
+    dict(  # Level 10: toll gate B (panel 3) by the fixed bridge, then the depot under `caml10`.
+        title="Level 10 - Grand finale",
+        goal="Pay the east toll, cross the river and finish at the Central Depot.",
+        route=[(896, 100), (896, -196), (604, -196), (604, 4), (500, 4)],
+        volumes=[("left", 20), ("toll1", 350), ("destination1", 600), ("com4", 886)],
+        arrows=[(10, 282), (34, 775)],
+        hazards=[("cone", 150, KERB_SIDE), ("cone", 450, KERB_SIDE), ("roadworks", 500, OPPOSITE_LANE),
+                 ("cone", 700, KERB_SIDE)],
+    ),
+]
+
+AUTOPILOT_SPEED = 11.0  # metres per second on straights
+
+
+def opening_camera(name, id, pos, zoom, active, anim=None):
+    return obj(name, pos, id=id, active=active, comps=[camera(10, zoom), anim])
+
+
+def level1_content():
+    door = (-116, -7)
+    walkers = [
+        walker(0, line_path(door, 90, 25, bend=(22, 180)), "Walk"),
+        walker(1, line_path(door, 90, 41, bend=(38, 180)), "Walk"),
+        walker(2, line_path(door, 90, 63, bend=(60, 0)), "Walk"),
+        walker(3, line_path(door, 90, 52, bend=(49, 0)), "Walk"),
+        walker(4, line_path(door, 90, 36, bend=(33, 0)), "Walk"),
+    ]
+    move = clip(5.0, position=[(0, (-150, -20)), (5.0, (-122, -8))], zoom=[(0, 1.0), (5.0, 1.5)])
+    closer = clip(2.5, zoom=[(0, 1.0), (2.5, 1.45)])
+    opening = obj("Opening", id="animations", children=[
+        opening_camera("StationCamera", "CAM", (-150, -20), 16, True, animator(flags={"move": move})),
+        opening_camera("DoorCamera", "cubecam", (-116, -6), 26, False, animator(clip=closer, enabled=False)),
+        opening_camera("WideCamera", "zoomoutcam", (-100, 20), 8, False),
+        *walkers,
+        figure(5, (-175, -17)),
+        obj("QueueRail", (-125, -12.5), id="cana", children=[
+            obj("Rail", comps=[rect(30, 0.3, "#b0bec5", DECAL)]),
+            *[obj(f"Post{i}", (-15 + 7.5 * i, 0), comps=[circle(0.3, "#78909c", DECAL)]) for i in range(5)],
+        ]),
+    ])
+    tickets = [
+        obj("TicketOpen", (-175, -19.6), id="ticket0", comps=[rect(3, 0.8, "#00e676", EFFECT)]),
+        obj("TicketSold", (-175, -19.6), id="ticket1", active=False, comps=[rect(3, 0.8, "#ff1744", EFFECT)]),
+    ]
+    stop = (120, 196)
+    pick_door = (117, 190.5)
+    pick = obj("OakStreetStop", children=[
+        obj("Glow", stop, id="glow0", comps=[circle(6, GLOW, DECAL, outline="#fff176")]),
+        stop_shelter((120, 187), 0),
+        walker(7, line_path(pick_door, 90, 28, bend=(20, 0)), "Walk"),
+        walker(8, line_path(pick_door, 90, 28, bend=(22, 180)), "Walk"),
+        walker(9, line_path((pick_door[0] + 1, pick_door[1]), 90, 28, bend=(18, 0)), "Walk"),
+        walker(10, line_path((pick_door[0] + 1, pick_door[1]), 90, 28, bend=(20, 180)), "Walk"),
+    ])
+    sound = obj("NextStopAnnouncement", id="picksound", active=False, comps=[
+        panel("top", (0, 150), (520, 44), "#0277bdcc")], children=[
+        obj("Text", comps=[label("Next stop: Oak Street - pull in at the glowing stop", size=(500, 40), font=22)])])
+    return [opening, *tickets, pick, sound]
+
+
+def level2_content():
+    door_end = (-292.8, -116.5)
+    group = obj("Opening", id="animation1", children=[
+        opening_camera("StopCamera", "Camlevel2", (-290, -116), 28, False, animator(flags={
+            "view": clip(6.0, position=[(0, (-290, -116)), (6.0, (-296, -60))], zoom=[(0, 1.0), (6.0, 0.4)])})),
+        stop_shelter((-289.5, -119), 90),
+        walker(16, line_path(door_end, 180, 10), "walak"),
+        walker(17, line_path(door_end, 160, 5), "walak"),
+        walker(18, line_path(door_end, 200, 7.5), "walak"),
+        walker(19, line_path(door_end, 220, 5), "walak"),
+        obj("FrontDoor", (-294.6, -116.5), id="busfdoor", comps=[rect(0.35, 1.6, "#263238", EFFECT)]),
+    ])
+    return [group]
+
+
+def level3_content():
+    return [obj("Opening", id="animation2", children=[
+        stop_shelter((309.5, -140), 90),
+        figure(24, (309.5, -145)),
+        figure(25, (310.6, -147.5)),
+        figure(26, (309.8, -150)),
+    ])]
+
+
+def level4_content():
+    return [
+        stop_shelter((190, -214), 0),
+        walker(31, [(188, -212.5), (200, -214), (215, -215)], "walka"),
+        walker(32, [(190.5, -212.8), (203, -214.5), (216, -215)], "walka"),
+        walker(33, [(193, -212.3), (205, -213.5), (214, -215)], "walka"),
+        obj("HospitalCamera", (200, -212), id="caml4", active=False, comps=[camera(20, 20)]),
+    ]
+
+
+def level5_content():
+    crowd = [figure(n, (15 + (i % 4) * 3.5, -92 - (i // 4) * 6 - (i % 2)), active=False)
+             for i, n in enumerate(range(34, 41))]
+    return [
+        obj("StadiumStop", (4, -100), id="glowl5", comps=[circle(6, GLOW, DECAL, outline="#fff176")]),
+        stop_shelter((12.5, -104), 90),
+        *crowd,
+        obj("StadiumCamera", (15, -100), id="caml5", active=False, comps=[camera(20, 16)]),
+    ]
+
+
+def level6_content():
+    return [stop_shelter((291, -104), 90)]
+
+
+def level7_content():
+    return [figure(41, (154, -212.6)), figure(42, (151.5, -212.2)), stop_shelter((148, -214), 0)]
+
+
+def level8_content():
+    return [
+        figure(45, (454, -12.6)), figure(46, (451.5, -12.3)), figure(47, (449, -12.7)),
+        stop_shelter((456, -14), 0),
+        stop_shelter((909.5, 116), 90, "HarbourShelter"),
+        obj("BridgeCamera", (720, 0), id="caml8", active=False, comps=[camera(20, 3.6)]),
+    ]
+
+
+def level9_content():
+    return [figure(51, (-104, 212.6)), figure(52, (-101.5, 212.3)), stop_shelter((-98, 214), 180)]
+
+
+def level10_content():
+    crowd = [figure(n, (488 + i * 4.5, 12.6 + (i % 2) * 1.4), active=False) for i, n in enumerate(range(55, 61))]
+    return [*crowd, obj("DepotCamera", (500, 4), id="caml10", active=False, comps=[camera(20, 16)])]
+
+
+LEVEL_CONTENT = [level1_content, level2_content, level3_content, level4_content, level5_content, level6_content,
+                 level7_content, level8_content, level9_content, level10_content]
+
+
+def level_root(n, spec):
+    route = spec["route"]
+    length = route_length(route)
+    for tag, s in spec["volumes"]:
+        assert 0 <= s <= length, (n, tag, s, length)
+    start_pos, start_heading = along(route, 0)
+    root = obj(f"Level{n + 1}", id=f"level{n}", active=False, children=[
+        obj("Start", start_pos, rot=start_heading, id=f"start{n}"),
+        obj("Route", comps=[{"type": "AutopilotRoute", "waypoints": [list(p) for p in route],
+                             "speed": AUTOPILOT_SPEED}]),
+        obj("Goal", comps=[panel("topLeft", (16, 96), (560, 64), "#00000088")], children=[
+            obj("Title", comps=[label(spec["title"], "topLeft", (12, 4), (536, 28), 22, "#ffd21f", "left")]),
+            obj("Text", comps=[label(spec["goal"], "topLeft", (12, 32), (536, 28), 17, "#ffffff", "left")]),
+        ]),
+        obj("Volumes", children=[volume(tag, route, s, i) for i, (tag, s) in enumerate(spec["volumes"])]),
+        obj("Arrows", children=[arrow(i, route, s) for i, s in spec["arrows"]]),
+        obj("Hazards", children=[hazard(k, route, s, off, i) for i, (k, s, off) in enumerate(spec["hazards"])]),
+        *LEVEL_CONTENT[n](),
+    ])
+    return root
+
+
+# ---------------------------------------------------------------------------
+# The screen: HUD, driving controls, instruction, payment and outcome panels,
+# settings, the ad-loading overlay and the fireworks.
+# ---------------------------------------------------------------------------
+
+DIALOG = "#14213dee"
+DIALOG_EDGE = "#fca311"
+GREEN, BLUE, GREY, RED = "#2e7d32", "#1565c0", "#546e7a", "#c62828"
+
+
+def dialog(name, id, title, lines, buttons, active=False, size=(700, 320)):
+    w, h = size
+    kids = [obj("Title", comps=[label(title, "top", (0, 18), (w - 40, 44), 34, "#fca311")])]
+    for i, line in enumerate(lines):
+        kids.append(obj(f"Line{i + 1}", comps=[label(line, "top", (0, 76 + i * 34), (w - 40, 32), 22)]))
+    span = 240
+    first = -(len(buttons) - 1) * span / 2
+    for i, (text, on_click, color, hides) in enumerate(buttons):
+        kids.append(control(text.title().replace(" ", ""), text, on_click, "bottom", (first + i * span, -24),
+                            (220, 60), color, hides=hides or ()))
+    return obj(name, id=id, active=active, comps=[panel("centre", (0, 0), size, DIALOG, DIALOG_EDGE, blocks=True)],
+               children=kids)
+
+
+DRIVE_HINT = "Drive with the arrow keys, or the on-screen controls."
+
+INSTRUCTIONS = [
+    ("Welcome, driver!", ["Passengers are boarding at the Bus Station.",
+                          "Press OK to open the doors and watch them get on,",
+                          "then press START and follow the yellow arrows."], "OK", "INS1OK"),
+    ("All aboard!", ["The Oak Street passengers are on the bus.",
+                     "Follow the arrows to the Central Depot.",
+                     "Cones, roadworks and parked cars hurt: three hits and the level fails."], "OK", None),
+    ("Market day", ["The shoppers are aboard.",
+                    "Follow the arrows up Street 1 and across town to Market Square.",
+                    "Press START when you are ready."], "OK", None),
+    ("Hospital visit", ["Bring the visitors to the City Hospital stop.",
+                        "Follow the arrows: west on Avenue A, then south to Avenue C.",
+                        "Press START when you are ready."], "OK", None),
+    ("Back to base", ["Two more passengers are aboard.",
+                      "Drive them to the Central Depot: follow the arrows.",
+                      "Press START when you are ready."], "OK", None),
+    ("Harbour shuttle", ["The drawbridge on Avenue A is open for ships.",
+                         "Pay the keeper 200 coins, or drive on without paying,",
+                         "and wait until the cargo ship has passed."], "DRIVE", "startb"),
+    ("A day in the park", ["Take the passengers the long way round to the Park.",
+                           "Follow the arrows and mind the roadworks.",
+                           DRIVE_HINT], "DRIVE", "startb"),
+    ("Grand finale", ["Cross the river at the east toll: the toll is 200 coins.",
+                      "Then bring everyone to the Central Depot.",
+                      DRIVE_HINT], "DRIVE", "startb"),
+]
+
+
+def instruction_panels():
+    out = []
+    for i, (title, lines, ok, operation) in enumerate(INSTRUCTIONS):
+        on_click = bus_script(operation) if operation else None
+        # INS1OK hides its panel itself; the others close as they are pressed.
+        hides = [] if operation == "INS1OK" else [f"ins{i}"]
+        out.append(dialog(f"Instruction{i}", f"ins{i}", title, lines, [(ok, on_click, GREEN, hides)]))
+    return out
+
+
+PAYMENTS = [
+    ("FuelPanel", "Fuel station", ["The tank is nearly empty.", "A full tank costs 200 coins."],
+     "paymoney", "Continuel3", "NO THANKS"),
+    ("TollPanel", "Toll gate", ["The toll on Avenue C is 200 coins."], "coml5", "Continue", "DRIVE ON"),
+    ("BridgePanel", "Drawbridge", ["The bridge keeper asks 200 coins.",
+                                   "The bridge shuts once the cargo ship has passed."], "coml8", "Continue",
+     "DRIVE ON"),
+    ("EastTollPanel", "East toll", ["The toll at the river is 200 coins."], "coml10", "Continue", "DRIVE ON"),
+]
+
+
+def payment_panels():
+    out = []
+    for i, (name, title, lines, pay, skip_op, skip_text) in enumerate(PAYMENTS):
+        out.append(dialog(name, f"pay{i}", title, lines, [
+            ("PAY 200", bus_script(pay), GREEN, None),
+            (skip_text, bus_script(skip_op), BLUE, None)]))
+    out.append(dialog("ShortOfCoins", "short", "Not enough coins",
+                      ["You need 200 coins: every finished level pays 500.",
+                       "You can drive on without paying."], [("OK", None, GREEN, ["short"])], size=(640, 260)))
+    return out
+
+
+def outcome_panels():
+    return [
+        dialog("PausePanel", "pausepanel", "Paused", ["The bus waits for you."], [
+            ("RESUME", gm("resumee"), GREEN, None), ("RESTART", gm("restart"), BLUE, None),
+            ("HOME", gm("Home"), GREY, None)]),
+        dialog("FailedPanel", "failedpanel", "Level failed", ["The bus took three hits.", "Try again?"], [
+            ("RESTART", gm("restart"), GREEN, None), ("HOME", gm("Home"), GREY, None)]),
+        dialog("CompletePanel", "completepanel", "Level complete!", ["Well driven: +500 coins.",
+                                                                      "The next level is unlocked."], [
+            ("NEXT", gm("Next"), GREEN, None), ("RESTART", gm("restart"), BLUE, None),
+            ("HOME", gm("Home"), GREY, None)]),
+    ]
+
+
+def settings_panel():
+    rows = [("Controls", [("STEERING WHEEL", "Steering"), ("TOUCH BUTTONS", "Touch")]),
+            ("Sound", [("ON", "musicoff"), ("OFF", "musicon")]),
+            ("Mirror", [("ON", "mroron"), ("OFF", "mroroff")])]
+    kids = [obj("Title", comps=[label("Settings", "top", (0, 18), (600, 44), 34, "#fca311")])]
+    for r, (name, choices) in enumerate(rows):
+        y = 90 + r * 84
+        kids.append(obj(f"{name}Label", comps=[label(name, "topLeft", (40, y + 10), (180, 40), 26, align="left")]))
+        for c, (text, op) in enumerate(choices):
+            kids.append(obj(f"{name}{c}", comps=[
+                button(text, gm(op), "topLeft", (230 + c * 240, y), (220, 60), BLUE, font=22)]))
+    kids.append(obj("Close", comps=[button("CLOSE", gm("settingback"), "bottom", (0, -24), (220, 60), GREEN)]))
+    return obj("SettingsPanel", id="setting", active=False,
+               comps=[panel("centre", (0, 0), (760, 440), DIALOG, DIALOG_EDGE, blocks=True)], children=kids)
+
+
+def hearts(name, id, full, active):
+    return obj(name, id=id, active=active, comps=[panel("top", (0, 12), (156, 48), "#00000066")], children=[
+        obj(f"Heart{i}", comps=[picture("left", (10 + i * 48, 0), (40, 36), "#e53935" if i < full else "#5f5f5f")])
+        for i in range(3)])
+
+
+# Seats in the passengers strip: one slot per figure; figures of different
+# levels share slots, as no level shows both.
+SEATS = {11: 0, 12: 1, 13: 2, 14: 3, 20: 4, 21: 5, 22: 6, 23: 7, 27: 8, 28: 9, 29: 10,
+         6: 4, 15: 5, 30: 6, 43: 0, 44: 1, 48: 2, 49: 3, 50: 4, 53: 5, 54: 6}
+
+
+def passengers_strip():
+    seats = [obj(f"Man{n}", id=f"man{n}", active=False, comps=[
+        picture("left", (120 + slot * 26, 0), (20, 28), SHIRTS[n % len(SHIRTS)])]) for n, slot in sorted(SEATS.items())]
+    return obj("Passengers", comps=[panel("top", (0, 66), (430, 40), "#00000066")], children=[
+        obj("Caption", comps=[label("ABOARD", "left", (8, 0), (100, 30), 18, "#ffd21f", "left")]),
+        obj("DoorOpen", comps=[label("DOOR OPEN", "right", (-8, 0), (0, 0), 14, "#ff9800", "right")]),
+        *seats,
+    ])
+
+
+def hud():
+    return obj("HUD", children=[
+        obj("LevelCaption", comps=[label("LEVEL", "topLeft", (16, 10), (120, 24), 18, "#ffd21f", "left")]),
+        obj("LevelNumber", id="levelno", comps=[label("1", "topLeft", (16, 32), (120, 52), 44, align="left")]),
+        hearts("Health3", "healthbar1", 3, True),
+        hearts("Health2", "healthbar2", 2, False),
+        hearts("Health1", "healthbar3", 1, False),
+        obj("Coins", comps=[panel("topRight", (-164, 12), (170, 56), "#00000066")], children=[
+            obj("Coin", comps=[picture("left", (10, 0), (34, 34), "#ffc107")]),
+            obj("Cash", id="cash", comps=[label("0", "left", (52, 0), (110, 40), 30, align="left")]),
+        ]),
+        obj("Settings", comps=[button("SET", gm("setting1"), "topRight", (-88, 12), (64, 56), GREY, font=20)]),
+        obj("Pause", comps=[button("II", gm("pausee"), "topRight", (-16, 12), (64, 56), GREY, font=26)]),
+        passengers_strip(),
+    ])
+
+
+def driving_controls():
+    """The steering wheel (steering-wheel mode) or the left and right buttons
+    (touch mode), and the two pedals of both modes."""
+    def pic(type, anchor, offset, size, color, **extra):
+        return {"type": type, "anchor": anchor, "offset": list(offset), "size": list(size), "color": color, **extra}
+    return obj("DrivingControls", id="UI", active=False, comps=[
+        {"type": "ControlModeView", "steeringWheelControls": [Ref("wheel")], "touchControls": [Ref("left"), Ref("right")]}],
+        children=[
+            obj("Wheel", id="wheel", comps=[pic("SteeringWheel", "bottomLeft", (40, -30), (210, 210), "#37474fdd",
+                                                 maxAngle=270, returnSpeed=360)], children=[
+                obj("Rim", comps=[label("STEER", size=(200, 40), font=24, color="#cfd8dc")])]),
+            obj("Left", id="left", comps=[pic("SteerButton", "bottomLeft", (40, -40), (130, 130), "#37474fdd")],
+                children=[obj("Sign", comps=[label("<", size=(120, 120), font=72)])]),
+            obj("Right", id="right", comps=[pic("SteerButton", "bottomLeft", (200, -40), (130, 130), "#37474fdd")],
+                children=[obj("Sign", comps=[label(">", size=(120, 120), font=72)])]),
+            obj("Brake", id="brake", comps=[pic("Pedal", "bottomRight", (-170, -30), (110, 130), "#b71c1cdd")],
+                children=[obj("Sign", comps=[label("BRAKE", size=(100, 40), font=20)])]),
+            obj("Gas", id="gas", comps=[pic("Pedal", "bottomRight", (-30, -30), (110, 180), "#1b5e20dd")],
+                children=[obj("Sign", comps=[label("GAS", size=(100, 40), font=24)])]),
+            obj("Hint", comps=[label(DRIVE_HINT, "bottom", (0, -8), (600, 26), 17, "#ffffffcc")]),
+        ])
+
+
+def fireworks():
+    out = []
+    spots = [(-420, -180), (400, -200), (-250, 60), (0, -120), (-480, 120), (470, 100), (250, 40), (-120, -230),
+             (120, -230), (0, 160)]
+    colours = ["#ff1744", "#ffea00", "#00e5ff", "#76ff03", "#d500f9", "#ff9100"]
+    for i, (x, y) in enumerate(spots):
+        sparks = []
+        for k in range(12):
+            a = math.radians(k * 30 + i * 7)
+            r = 40 + (k % 3) * 18
+            sparks.append(obj(f"Spark{k}", comps=[
+                picture("centre", (x + math.cos(a) * r, y + math.sin(a) * r), (10, 10), colours[(k + i) % 6])]))
+        out.append(obj(f"Firework{i}", id=f"fw{i}", active=False, children=sparks))
+    return obj("Fireworks", children=out)
+
+
+def canvas():
+    return obj("Canvas", children=[
+        hud(),
+        driving_controls(),
+        obj("Skip", id="skip", active=False,
+            comps=[button("SKIP >>", bus_script("skips"), "topRight", (-16, 80), (140, 48), GREY, font=20)]),
+        control("StartButton", "START", bus_script("startb"), "bottom", (0, -90), (260, 80), GREEN, font=36,
+                hides=["startbutton"], id="startbutton", active=False),
+        obj("Star", id="star", active=False, comps=[panel("centre", (0, -40), (260, 140), "#ffd21fdd", "#ff6f00")],
+            children=[obj("Go", comps=[label("GO!", size=(240, 120), font=80, color="#bf360c")])]),
+        obj("Refuelling", id="feul", active=False, comps=[panel("top", (0, 120), (560, 70), "#c62828dd")], children=[
+            obj("Text", comps=[label("Refuelling... the tank is filling up", size=(540, 60), font=26)])]),
+        *instruction_panels(),
+        *payment_panels(),
+        fireworks(),
+        *outcome_panels(),
+        settings_panel(),
+        obj("AdsLoading", id="adsloading", active=False,
+            comps=[panel("topLeft", (0, 0), (0, 0), "#000000cc", stretch=(1, 1), blocks=True)], children=[
+                obj("Text", comps=[label("Loading...", size=(600, 60), font=40)])]),
+    ])
+
+
+# ---------------------------------------------------------------------------
+# The level flow controller, the mission scripts, and the whole scene.
+# ---------------------------------------------------------------------------
+
+
+def refs(prefix, indexes):
+    return [Ref(f"{prefix}{i}") for i in indexes]
+
+
+def player_fields():
+    f = {
+        "Man": refs("man", range(61)),
+        "INS": refs("ins", range(8)),
+        "glow": [Ref("glow0")],
+        "arrow": refs("arrow", range(35)),
+        "ticket": [Ref("ticket0"), Ref("ticket1")],
+        "Panel": [Ref("pay0"), Ref("pay1"), Ref("pay2"), Ref("pay3"), Ref("short")],
+    }
+    for name in ["CAM", "cubecam", "zoomoutcam", "rccam", "busdoor", "picksound", "destination", "Camlevel2",
+                 "feul", "UI", "skip", "animations", "animation1", "animation2", "cana", "startbutton", "star",
+                 "busfdoor", "caml4", "glowl5", "caml5", "caml8", "bridges1", "bridges2", "caml10"]:
+        f[name] = Ref(name)
+    # Animation controllers, by the object that carries them.
+    for name in ["cubecamera", "Barriers", "baril5", "baril6", "WADoor", "bridges", "cargoship", "tool"]:
+        f[name] = Ref("cubecam" if name == "cubecamera" else name)
+    f["game"] = Ref("gamemanager")
+    return f
+
+
+def game_manager():
+    return obj("GameManager", id="gamemanager", comps=[{
+        "type": "GameManager",
+        "Panel": [Ref("pausepanel"), Ref("failedpanel"), Ref("completepanel")],
+        "Levels": refs("level", range(10)),
+        "Firework": refs("fw", range(10)),
+        "Startpos": refs("start", range(10)),
+        "Player": refs("bus", range(6)),
+        "mirror": refs("mirror", range(6)),
+        "Levelno": Ref("levelno"),
+        "healthbar1": Ref("healthbar1"),
+        "healthbar2": Ref("healthbar2"),
+        "healthbar3": Ref("healthbar3"),
+        "setting": Ref("setting"),
+        "adsloading": Ref("adsloading"),
+        "cash": Ref("cash"),
+        "bus": Ref("bus0"),
+    }])
+
+
+def scene():
+    fields = player_fields()
+    door = obj("DoorClosed", id="busdoor", comps=[label("DOOR CLOSED", "right", (-8, 0), (0, 0), 14, "#69f0ae",
+                                                        "right")])
+    roots = [
+        town(),
+        obj("Levels", children=[level_root(n, spec) for n, spec in enumerate(LEVELS)]),
+        obj("Buses", children=[bus(i, b, fields) for i, b in enumerate(BUSES)]),
+        obj("DrivingCamera", id="rccam", active=False, comps=[
+            {"type": "Tracker", "targets": [Ref(f"bus{i}") for i in range(len(BUSES))]}, camera(1, DRIVING_ZOOM)]),
+        obj("BusControls", id="buscontrols", comps=[
+            {"type": "Relay", "targets": [Ref(f"bus{i}") for i in range(len(BUSES))], "component": "Player"}]),
+        game_manager(),
+        canvas(),
+    ]
+    # The door indicator sits in the passengers strip, over "DOOR OPEN".
+    strip = roots[-1]["children"][0]["children"][-1]
+    strip["children"].insert(2, door)
+    return {"objects": roots}
+
+
+def resolve(scene_json):
+    paths = {}
+
+    def walk(o, prefix):
+        p = f"{prefix}/{o['name']}" if prefix else o["name"]
+        if o.get("_id"):
+            if o["_id"] in paths:
+                raise SystemExit(f"make_gameplay_scene: id '{o['_id']}' is used twice")
+            paths[o["_id"]] = p
+        names = [c["name"] for c in o.get("children", [])]
+        dup = {n for n in names if names.count(n) > 1}
+        if dup:
+            raise SystemExit(f"make_gameplay_scene: '{p}' has two children named {sorted(dup)}")
+        for c in o.get("children", []):
+            walk(c, p)
+
+    for root in scene_json["objects"]:
+        walk(root, "")
+
+    def fix(v):
+        if isinstance(v, Ref):
+            if v not in paths:
+                raise SystemExit(f"make_gameplay_scene: nothing has the id '{v}'")
+            return paths[v]
+        if isinstance(v, list):
+            return [fix(x) for x in v]
+        if isinstance(v, dict):
+            return {k: fix(x) for k, x in v.items() if k != "_id"}
+        return v
+
+    return fix(scene_json)
+
+
+def main():
+    text = json.dumps(resolve(scene()), indent=1) + "\n"
+    if "--check" in sys.argv[1:]:
+        if not OUT.exists() or OUT.read_text() != text:
+            print(f"{OUT} is stale: run python3 scripts/make_gameplay_scene.py", file=sys.stderr)
+            return 1
+        return 0
+    OUT.write_text(text)
+    print(f"wrote {OUT.relative_to(ROOT)}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
