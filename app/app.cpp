@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/autopilot.h"
+#include "app/autopilot_route.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/event_log.h"
@@ -11,6 +13,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/platform/assets.h"
 #include "engine/storage/settings_store.h"
+#include "game/frontend/Garage.h"
+#include "game/frontend/LevelSelection.h"
 #include "game/game_types.h"
 #include "sdk/vehicle/vehicle_types.h"
 
@@ -31,6 +35,15 @@ void run_headless(engine::Engine& engine, const AppOptions& options) {
   }
 }
 
+// --level and --vehicle: the process-wide indexes as the level selection and
+// the garage would leave them, then the gameplay scene.
+void open_gameplay_if_asked(engine::Engine& engine, const AppOptions& options) {
+  if (!options.level && !options.vehicle) return;
+  game::LevelSelection::levelno = options.level.value_or(0);
+  game::Garage::_index = options.vehicle.value_or(0);
+  engine.load_scene("GameManager");
+}
+
 }  // namespace
 
 std::unique_ptr<engine::Engine> make_engine(const AppOptions& options) {
@@ -47,6 +60,7 @@ std::unique_ptr<engine::Engine> make_engine(const AppOptions& options) {
   engine->add_module(std::make_unique<engine::PhysicsWorld>());
   sdk::vehicle::register_vehicle_types(engine->types());
   game::register_game_types(engine->types());
+  AutopilotRoute::describe(engine->types());
   engine::Input::of(*engine);
   engine->add_module(std::make_unique<engine::AudioSystem>());
   return engine;
@@ -68,7 +82,9 @@ int run(const AppOptions& options) {
     }
     if (!options.headless)
       std::cerr << "busline: the game window is not built yet; running headless (pass --headless to say so)\n";
+    if (options.autopilot) engine->add_module(std::make_unique<Autopilot>(options.autopilot_levels));
     engine->start();
+    open_gameplay_if_asked(*engine, options);
     run_headless(*engine, options);
     return 0;
   } catch (const engine::StorageError& e) {

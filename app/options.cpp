@@ -31,6 +31,16 @@ ParsedOptions parse_options(int argc, char** argv) {
                  "Write the event log, one JSON object per line, to FILE ('-' for standard output)");
   std::string assets;
   cli.add_option("--assets", assets, "Folder of the game's assets (default: the one it was built with)");
+  int level = -1;
+  cli.add_option("--level", level, "Open the gameplay scene at this level (0-based: 0 to 9)")->check(CLI::Range(0, 9));
+  int vehicle = -1;
+  cli.add_option("--vehicle", vehicle, "Drive this bus (0-based: 0 to 5); opens the gameplay scene")
+      ->check(CLI::Range(0, 5));
+  cli.add_flag("--autopilot", o.autopilot,
+               "Play by itself: drive each level's route and answer the panels as a player would");
+  cli.add_option("--autopilot-levels", o.autopilot_levels,
+                 "With --autopilot: stop after this many levels have ended (default: play on to the main menu)")
+      ->check(CLI::NonNegativeNumber);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -38,6 +48,8 @@ ParsedOptions parse_options(int argc, char** argv) {
     return parsed;
   }
   if (run_for >= 0) o.run_for = run_for;
+  if (level >= 0) o.level = level;
+  if (vehicle >= 0) o.vehicle = vehicle;
   o.data_dir = data_dir.empty() ? default_data_dir() : std::filesystem::path(data_dir);
   if (!assets.empty()) o.assets_dir = assets;
   if (o.data_dir.empty()) {

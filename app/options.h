@@ -13,6 +13,12 @@ struct AppOptions {
   std::optional<double> run_for;   // unscaled seconds
   std::string events;              // event log file, "-" for standard output
   std::filesystem::path assets_dir;
+  // Open the gameplay scene at once with these indexes (0-based), for play
+  // and tests, instead of the splash.
+  std::optional<int> level;
+  std::optional<int> vehicle;
+  bool autopilot = false;
+  int autopilot_levels = 0;  // stop after this many level outcomes; 0: no limit
 };
 
 // Parses the command line. Returns an exit code instead when the run is over

@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio_player.h"
 #include "engine/core/engine.h"
+#include "engine/core/event_log.h"
 #include "engine/core/type_registry.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/platform/device.h"
@@ -36,10 +37,17 @@ void GameManager::on_start() {
   if (sound == 1) engine::set_master_volume(1.0f);
 }
 
+// The event log line that tests and the autopilot follow a level by.
+void GameManager::log_outcome(const char* outcome) {
+  engine().events().write(
+      "outcome", {{"outcome", std::string(outcome)}, {"level", static_cast<std::int64_t>(LevelSelection::levelno)}});
+}
+
 void GameManager::complete() {
   // One outcome per attempt: a level never pays twice or shows both panels.
   if (outcome_decided_) return;
   outcome_decided_ = true;
+  log_outcome("complete");
   auto& settings = engine().settings();
   settings.set_int(keys::TotalCash, settings.get_int(keys::TotalCash) + 500);
   settings.set_int(keys::level(LevelSelection::levelno), 1);
@@ -65,6 +73,7 @@ engine::Sequence GameManager::caompletepaneldelay() {
 void GameManager::fail() {
   if (outcome_decided_) return;
   outcome_decided_ = true;
+  log_outcome("fail");
   // Every vehicle, selected or not.
   for (int i = 0; i <= 5; ++i) body_of_vehicle(i).set_kinematic(true);
   adsloading->set_active(true);

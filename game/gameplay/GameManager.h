@@ -70,6 +70,7 @@ class GameManager : public engine::Component {
  private:
   engine::RigidBody& body_of_vehicle(int index) const;
   void hide_banners();
+  void log_outcome(const char* outcome);
 
   bool outcome_decided_ = false;
 };

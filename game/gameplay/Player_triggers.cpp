@@ -8,6 +8,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/core/engine.h"
+#include "engine/core/event_log.h"
 #include "engine/physics/rigid_body.h"
 #include "game/ads/AdsManager.h"
 #include "game/gameplay/GameManager.h"
@@ -38,6 +39,7 @@ void Player::on_trigger_enter(engine::Object& volume) {
       {"bridge", &Player::bridge_volume},
       {"showadnew", &Player::showadnew_volume},
   }};
+  engine().events().write("trigger", {{"tag", volume.tag()}});
   for (const auto& [tag, row] : kTriggerTable) {
     if (volume.tag() == tag) {
       (this->*row)(volume);

@@ -1,0 +1,252 @@
+#include "app/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/autopilot_route.h"
+#include "engine/core/event_log.h"
+#include "engine/core/object.h"
+#include "engine/core/relay.h"
+#include "engine/core/scene.h"
+#include "engine/core/switcher.h"
+#include "engine/ui/button.h"
+#include "game/frontend/Garage.h"
+#include "game/frontend/LevelSelection.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/Player.h"
+#include "sdk/vehicle/vehicle_controller.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kCornerSpeed = 5.0f;      // m/s through a turn
+constexpr float kBraking = 2.5f;          // m/s^2 planned when slowing for a turn
+constexpr float kFullSteerAngle = 25.0f;  // degrees off the aim point for full lock
+constexpr int kRetries = 2;
+
+bool shown(const engine::Object* o) { return o != nullptr && o->active_in_hierarchy(); }
+
+template <class T>
+T* find_in_scene(engine::Scene& scene) {
+  T* found = nullptr;
+  scene.for_each_object([&found](engine::Object& o) {
+    if (found == nullptr) found = o.get_component<T>();
+  });
+  return found;
+}
+
+void collect_buttons(engine::Object& o, std::vector<engine::Button*>& out) {
+  if (!o.active_in_hierarchy()) return;
+  if (auto* b = o.get_component<engine::Button>(); b != nullptr && b->usable()) out.push_back(b);
+  for (const auto& child : o.children()) collect_buttons(*child, out);
+}
+
+float wrap_degrees(float a) {
+  while (a > 180.0f) a -= 360.0f;
+  while (a < -180.0f) a += 360.0f;
+  return a;
+}
+
+// Distance along the route and turn angle of each inner corner.
+struct Corner {
+  float at;
+  float angle;
+};
+std::vector<Corner> corners(const AutopilotRoute& route) {
+  std::vector<Corner> out;
+  float at = 0.0f;
+  for (std::size_t i = 1; i + 1 < route.waypoints.size(); ++i) {
+    const engine::Vec2 in = route.waypoints[i] - route.waypoints[i - 1];
+    const engine::Vec2 out_dir = route.waypoints[i + 1] - route.waypoints[i];
+    at += in.length();
+    const float turn = wrap_degrees(engine::degrees(std::atan2(out_dir.y, out_dir.x) - std::atan2(in.y, in.x)));
+    out.push_back({at, std::fabs(turn)});
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string reached_operation(const engine::Button& button) {
+  const engine::OperationBinding* binding = &button.on_click;
+  for (int depth = 0; depth < 4 && *binding; ++depth) {
+    if (auto* switcher = dynamic_cast<engine::Switcher*>(binding->target);
+        switcher != nullptr && binding->operation == "Apply" && switcher->then) {
+      binding = &switcher->then;
+      continue;
+    }
+    if (dynamic_cast<engine::Relay*>(binding->target) != nullptr && binding->operation == "Call" &&
+        std::holds_alternative<std::string>(binding->arg))
+      return std::get<std::string>(binding->arg);
+    return binding->operation;
+  }
+  return *binding ? binding->operation : "Apply";
+}
+
+void Autopilot::scene_loaded(engine::Engine&, engine::Scene&) {
+  outcome_counted_ = false;
+  refused_ = false;
+  progress_ = 0.0f;
+  shown_since_.clear();
+}
+
+bool Autopilot::ready(engine::Engine& engine, const engine::Object* panel) {
+  if (!shown(panel)) {
+    shown_since_.erase(panel);
+    return false;
+  }
+  const double now = engine.time().unscaled_time;
+  auto [it, inserted] = shown_since_.try_emplace(panel, now);
+  return now - it->second >= kReadingTime;
+}
+
+bool Autopilot::press(engine::Engine& engine, engine::Object* panel, const std::string& operation) {
+  std::vector<engine::Button*> buttons;
+  collect_buttons(*panel, buttons);
+  for (engine::Button* b : buttons) {
+    const std::string reached = reached_operation(*b);
+    if (!operation.empty() && reached != operation) continue;
+    engine.events().write("autopilot", {{"press", reached}, {"path", b->object().path()}});
+    shown_since_.erase(panel);
+    return b->press();
+  }
+  return false;
+}
+
+void Autopilot::begin_frame(engine::Engine& engine) {
+  engine::Scene& scene = engine.active_scene();
+  if (scene.name() != "GameManager") {
+    if (in_gameplay_ && scene.name() == "MainMenu") engine.quit();
+    return;
+  }
+  in_gameplay_ = true;
+  drive(engine, answer_panels(engine));
+}
+
+// One press a frame at most; true when the bus should not be driven now.
+bool Autopilot::answer_panels(engine::Engine& engine) {
+  auto* gm = find_in_scene<game::GameManager>(engine.active_scene());
+  if (gm == nullptr) return true;
+  engine::Object* bus = gm->Player.raw(static_cast<std::size_t>(game::Garage::_index));
+  auto* player = bus != nullptr ? bus->get_component<game::Player>() : nullptr;
+  if (player == nullptr) return true;
+
+  engine::Object* complete = gm->Panel.raw(2);
+  engine::Object* failed = gm->Panel.raw(1);
+  if (shown(complete) || shown(failed)) {
+    if (!outcome_counted_) {
+      outcome_counted_ = true;
+      ++outcomes_;
+    }
+    if (levels_ > 0 && outcomes_ >= levels_) {
+      engine.quit();
+      return true;
+    }
+  }
+  if (ready(engine, complete)) {
+    press(engine, complete, "Next");
+    return true;
+  }
+  if (ready(engine, failed)) {
+    int& tries = retries_[game::LevelSelection::levelno];
+    press(engine, failed, tries++ < kRetries ? "restart" : "Home");
+    return true;
+  }
+  if (ready(engine, gm->Panel.raw(0))) {
+    press(engine, gm->Panel.raw(0), "resumee");
+    return true;
+  }
+  if (ready(engine, gm->setting.raw())) {
+    press(engine, gm->setting.raw(), "settingback");
+    return true;
+  }
+
+  // A refused payment shows the short-of-coins panel over the payment panel:
+  // close it, then pass the payment point without paying.
+  engine::Object* short_of_coins = player->Panel.raw(4);
+  if (shown(short_of_coins)) {
+    refused_ = true;
+    if (ready(engine, short_of_coins)) press(engine, short_of_coins, "");
+    return true;
+  }
+  for (std::size_t i = 0; i < 4; ++i) {
+    engine::Object* payment = player->Panel.raw(i);
+    if (!shown(payment)) continue;
+    if (ready(engine, payment)) {
+      const std::string pass = i == 0 ? "Continuel3" : "Continue";
+      if (refused_) {
+        press(engine, payment, pass);
+        refused_ = false;
+      } else {
+        std::vector<engine::Button*> buttons;
+        collect_buttons(*payment, buttons);
+        for (engine::Button* b : buttons)
+          if (reached_operation(*b) != pass) {
+            press(engine, payment, reached_operation(*b));
+            break;
+          }
+      }
+    }
+    return true;
+  }
+  bool panel_up = false;
+  for (int i = 0; i < player->INS.size(); ++i) {
+    engine::Object* ins = player->INS.raw(static_cast<std::size_t>(i));
+    if (!shown(ins)) continue;
+    panel_up = true;
+    if (ready(engine, ins)) {
+      press(engine, ins, "");
+      return true;
+    }
+  }
+  if (ready(engine, player->startbutton.raw())) {
+    press(engine, player->startbutton.raw(), "");
+    return true;
+  }
+  // Wait while a cut camera shows the scene (the bridge and its ship).
+  for (engine::Object* cut : {player->CAM.raw(), player->cubecam.raw(), player->zoomoutcam.raw(),
+                              player->Camlevel2.raw(), player->caml8.raw()})
+    if (shown(cut)) return true;
+  return panel_up;
+}
+
+// Holding, the bus gets no gas and is slowed to a stop (a held brake at a
+// standstill would reverse it).
+void Autopilot::drive(engine::Engine& engine, bool hold) {
+  auto* gm = find_in_scene<game::GameManager>(engine.active_scene());
+  if (gm == nullptr) return;
+  engine::Object* bus = gm->Player.raw(static_cast<std::size_t>(game::Garage::_index));
+  engine::Object* level = gm->Levels.raw(static_cast<std::size_t>(game::LevelSelection::levelno));
+  if (bus == nullptr || level == nullptr || !bus->active_in_hierarchy()) return;
+  auto* controller = bus->get_component<sdk::vehicle::VehicleController>();
+  auto* route = level->find_component_in_children<AutopilotRoute>();
+  if (controller == nullptr || route == nullptr || route->waypoints.size() < 2) return;
+
+  const float speed = controller->forward_speed();
+  if (hold) {
+    controller->set_autopilot_input({0.0f, speed > 0.5f ? 0.6f : 0.0f, 0.0f});
+    return;
+  }
+  progress_ = route->nearest_distance(bus->position(), progress_);
+  const float look = 7.0f + 0.6f * std::max(speed, 0.0f);
+  const engine::Vec2 aim = route->point_at(progress_ + look) - bus->position();
+  const float error = wrap_degrees(engine::degrees(std::atan2(aim.y, aim.x)) - bus->rotation());
+
+  float target = std::min(route->speed, controller->top_speed);
+  for (const Corner& c : corners(*route))
+    if (c.at > progress_ - 4.0f && c.angle > 30.0f)
+      target = std::min(
+          target, std::sqrt(kCornerSpeed * kCornerSpeed + 2 * kBraking * std::max(0.0f, c.at - progress_ - 6.0f)));
+  const float to_end = route->length() - progress_;
+  if (to_end < 1.0f) target = 0.0f;
+
+  sdk::vehicle::VehicleInput input;
+  input.steer = std::clamp(-error / kFullSteerAngle, -1.0f, 1.0f);
+  if (speed < target - 0.3f) input.throttle = std::clamp((target - speed) * 0.6f, 0.25f, 1.0f);
+  if (speed > target + 0.8f && speed > 0.5f) input.brake = std::clamp((speed - target) * 0.4f, 0.1f, 1.0f);
+  controller->set_autopilot_input(input);
+}
+
+}  // namespace app

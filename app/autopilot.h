@@ -1,0 +1,64 @@
+#pragma once
+// The autopilot, for tests and demos: plays the gameplay scene as a player
+// would, with a player's controls. It answers the panels by pressing their
+// buttons after a moment's reading (closes instructions, presses start, tries
+// to pay and passes when the coins are short, presses next after a level,
+// retries a failed level twice, then goes home) and drives the bus along the
+// level's AutopilotRoute through the vehicle controller's autopilot input:
+// gas, brake and steering, under the same rules as the on-screen controls.
+//
+// Each press goes to the event log as "autopilot" with "press" (the
+// operation the button reaches) and "path". The run ends (quit) when the
+// game leaves the gameplay scene for the main menu, or once `levels` levels
+// have shown their outcome panel (0: no limit).
+
+#include <map>
+#include <string>
+
+#include "engine/core/engine.h"
+
+namespace engine {
+class Button;
+class Object;
+}  // namespace engine
+
+namespace app {
+
+class AutopilotRoute;
+
+class Autopilot : public engine::EngineModule {
+ public:
+  explicit Autopilot(int levels = 0) : levels_(levels) {}
+
+  void begin_frame(engine::Engine& engine) override;
+  void scene_loaded(engine::Engine& engine, engine::Scene& scene) override;
+
+  int outcomes() const { return outcomes_; }
+
+  // Seconds a panel is shown before the autopilot presses one of its buttons.
+  static constexpr double kReadingTime = 1.0;
+
+ private:
+  bool answer_panels(engine::Engine& engine);
+  void drive(engine::Engine& engine, bool hold);
+  // True when the object is shown and has been for kReadingTime.
+  bool ready(engine::Engine& engine, const engine::Object* panel);
+  // Presses the usable button under `panel` whose operation is `operation`
+  // (any button when empty).
+  bool press(engine::Engine& engine, engine::Object* panel, const std::string& operation);
+
+  int levels_;
+  int outcomes_ = 0;
+  bool in_gameplay_ = false;
+  bool outcome_counted_ = false;
+  bool refused_ = false;
+  float progress_ = 0.0f;
+  std::map<const engine::Object*, double> shown_since_;
+  std::map<int, int> retries_;
+};
+
+// The operation a button reaches, through a Switcher's follow-up and a
+// Relay's argument ("startb" for a start button that hides itself first).
+std::string reached_operation(const engine::Button& button);
+
+}  // namespace app
