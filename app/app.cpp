@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -10,8 +11,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/event_log.h"
 #include "engine/input/input.h"
+#include "engine/input/script.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/assets.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
 #include "engine/storage/settings_store.h"
 #include "game/frontend/Garage.h"
 #include "game/frontend/LevelSelection.h"
@@ -44,9 +48,45 @@ void open_gameplay_if_asked(engine::Engine& engine, const AppOptions& options) {
   engine.load_scene("GameManager");
 }
 
+// Real time: each frame is as long as the last one took. Vsync paces it, or,
+// when presenting does not wait for the display, the display's refresh rate;
+// without vsync, at most a few hundred frames a second.
+void run_windowed(engine::Engine& engine, engine::Window& window, const AppOptions& options) {
+  const auto* renderer = engine.module<engine::Renderer>();
+  const bool waits = renderer != nullptr && renderer->presents_with_vsync();
+  const double shortest_frame = options.vsync && !waits ? 1.0 / window.refresh_rate() : 1.0 / 240.0;
+  window.elapsed_seconds();
+  double dt = 0.0;
+  while (!engine.quit_requested()) {
+    window.poll_events(engine);
+    if (engine.quit_requested()) break;
+    engine.step_frame(dt);
+    if (options.run_for && engine.time().unscaled_time >= *options.run_for) break;
+    window.pace(shortest_frame);
+    dt = window.elapsed_seconds();
+  }
+}
+
+std::unique_ptr<engine::InputScript> make_script(const AppOptions& options) {
+  std::vector<engine::ScriptAction> actions;
+  if (!options.script.empty()) actions = engine::read_script_file(options.script);
+  for (const auto& [at, file] : options.screenshots) {
+    engine::ScriptAction shot;
+    shot.time = at;
+    shot.kind = engine::ScriptAction::Kind::Screenshot;
+    shot.argument = file;
+    actions.push_back(shot);
+  }
+  if (actions.empty()) return nullptr;
+  std::stable_sort(actions.begin(), actions.end(),
+                   [](const engine::ScriptAction& a, const engine::ScriptAction& b) { return a.time < b.time; });
+  return std::make_unique<engine::InputScript>(std::move(actions),
+                                               options.script.empty() ? "--screenshot-at" : options.script.string());
+}
+
 }  // namespace
 
-std::unique_ptr<engine::Engine> make_engine(const AppOptions& options) {
+std::unique_ptr<engine::Engine> make_engine(const AppOptions& options, engine::Window* window) {
   engine::EngineConfig config;
   config.assets_dir = options.assets_dir;
   config.data_dir = options.data_dir;
@@ -63,13 +103,22 @@ std::unique_ptr<engine::Engine> make_engine(const AppOptions& options) {
   AutopilotRoute::describe(engine->types());
   engine::Input::of(*engine);
   engine->add_module(std::make_unique<engine::AudioSystem>());
+  if (window != nullptr) {
+    window->attach(*engine);
+    engine->add_module(engine::Renderer::windowed(*engine, *window, options.vsync, options.gpu));
+  } else {
+    engine->add_module(engine::Renderer::headless(*engine));
+  }
   return engine;
 }
 
 int run(const AppOptions& options) {
   std::ofstream events_file;
   try {
-    auto engine = make_engine(options);
+    auto script = make_script(options);
+    std::unique_ptr<engine::Window> window;
+    if (!options.headless) window = std::make_unique<engine::Window>("Bus Line", 1280, 720);
+    auto engine = make_engine(options, window.get());
     if (options.events == "-") {
       engine->events().open(&std::cout);
     } else if (!options.events.empty()) {
@@ -80,13 +129,29 @@ int run(const AppOptions& options) {
       }
       engine->events().open(&events_file);
     }
-    if (!options.headless)
-      std::cerr << "busline: the game window is not built yet; running headless (pass --headless to say so)\n";
     if (options.autopilot) engine->add_module(std::make_unique<Autopilot>(options.autopilot_levels));
+    engine::InputScript* scripted = script.get();
+    if (script) engine->add_module(std::move(script));
     engine->start();
     open_gameplay_if_asked(*engine, options);
-    run_headless(*engine, options);
+    if (window)
+      run_windowed(*engine, *window, options);
+    else
+      run_headless(*engine, options);
+    if (scripted != nullptr && !scripted->errors().empty()) {
+      std::cerr << "busline: " << scripted->errors().size() << " scripted input line(s) failed\n";
+      return 4;
+    }
     return 0;
+  } catch (const engine::ScriptError& e) {
+    std::cerr << "busline: " << e.what() << '\n';
+    return 2;
+  } catch (const engine::DisplayError& e) {
+    std::cerr << "busline: " << e.what() << '\n';
+    return 5;
+  } catch (const engine::RenderError& e) {
+    std::cerr << "busline: " << e.what() << '\n';
+    return 5;
   } catch (const engine::StorageError& e) {
     std::cerr << "busline: " << e.what() << '\n';
     return 2;

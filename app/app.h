@@ -6,12 +6,14 @@
 
 namespace engine {
 class Engine;
-}
+class Window;
+}  // namespace engine
 
 namespace app {
 
-// Builds the engine with every module and game type, ready to start.
-std::unique_ptr<engine::Engine> make_engine(const AppOptions& options);
+// Builds the engine with every module and game type, ready to start. It
+// draws into the window when one is given, else off-screen (headless).
+std::unique_ptr<engine::Engine> make_engine(const AppOptions& options, engine::Window* window = nullptr);
 // Runs the game until it quits or the --run-for time is up; the exit code.
 int run(const AppOptions& options);
 

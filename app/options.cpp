@@ -41,6 +41,16 @@ ParsedOptions parse_options(int argc, char** argv) {
   cli.add_option("--autopilot-levels", o.autopilot_levels,
                  "With --autopilot: stop after this many levels have ended (default: play on to the main menu)")
       ->check(CLI::NonNegativeNumber);
+  std::string script;
+  cli.add_option("--script", script,
+                 "Scripted input, one action a line: '<seconds> click <path>|key <name> down|up|type <text>|"
+                 "background|foreground|screenshot <file.png>|quit'");
+  std::vector<std::string> shots;
+  cli.add_option("--screenshot-at", shots, "Save the frame at SECONDS of unscaled time as a PNG: SECONDS:FILE")
+      ->allow_extra_args(false);
+  bool no_vsync = false;
+  cli.add_flag("--no-vsync", no_vsync, "In a window: draw as fast as the machine can instead of with the display");
+  cli.add_flag("--gpu", o.gpu, "In a window: draw with the graphics card (default: SDL's software renderer)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -50,6 +60,25 @@ ParsedOptions parse_options(int argc, char** argv) {
   if (run_for >= 0) o.run_for = run_for;
   if (level >= 0) o.level = level;
   if (vehicle >= 0) o.vehicle = vehicle;
+  o.script = script;
+  o.vsync = !no_vsync;
+  for (const auto& shot : shots) {
+    const auto colon = shot.find(':');
+    double at = -1;
+    try {
+      std::size_t used = 0;
+      if (colon != std::string::npos) at = std::stod(shot.substr(0, colon), &used);
+      if (colon == std::string::npos || used != colon || at < 0 || colon + 1 == shot.size()) at = -1;
+    } catch (const std::exception&) {
+      at = -1;
+    }
+    if (at < 0) {
+      std::cerr << "busline: --screenshot-at '" << shot << "' expects SECONDS:FILE, for instance 6.5:splash.png\n";
+      parsed.exit_code = 2;
+      return parsed;
+    }
+    o.screenshots.emplace_back(at, shot.substr(colon + 1));
+  }
   o.data_dir = data_dir.empty() ? default_data_dir() : std::filesystem::path(data_dir);
   if (!assets.empty()) o.assets_dir = assets;
   if (o.data_dir.empty()) {

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -19,6 +21,11 @@ struct AppOptions {
   std::optional<int> vehicle;
   bool autopilot = false;
   int autopilot_levels = 0;  // stop after this many level outcomes; 0: no limit
+  std::filesystem::path script;  // scripted input, empty for none
+  // --screenshot-at SECONDS:FILE, in the order given.
+  std::vector<std::pair<double, std::string>> screenshots;
+  bool vsync = true;
+  bool gpu = false;  // in a window: the graphics card instead of the software renderer
 };
 
 // Parses the command line. Returns an exit code instead when the run is over

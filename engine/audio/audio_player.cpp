@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -92,19 +93,23 @@ namespace {
 // and go (tests build one each), and closing waits for the mixer's thread.
 struct SoundDevice {
   SoundDevice() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!open_device()) {
+      // No sound card (a bare X server, a container): SDL's silent driver
+      // keeps every sound path running.
       std::cerr << "busline: no sound device (" << SDL_GetError() << "); the game runs silent\n";
-      return;
-    }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 512) != 0) {
-      std::cerr << "busline: cannot open the sound device (" << Mix_GetError() << "); the game runs silent\n";
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      return;
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      if (!open_device()) return;
     }
     g_device_open = true;
     ++g_device_generation;
     g_channels = Mix_AllocateChannels(16);
     apply_master_volume();
+  }
+  static bool open_device() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 512) == 0) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
   }
   ~SoundDevice() {
     if (!g_device_open) return;

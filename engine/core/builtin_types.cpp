@@ -11,6 +11,8 @@
 #include "engine/physics/circle_collider.h"
 #include "engine/physics/polygon_collider.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/camera.h"
+#include "engine/render/shape.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
@@ -32,6 +34,8 @@ void register_engine_types(TypeRegistry& types) {
   Picture::describe(types);
   Panel::describe(types);
   AudioPlayer::describe(types);
+  Shape::describe(types);
+  Camera::describe(types);
   RigidBody::describe(types);
   BoxCollider::describe(types);
   CircleCollider::describe(types);

@@ -64,11 +64,13 @@ TEST(Startup, HelpListsTheOptions) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
-TEST(Startup, WithoutHeadlessItSaysTheWindowComesLaterAndRunsHeadless) {
+TEST(Startup, WithoutADisplayAWindowedRunSaysToUseHeadlessAndFails) {
   const auto data = fresh_folder("windowless");
-  const auto run = run_game({"--data-dir", data.string(), "--run-for", "0.5"});
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_NE(run.err.find("headless"), std::string::npos) << run.err;
+  const auto run =
+      run_game({"--data-dir", data.string(), "--run-for", "0.5"},
+               {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}});
+  EXPECT_EQ(run.exit_code, 5);
+  EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
   std::filesystem::remove_all(data);
 }
 

@@ -36,7 +36,7 @@ std::filesystem::path fresh_folder(const std::string& name) {
   return dir;
 }
 
-GameRun run_game(const std::vector<std::string>& args) {
+GameRun run_game(const std::vector<std::string>& args, const EnvChanges& env) {
   const auto dir = fresh_folder("run");
   const auto out_file = dir / "out.txt";
   const auto err_file = dir / "err.txt";
@@ -48,6 +48,12 @@ GameRun run_game(const std::vector<std::string>& args) {
     dup2(err, 2);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const auto& [name, value] : env) {
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
     std::vector<std::string> argv_storage{BUSLINE_EXECUTABLE};
     argv_storage.insert(argv_storage.end(), args.begin(), args.end());
     std::vector<char*> argv;

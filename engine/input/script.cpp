@@ -1,0 +1,167 @@
+#include "engine/input/script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "engine/core/event_log.h"
+#include "engine/input/input.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text_input.h"
+
+namespace engine {
+
+namespace {
+
+std::string trim(std::string s) {
+  const auto first = s.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  const auto last = s.find_last_not_of(" \t\r");
+  return s.substr(first, last - first + 1);
+}
+
+constexpr const char* kUsage =
+    "expected '<seconds> <action> [argument]' with an action of click <path>, key <name> down|up, type <text>, "
+    "background, foreground, screenshot <file.png>, quit";
+
+}  // namespace
+
+std::vector<ScriptAction> parse_script(std::istream& in, const std::string& file_name) {
+  std::vector<ScriptAction> actions;
+  std::string raw;
+  for (int number = 1; std::getline(in, raw); ++number) {
+    const std::string line = trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    auto bad = [&](const std::string& why) {
+      return ScriptError(file_name + " line " + std::to_string(number) + ": " + why + " in '" + line + "'; " + kUsage);
+    };
+    std::istringstream words(line);
+    std::string time_text, action;
+    words >> time_text >> action;
+    ScriptAction a;
+    a.line = number;
+    try {
+      std::size_t used = 0;
+      a.time = std::stod(time_text, &used);
+      if (used != time_text.size() || !std::isfinite(a.time) || a.time < 0) throw std::invalid_argument("time");
+    } catch (const std::exception&) {
+      throw bad("'" + time_text + "' is not a time in seconds");
+    }
+    std::string rest;
+    std::getline(words, rest);
+    rest = trim(rest);
+    if (action == "click" || action == "screenshot" || action == "type") {
+      if (rest.empty()) throw bad("'" + action + "' needs an argument");
+      a.kind = action == "click" ? ScriptAction::Kind::Click
+                                 : (action == "type" ? ScriptAction::Kind::Type : ScriptAction::Kind::Screenshot);
+      a.argument = rest;
+    } else if (action == "key") {
+      std::istringstream parts(rest);
+      std::vector<std::string> p;
+      for (std::string w; parts >> w;) p.push_back(w);
+      if (p.size() < 2 || (p.back() != "down" && p.back() != "up")) throw bad("'key' needs a key name and down or up");
+      a.kind = ScriptAction::Kind::Key;
+      a.down = p.back() == "down";
+      a.argument = trim(rest.substr(0, rest.size() - p.back().size()));
+    } else if (action == "background" || action == "foreground" || action == "quit") {
+      if (!rest.empty()) throw bad("'" + action + "' takes no argument");
+      a.kind = action == "background"   ? ScriptAction::Kind::Background
+               : action == "foreground" ? ScriptAction::Kind::Foreground
+                                        : ScriptAction::Kind::Quit;
+    } else {
+      throw bad(action.empty() ? std::string("no action") : "unknown action '" + action + "'");
+    }
+    actions.push_back(std::move(a));
+  }
+  std::stable_sort(actions.begin(), actions.end(),
+                   [](const ScriptAction& x, const ScriptAction& y) { return x.time < y.time; });
+  return actions;
+}
+
+std::vector<ScriptAction> read_script_file(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) throw ScriptError("cannot read the input script '" + file.string() + "'");
+  return parse_script(in, file.string());
+}
+
+InputScript::InputScript(std::vector<ScriptAction> actions, std::string file_name)
+    : actions_(std::move(actions)), file_name_(std::move(file_name)) {}
+
+void InputScript::begin_frame(Engine& engine) {
+  const double now = engine.time().unscaled_time;
+  while (next_ < actions_.size() && actions_[next_].time <= now + 1e-9) run(engine, actions_[next_++]);
+}
+
+void InputScript::render(Engine& engine) {
+  auto* renderer = engine.module<Renderer>();
+  for (const ScriptAction& shot : std::exchange(screenshots_, {})) {
+    if (renderer == nullptr) {
+      fail(shot, "no renderer to take the screenshot '" + shot.argument + "'");
+      continue;
+    }
+    try {
+      renderer->save_screenshot(shot.argument);
+      engine.events().write("screenshot", {{"file", shot.argument}});
+    } catch (const RenderError& e) {
+      fail(shot, e.what());
+    }
+  }
+}
+
+void InputScript::fail(const ScriptAction& action, const std::string& message) {
+  const std::string line = file_name_ + " line " + std::to_string(action.line) + ": " + message;
+  std::cerr << "busline: " << line << '\n';
+  errors_.push_back(line);
+}
+
+void InputScript::run(Engine& engine, const ScriptAction& a) {
+  Input& input = Input::of(engine);
+  switch (a.kind) {
+    case ScriptAction::Kind::Click: {
+      Object* target = engine.find(a.argument);
+      if (target == nullptr) return fail(a, "click: no object at '" + a.argument + "'");
+      auto* button = target->get_component<Button>();
+      auto* field = target->get_component<TextInput>();
+      if (button == nullptr && field == nullptr)
+        return fail(a, "click: '" + a.argument + "' is not a button or a text input");
+      if (!target->active_in_hierarchy()) return fail(a, "click: '" + a.argument + "' is hidden");
+      if (button != nullptr && !button->usable())
+        return fail(a, "click: the button '" + a.argument + "' is not usable");
+      if (field != nullptr && !field->active_and_enabled())
+        return fail(a, "click: '" + a.argument + "' is switched off");
+      const UiElement& control = button != nullptr ? static_cast<UiElement&>(*button) : *field;
+      const Vec2 at = control.screen_rect().centre();
+      input.pointer_pressed(at);
+      input.pointer_released(at);
+      return;
+    }
+    case ScriptAction::Kind::Key:
+      input.set_key(a.argument, a.down);
+      // As at the keyboard: Backspace and Return edit the focused input.
+      if (a.down && input.focused() != nullptr) {
+        std::string key = a.argument;
+        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (key == "backspace") input.erase_last_character();
+        if (key == "return" || key == "enter") input.end_edit();
+      }
+      return;
+    case ScriptAction::Kind::Type:
+      if (input.focused() == nullptr) return fail(a, "type: no text input has focus (click one first)");
+      return input.type_text(a.argument);
+    case ScriptAction::Kind::Background:
+      return engine.set_in_background(true);
+    case ScriptAction::Kind::Foreground:
+      return engine.set_in_background(false);
+    case ScriptAction::Kind::Screenshot:
+      screenshots_.push_back(a);
+      return;
+    case ScriptAction::Kind::Quit:
+      return engine.quit();
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// A camera: the view of the world that the screen (or a part of it) shows.
+// The rendered view is the active full-screen camera with the highest depth;
+// active cameras with a smaller viewport and a higher depth draw over it as
+// insets (a bus mirror, a map).
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/ui/ui_element.h"
+
+namespace engine {
+
+class Engine;
+class Object;
+
+class Camera : public Component {
+ public:
+  // Scene fields: "depth", "zoom" (reference pixels per metre; 720 reference
+  // pixels are the screen's height), "follow" (an object path or null),
+  // "followRotation" (turn with the followed object), "followOffset" [x, y]
+  // (metres, in the followed object's frame when turning with it),
+  // "viewport" [x, y, w, h] (fractions of the screen, y down), "background".
+  static void describe(class TypeRegistry& types);
+
+  // Keeps the camera's object on the followed one.
+  void on_late_update() override;
+
+  // Where the camera looks now: its object's, or the followed object's.
+  Vec2 view_position() const;
+  float view_rotation() const;
+  bool full_screen() const;
+  // The viewport in window pixels.
+  ScreenRect viewport_rect() const;
+  // Window pixels per metre.
+  float pixels_per_metre() const;
+  // World point to window pixels, and back.
+  Vec2 to_screen(Vec2 world) const;
+  Vec2 to_world(Vec2 screen) const;
+
+  int depth = 0;
+  float zoom = 20.0f;
+  Ref<Object> follow;
+  bool follow_rotation = false;
+  Vec2 follow_offset;
+  float viewport[4] = {0, 0, 1, 1};
+  Color background{46, 120, 60, 255};
+};
+
+// The cameras to draw, in drawing order: the main view, then its insets.
+// Empty when no camera is active.
+std::vector<Camera*> cameras_to_draw(Engine& engine);
+// The main view's camera, or nullptr.
+Camera* active_camera(Engine& engine);
+
+}  // namespace engine

@@ -1,0 +1,517 @@
+#include "engine/render/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <map>
+#include <tuple>
+
+#include "engine/core/object.h"
+#include "engine/platform/assets.h"
+#include "engine/render/camera.h"
+#include "engine/render/native_window.h"
+#include "engine/render/overlay.h"
+#include "engine/render/shape.h"
+#include "engine/render/window.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/picture.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text_input.h"
+#include "engine/ui/ui_tree.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kGameFont = "DejaVuSans.ttf";
+constexpr Color kNoCameraBackground{28, 32, 40, 255};
+// Text textures not drawn for this many frames are let go.
+constexpr long long kTextKeepFrames = 120;
+
+SDL_Color sdl(Color c) { return {c.r, c.g, c.b, c.a}; }
+
+Color dimmed(Color c) {
+  return {static_cast<std::uint8_t>(c.r / 2 + 40), static_cast<std::uint8_t>(c.g / 2 + 40),
+          static_cast<std::uint8_t>(c.b / 2 + 40), c.a};
+}
+
+Color darker(Color c) {
+  return {static_cast<std::uint8_t>(c.r * 3 / 5), static_cast<std::uint8_t>(c.g * 3 / 5),
+          static_cast<std::uint8_t>(c.b * 3 / 5), c.a};
+}
+
+SDL_FRect frect(const ScreenRect& r) { return {r.x, r.y, r.w, r.h}; }
+
+}  // namespace
+
+struct Renderer::Impl {
+  SDL_Window* window = nullptr;
+  SDL_Surface* surface = nullptr;  // headless target
+  SDL_Renderer* renderer = nullptr;
+  bool ttf_started = false;
+
+  struct TextKey {
+    std::string font;
+    int size;
+    int wrap;
+    std::string text;
+    friend bool operator<(const TextKey& a, const TextKey& b) {
+      return std::tie(a.size, a.wrap, a.font, a.text) < std::tie(b.size, b.wrap, b.font, b.text);
+    }
+  };
+  struct TextTexture {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    long long used = 0;
+  };
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+  std::map<TextKey, TextTexture> texts;
+  std::map<std::string, SDL_Texture*> pictures;
+  std::vector<std::string> broken_pictures;
+  std::vector<SDL_Vertex> batch;
+  long long frame = 0;
+
+  ~Impl() {
+    for (auto& [key, t] : texts) SDL_DestroyTexture(t.texture);
+    for (auto& [key, t] : pictures)
+      if (t != nullptr) SDL_DestroyTexture(t);
+    for (auto& [key, f] : fonts)
+      if (f != nullptr) TTF_CloseFont(f);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (surface != nullptr) SDL_FreeSurface(surface);
+    if (ttf_started) TTF_Quit();
+  }
+
+  Vec2 size() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+  }
+
+  TTF_Font* font(const std::string& file, int px) {
+    const auto key = std::pair{file.empty() ? std::string(kGameFont) : file, px};
+    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+    const auto path = asset_file("fonts", key.first);
+    TTF_Font* f = TTF_OpenFont(path.c_str(), px);
+    if (f == nullptr)
+      std::cerr << "busline: cannot open the font '" << path.string() << "': " << TTF_GetError() << '\n';
+    fonts[key] = f;
+    return f;
+  }
+
+  const TextTexture* text(const std::string& font_file, int px, const std::string& s, int wrap) {
+    if (s.empty() || px <= 0) return nullptr;
+    TextKey key{font_file, px, wrap, s};
+    if (auto it = texts.find(key); it != texts.end()) {
+      it->second.used = frame;
+      return &it->second;
+    }
+    TTF_Font* f = font(font_file, px);
+    if (f == nullptr) return nullptr;
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* glyphs = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), white, static_cast<Uint32>(wrap))
+                                   : TTF_RenderUTF8_Blended(f, s.c_str(), white);
+    if (glyphs == nullptr) return nullptr;
+    TextTexture t;
+    t.texture = SDL_CreateTextureFromSurface(renderer, glyphs);
+    t.w = glyphs->w;
+    t.h = glyphs->h;
+    t.used = frame;
+    SDL_FreeSurface(glyphs);
+    if (t.texture == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    return &texts.emplace(std::move(key), t).first->second;
+  }
+
+  Vec2 measure(const std::string& font_file, int px, std::string_view s) {
+    TTF_Font* f = font(font_file, px);
+    int w = 0, h = 0;
+    if (f != nullptr) TTF_SizeUTF8(f, std::string(s).c_str(), &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+  }
+
+  void forget_old_texts() {
+    if (frame % kTextKeepFrames != 0) return;
+    for (auto it = texts.begin(); it != texts.end();) {
+      if (frame - it->second.used > kTextKeepFrames) {
+        SDL_DestroyTexture(it->second.texture);
+        it = texts.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  SDL_Texture* picture(const std::string& file) {
+    if (auto it = pictures.find(file); it != pictures.end()) return it->second;
+    const auto path = asset_file("pictures", file);
+    SDL_Texture* t = IMG_LoadTexture(renderer, path.c_str());
+    if (t == nullptr)
+      std::cerr << "busline: cannot read the picture '" << path.string() << "' (" << IMG_GetError()
+                << "); it is drawn as its colour\n";
+    pictures[file] = t;
+    return t;
+  }
+
+  // --- Primitives -----------------------------------------------------------
+  void set_colour(Color c) { SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a); }
+
+  void fill(const ScreenRect& r, Color c) {
+    if (c.a == 0) return;
+    flush();
+    set_colour(c);
+    const SDL_FRect f = frect(r);
+    SDL_RenderFillRectF(renderer, &f);
+  }
+
+  void outline(const ScreenRect& r, Color c, float t) {
+    if (c.a == 0 || t <= 0) return;
+    fill({r.x, r.y, r.w, t}, c);
+    fill({r.x, r.y + r.h - t, r.w, t}, c);
+    fill({r.x, r.y + t, t, r.h - 2 * t}, c);
+    fill({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, c);
+  }
+
+  void triangle(Vec2 a, Vec2 b, Vec2 c, Color colour) {
+    const SDL_Color k = sdl(colour);
+    batch.push_back({{a.x, a.y}, k, {0, 0}});
+    batch.push_back({{b.x, b.y}, k, {0, 0}});
+    batch.push_back({{c.x, c.y}, k, {0, 0}});
+  }
+
+  void segment(Vec2 a, Vec2 b, float width, Color colour) {
+    const Vec2 d = b - a;
+    const float len = d.length();
+    if (len <= 0 || width <= 0) return;
+    const Vec2 n = Vec2{-d.y / len, d.x / len} * (width / 2);
+    triangle(a + n, b + n, b - n, colour);
+    triangle(a + n, b - n, a - n, colour);
+  }
+
+  void flush() {
+    if (batch.empty()) return;
+    SDL_RenderGeometry(renderer, nullptr, batch.data(), static_cast<int>(batch.size()), nullptr, 0);
+    batch.clear();
+  }
+
+  void draw_text(const ScreenRect& box, const std::string& s, Color c, float size_px, int align,
+                 const std::string& font_file = {}, bool wrap = true) {
+    if (s.empty() || c.a == 0) return;
+    const int px = std::max(4, static_cast<int>(std::lround(size_px)));
+    const int box_w = static_cast<int>(box.w);
+    const bool needs_wrap =
+        wrap && box_w > 0 && (s.find('\n') != std::string::npos || measure(font_file, px, s).x > box.w);
+    const TextTexture* t = text(font_file, px, s, needs_wrap ? box_w : 0);
+    if (t == nullptr) return;
+    flush();
+    float x = box.x + (box.w - static_cast<float>(t->w)) / 2;
+    if (align == 0) x = box.x;
+    if (align == 2) x = box.x + box.w - static_cast<float>(t->w);
+    const SDL_FRect dst{x, box.y + (box.h - static_cast<float>(t->h)) / 2, static_cast<float>(t->w),
+                        static_cast<float>(t->h)};
+    SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t->texture, c.a);
+    SDL_RenderCopyF(renderer, t->texture, nullptr, &dst);
+  }
+};
+
+// --- Creation -----------------------------------------------------------------
+
+Renderer::Renderer(Engine& engine, std::shared_ptr<Impl> impl) : engine_(&engine), impl_(std::move(impl)) {
+  SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
+  if (TTF_Init() != 0) throw RenderError(std::string("cannot start the text renderer: ") + TTF_GetError());
+  impl_->ttf_started = true;
+  const auto font = asset_file("fonts", kGameFont);
+  if (impl_->font({}, 16) == nullptr)
+    throw RenderError("the game's font '" + font.string() + "' cannot be opened (" + TTF_GetError() +
+                      "); it ships in assets/fonts: restore it from the source tree");
+  const Vec2 size = impl_->size();
+  set_ui_screen_size(size);
+  Overlay& overlay = Overlay::of(engine);
+  overlay.set_screen_size(size);
+  // The overlay may outlive this renderer: it measures only while the renderer lives.
+  overlay.set_text_measure([impl = std::weak_ptr<Impl>(impl_)](std::string_view text, float size_px) {
+    const auto live = impl.lock();
+    if (!live) return Vec2{0.55f * size_px * static_cast<float>(text.size()), size_px};
+    return live->measure({}, std::max(4, static_cast<int>(std::lround(size_px))), text);
+  });
+}
+
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::headless(Engine& engine, int width, int height) {
+  auto impl = std::make_shared<Impl>();
+  impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (impl->surface == nullptr) throw RenderError(std::string("cannot make the off-screen frame: ") + SDL_GetError());
+  impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
+  if (impl->renderer == nullptr)
+    throw RenderError(std::string("cannot start the software renderer: ") + SDL_GetError());
+  return std::unique_ptr<Renderer>(new Renderer(engine, std::move(impl)));
+}
+
+std::unique_ptr<Renderer> Renderer::windowed(Engine& engine, Window& window, bool vsync, bool gpu) {
+  auto impl = std::make_shared<Impl>();
+  impl->window = native_window(window);
+  const Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  if (gpu) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | sync);
+  if (impl->renderer == nullptr) {
+    // The window's own framebuffer: no graphics library is loaded for it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (impl->renderer == nullptr) throw RenderError(std::string("cannot draw into the window: ") + SDL_GetError());
+  return std::unique_ptr<Renderer>(new Renderer(engine, std::move(impl)));
+}
+
+bool Renderer::window_output() const { return impl_->window != nullptr; }
+
+bool Renderer::presents_with_vsync() const {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(impl_->renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+}
+
+Vec2 Renderer::output_size() const { return impl_->size(); }
+
+// --- Frames -----------------------------------------------------------------
+
+void Renderer::render(Engine&) {
+  if (!window_output()) return;
+  draw();
+  SDL_RenderPresent(impl_->renderer);
+}
+
+void Renderer::draw() {
+  ++impl_->frame;
+  ++frames_drawn_;
+  const Vec2 size = impl_->size();
+  set_ui_screen_size(size);
+  Overlay::of(*engine_).set_screen_size(size);
+  SDL_RenderSetClipRect(impl_->renderer, nullptr);
+  impl_->set_colour(kNoCameraBackground);
+  SDL_RenderClear(impl_->renderer);
+  draw_world();
+  draw_ui();
+  draw_overlay();
+  impl_->flush();
+  impl_->forget_old_texts();
+}
+
+void Renderer::save_screenshot(const std::filesystem::path& file) {
+  draw();
+  SDL_Surface* frame = impl_->surface;
+  SDL_Surface* read_back = nullptr;
+  if (frame == nullptr) {
+    const Vec2 size = impl_->size();
+    read_back = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(size.x), static_cast<int>(size.y), 32,
+                                               SDL_PIXELFORMAT_ARGB8888);
+    if (read_back == nullptr || SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                                     read_back->pixels, read_back->pitch) != 0) {
+      if (read_back != nullptr) SDL_FreeSurface(read_back);
+      throw RenderError("cannot read the window's frame for '" + file.string() + "': " + SDL_GetError());
+    }
+    frame = read_back;
+  }
+  const int saved = IMG_SavePNG(frame, file.c_str());
+  if (read_back != nullptr) SDL_FreeSurface(read_back);
+  if (saved != 0)
+    throw RenderError("cannot write the screenshot '" + file.string() + "' (" + IMG_GetError() +
+                      "); check that its folder exists and is writable");
+}
+
+// --- The world ----------------------------------------------------------------
+
+namespace {
+
+struct Placed {
+  const Shape* shape;
+  std::size_t order;
+};
+
+void collect_shapes(const Scene& scene, std::vector<Placed>& out) {
+  auto visit = [&](auto& self, Object& o) -> void {
+    if (!o.active_self()) return;
+    for (const auto& c : o.components())
+      if (auto* s = dynamic_cast<const Shape*>(c.get()); s != nullptr && s->enabled()) out.push_back({s, out.size()});
+    for (std::size_t i = 0; i < o.children().size(); ++i) self(self, *o.children()[i]);
+  };
+  for (const auto& root : scene.roots()) visit(visit, *root);
+}
+
+float reach(const Shape& s) {
+  switch (s.kind) {
+    case Shape::Kind::Rectangle:
+      return Vec2{s.size.x / 2, s.size.y / 2}.length();
+    case Shape::Kind::Circle:
+      return s.radius;
+    default: {
+      float r = 0;
+      for (Vec2 p : s.points) r = std::max(r, p.length());
+      return r + s.width;
+    }
+  }
+}
+
+}  // namespace
+
+void Renderer::draw_world() {
+  const auto cameras = cameras_to_draw(*engine_);
+  if (cameras.empty()) return;
+  std::vector<Placed> shapes;
+  if (engine_->has_active_scene()) collect_shapes(engine_->active_scene(), shapes);
+  collect_shapes(engine_->kept_scene(), shapes);
+  std::stable_sort(shapes.begin(), shapes.end(),
+                   [](const Placed& a, const Placed& b) { return a.shape->layer < b.shape->layer; });
+  Impl& d = *impl_;
+  std::vector<Vec2> outline;
+  for (const Camera* cam : cameras) {
+    d.flush();
+    const ScreenRect vp = cam->viewport_rect();
+    const SDL_Rect clip{static_cast<int>(vp.x), static_cast<int>(vp.y), static_cast<int>(std::ceil(vp.w)),
+                        static_cast<int>(std::ceil(vp.h))};
+    SDL_RenderSetClipRect(d.renderer, &clip);
+    d.fill(vp, cam->background);
+    const float ppm = cam->pixels_per_metre();
+    const Vec2 vp_centre = vp.centre();
+    const float vp_reach = Vec2{vp.w / 2, vp.h / 2}.length();
+    for (const Placed& placed : shapes) {
+      const Shape& s = *placed.shape;
+      const Object& o = s.object();
+      const Vec2 scale = o.world_scale();
+      const float grow = std::max(std::abs(scale.x), std::abs(scale.y));
+      if ((cam->to_screen(o.position()) - vp_centre).length() > vp_reach + reach(s) * grow * ppm) continue;
+      auto screen = [&](Vec2 local) { return cam->to_screen(o.to_world(local)); };
+      outline.clear();
+      switch (s.kind) {
+        case Shape::Kind::Rectangle: {
+          const float hw = s.size.x / 2, hh = s.size.y / 2;
+          outline = {screen({-hw, -hh}), screen({hw, -hh}), screen({hw, hh}), screen({-hw, hh})};
+          SDL_Texture* picture = s.picture.empty() ? nullptr : d.picture(s.picture);
+          if (picture != nullptr) {
+            d.flush();
+            const SDL_Color k = sdl(s.color);
+            const SDL_Vertex v[4] = {{{outline[0].x, outline[0].y}, k, {0, 1}},
+                                     {{outline[1].x, outline[1].y}, k, {1, 1}},
+                                     {{outline[2].x, outline[2].y}, k, {1, 0}},
+                                     {{outline[3].x, outline[3].y}, k, {0, 0}}};
+            const int indices[6] = {0, 1, 2, 0, 2, 3};
+            SDL_RenderGeometry(d.renderer, picture, v, 4, indices, 6);
+          } else if (s.color.a > 0) {
+            d.triangle(outline[0], outline[1], outline[2], s.color);
+            d.triangle(outline[0], outline[2], outline[3], s.color);
+          }
+          break;
+        }
+        case Shape::Kind::Circle: {
+          const int n = std::clamp(static_cast<int>(s.radius * grow * ppm / 2), 12, 48);
+          for (int i = 0; i < n; ++i) {
+            const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+            outline.push_back(screen({s.radius * std::cos(a), s.radius * std::sin(a)}));
+          }
+          if (s.color.a > 0) {
+            const Vec2 c = screen({0, 0});
+            for (int i = 0; i < n; ++i)
+              d.triangle(c, outline[static_cast<std::size_t>(i)], outline[static_cast<std::size_t>((i + 1) % n)],
+                         s.color);
+          }
+          break;
+        }
+        case Shape::Kind::Polygon: {
+          for (Vec2 p : s.points) outline.push_back(screen(p));
+          const auto& tri = s.triangles();
+          if (s.color.a > 0)
+            for (std::size_t i = 0; i + 2 < tri.size(); i += 3)
+              d.triangle(outline[static_cast<std::size_t>(tri[i])], outline[static_cast<std::size_t>(tri[i + 1])],
+                         outline[static_cast<std::size_t>(tri[i + 2])], s.color);
+          break;
+        }
+        case Shape::Kind::Line: {
+          const float w = s.width * grow * ppm;
+          for (std::size_t i = 0; i + 1 < s.points.size(); ++i)
+            d.segment(screen(s.points[i]), screen(s.points[i + 1]), std::max(1.0f, w), s.color);
+          continue;  // a line has no outline
+        }
+      }
+      if (s.outline.a > 0 && s.outline_width > 0 && outline.size() >= 2)
+        for (std::size_t i = 0; i < outline.size(); ++i)
+          d.segment(outline[i], outline[(i + 1) % outline.size()], s.outline_width, s.outline);
+    }
+  }
+  d.flush();
+  SDL_RenderSetClipRect(d.renderer, nullptr);
+}
+
+// --- The UI ---------------------------------------------------------------------
+
+void Renderer::draw_ui() {
+  Impl& d = *impl_;
+  const float scale = ui_scale();
+  for (UiElement* w : visible_widgets(*engine_)) {
+    const ScreenRect r = w->screen_rect();
+    if (auto* label = dynamic_cast<Label*>(w)) {
+      d.draw_text(r, label->text(), label->color, label->font_size * scale, label->align, label->font);
+    } else if (auto* button = dynamic_cast<Button*>(w)) {
+      const Color face = button->interactable() ? button->color : dimmed(button->color);
+      d.fill(r, face);
+      d.outline(r, darker(face), std::max(1.0f, 2 * scale));
+      d.draw_text(r, button->text, button->interactable() ? button->text_color : dimmed(button->text_color),
+                  button->font_size * scale, 1);
+    } else if (auto* slider = dynamic_cast<Slider*>(w)) {
+      d.fill(r, slider->color);
+      d.fill({r.x, r.y, r.w * slider->value(), r.h}, slider->fill_color);
+    } else if (auto* input = dynamic_cast<TextInput*>(w)) {
+      d.fill(r, input->color);
+      d.outline(r, input->focused() ? Color{40, 120, 220, 255} : darker(input->color), std::max(1.0f, 2 * scale));
+      const float pad = 10 * scale;
+      const ScreenRect inner{r.x + pad, r.y, r.w - 2 * pad, r.h};
+      const bool empty = input->text().empty();
+      const std::string shown = empty ? input->placeholder : input->text();
+      const Color ink = empty ? Color{140, 140, 140, 255} : input->text_color;
+      d.draw_text(inner, shown, ink, input->font_size * scale, 0, {}, false);
+      if (input->focused() && std::fmod(engine_->time().unscaled_time, 1.0) < 0.5) {
+        const float px = std::max(4.0f, std::round(input->font_size * scale));
+        const float x = inner.x + (empty ? 0 : d.measure({}, static_cast<int>(px), input->text()).x) + 1;
+        d.fill({x, r.y + (r.h - px) / 2, std::max(1.0f, 2 * scale), px}, input->text_color);
+      }
+    } else if (auto* picture = dynamic_cast<Picture*>(w)) {
+      SDL_Texture* image = picture->image.empty() ? nullptr : d.picture(picture->image);
+      if (image != nullptr) {
+        d.flush();
+        SDL_SetTextureColorMod(image, picture->color.r, picture->color.g, picture->color.b);
+        SDL_SetTextureAlphaMod(image, picture->color.a);
+        const SDL_FRect dst = frect(r);
+        SDL_RenderCopyF(d.renderer, image, nullptr, &dst);
+      } else {
+        d.fill(r, picture->color);
+      }
+    } else if (auto* panel = dynamic_cast<Panel*>(w)) {
+      d.fill(r, panel->color);
+      d.outline(r, panel->outline, std::max(1.0f, 2 * scale));
+    }
+  }
+}
+
+void Renderer::draw_overlay() {
+  Impl& d = *impl_;
+  for (const OverlayCommand& c : Overlay::of(*engine_).collect()) {
+    switch (c.kind) {
+      case OverlayCommand::Kind::FillRect:
+        d.fill(c.rect, c.color);
+        break;
+      case OverlayCommand::Kind::OutlineRect:
+        d.outline(c.rect, c.color, c.thickness);
+        break;
+      case OverlayCommand::Kind::Text:
+        d.draw_text(c.rect, c.text, c.color, c.text_size,
+                    c.align == TextAlign::Left ? 0 : (c.align == TextAlign::Right ? 2 : 1));
+        break;
+    }
+  }
+}
+
+}  // namespace engine

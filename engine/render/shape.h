@@ -1,0 +1,48 @@
+#pragma once
+// A world shape on an object: rectangle, circle, polygon or line, in metres
+// in the object's local space, drawn through the active camera.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Shape : public Component {
+ public:
+  enum class Kind { Rectangle, Circle, Polygon, Line };
+
+  // Scene fields: "shape" ("rectangle", "circle", "polygon", "line"),
+  // "size" [w, h] (rectangle, centred on the object), "radius" (circle),
+  // "points" [[x, y], ...] (polygon, any simple outline; line, a path),
+  // "width" (line, metres), "color", "outline" (colour), "outlineWidth"
+  // (pixels), "layer" (higher layers draw over lower ones; the same layer in
+  // scene order), "picture" (rectangle: a file in assets/pictures drawn over
+  // it, tinted by "color").
+  static void describe(class TypeRegistry& types);
+
+  Kind kind = Kind::Rectangle;
+  Vec2 size{1, 1};
+  float radius = 0.5f;
+  std::vector<Vec2> points;
+  float width = 0.1f;
+  Color color;
+  Color outline{0, 0, 0, 0};
+  float outline_width = 0.0f;
+  int layer = 0;
+  std::string picture;
+
+  // The polygon's triangles as indices into points (filled in on first use).
+  const std::vector<int>& triangles() const;
+
+ private:
+  mutable std::vector<int> triangles_;
+  mutable std::size_t triangulated_points_ = 0;
+};
+
+// Splits a simple polygon (either winding) into triangles: index triples.
+std::vector<int> triangulate(const std::vector<Vec2>& outline);
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+// The game window on the desktop: resizable, 1280x720 at start. Its events
+// reach the engine: keys and pointer to the input module, closing quits,
+// minimising sends the app to the background and restoring brings it back.
+// The keep-screen-awake switch maps to the desktop's screensaver.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace engine {
+
+class Engine;
+
+// No display to open a window on (no X or Wayland session).
+class DisplayError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Window {
+ public:
+  // Throws DisplayError when no window can be opened.
+  Window(const std::string& title, int width, int height);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Hooks the engine's device services (keep-screen-awake) to the desktop.
+  void attach(Engine& engine);
+  // Hands the window's pending events to the engine.
+  void poll_events(Engine& engine);
+  // Real seconds since the previous call (the first call: since opening).
+  double elapsed_seconds();
+  // The display's refresh rate in frames a second (60 when it does not say).
+  int refresh_rate() const;
+  // Sleeps off the rest of a frame that took less than min_seconds.
+  void pace(double min_seconds);
+
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,137 @@
+// Drawing: cameras and their order, shapes by layer, the UI over the world,
+// and frames saved as PNG.
+
+#include "engine/render/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+#include "engine/render/camera.h"
+#include "tests/support/run_game.h"
+#include "tests/support/test_engine.h"
+
+namespace {
+
+using testing_support::fixture_scene;
+
+struct Rgb {
+  int r, g, b;
+  friend bool operator==(Rgb, Rgb) = default;
+};
+
+// The pixel at (x, y) of a PNG file.
+Rgb pixel(SDL_Surface* s, int x, int y) {
+  Uint8 r = 0, g = 0, b = 0;
+  const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+  Uint32 value = 0;
+  std::memcpy(&value, row + x * s->format->BytesPerPixel, s->format->BytesPerPixel);
+  SDL_GetRGB(value, s->format, &r, &g, &b);
+  return {r, g, b};
+}
+
+int distinct_colours(SDL_Surface* s) {
+  std::set<std::tuple<int, int, int>> seen;
+  for (int y = 0; y < s->h; y += 4)
+    for (int x = 0; x < s->w; x += 4) {
+      const Rgb p = pixel(s, x, y);
+      seen.insert({p.r, p.g, p.b});
+    }
+  return static_cast<int>(seen.size());
+}
+
+struct Image {
+  SDL_Surface* surface;
+  explicit Image(const std::filesystem::path& file) : surface(IMG_Load(file.c_str())) {}
+  ~Image() {
+    if (surface != nullptr) SDL_FreeSurface(surface);
+  }
+};
+
+TEST(Renderer, DrawsTheMainCameraItsInsetShapesByLayerAndTheUiOnTop) {
+  auto e = testing_support::make_test_engine();
+  e->load_scene_file_now(fixture_scene("render_probe"));
+  const auto dir = testing_support::fresh_folder("render");
+  e->module<engine::Renderer>()->save_screenshot(dir / "probe.png");
+  Image shot(dir / "probe.png");
+  ASSERT_NE(shot.surface, nullptr) << IMG_GetError();
+  ASSERT_EQ(shot.surface->w, 1280);
+  const struct {
+    int x, y;
+    Rgb colour;
+    const char* what;
+  } probes[] = {
+      {640, 360, {255, 0, 0}, "the red square on layer 2 over the white circle"},
+      {640 + 30, 360, {255, 255, 255}, "the circle around it"},
+      {100, 100, {0, 0, 128}, "the background of the highest full-screen camera"},
+      {1200, 50, {0, 255, 0}, "the inset camera in the top-right quarter, looking at nothing"},
+      {60, 660, {255, 0, 255}, "the picture anchored bottom left, over the world"},
+      {840, 360, {255, 255, 0}, "the turned triangle 20 m to the right"},
+  };
+  for (const auto& p : probes) EXPECT_EQ(pixel(shot.surface, p.x, p.y), p.colour) << p.what;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Renderer, CameraFollowsItsObjectAndMapsScreenPointsBack) {
+  auto e = testing_support::make_test_engine();
+  e->load_scene_file_now(fixture_scene("render_probe"));
+  auto* main = e->find("Main")->get_component<engine::Camera>();
+  EXPECT_EQ(engine::active_camera(*e), main);
+  main->follow.assign(e->find("Right"), "follow");
+  e->step_frame(testing_support::kFrame);
+  EXPECT_FLOAT_EQ(e->find("Main")->position().x, 20.0f);
+  const engine::Vec2 world = main->to_world({640 + 50, 360 - 20});
+  EXPECT_NEAR(world.x, 25.0f, 1e-4);
+  EXPECT_NEAR(world.y, 2.0f, 1e-4);
+  e->find("Main")->set_active(false);
+  EXPECT_EQ(engine::active_camera(*e), e->find("Low")->get_component<engine::Camera>());
+}
+
+TEST(Renderer, HeadlessRunPhotographsTheSplashAndTheNextScreen) {
+  const auto dir = testing_support::fresh_folder("shots");
+  const auto first = dir / "splash.png", second = dir / "next.png";
+  const auto run = testing_support::run_game({"--headless", "--data-dir", (dir / "data").string(), "--run-for", "7",
+                                              "--screenshot-at", "3:" + first.string(), "--screenshot-at",
+                                              "6.5:" + second.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  Image splash(first), next(second);
+  ASSERT_NE(splash.surface, nullptr);
+  ASSERT_NE(next.surface, nullptr);
+  // The splash is a picture (sky, hills, road, the bus, the title), not a fill.
+  EXPECT_GT(distinct_colours(splash.surface), 20);
+  EXPECT_GT(distinct_colours(next.surface), 2);
+  EXPECT_NE(pixel(splash.surface, 640, 40), pixel(next.surface, 640, 40));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Renderer, AScreenshotThatCannotBeWrittenNamesTheFile) {
+  auto e = testing_support::make_test_engine();
+  e->start();
+  try {
+    e->module<engine::Renderer>()->save_screenshot("/nonexistent-folder/shot.png");
+    FAIL() << "no error";
+  } catch (const engine::RenderError& error) {
+    EXPECT_NE(std::string(error.what()).find("/nonexistent-folder/shot.png"), std::string::npos) << error.what();
+  }
+}
+
+TEST(SceneFiles, AMissingFontSoundOrPictureIsAnErrorNamingTheFile) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"bad_font", "NoSuchFont.ttf"}, {"bad_sound", "no_such_sound.wav"}, {"bad_picture", "no_such_picture.png"}};
+  for (const auto& [scene, file] : cases) {
+    auto e = testing_support::make_test_engine();
+    try {
+      e->load_scene_file_now(fixture_scene(scene));
+      ADD_FAILURE() << scene << " loaded";
+    } catch (const engine::SceneLoadError& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find(file), std::string::npos) << message;
+      EXPECT_NE(message.find(std::string(scene) + ".json"), std::string::npos) << message;
+    }
+  }
+}
+
+}  // namespace
