@@ -16,10 +16,12 @@
 #include "engine/platform/assets.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "engine/platform/device.h"
 #include "engine/storage/settings_store.h"
 #include "game/frontend/Garage.h"
 #include "game/frontend/LevelSelection.h"
 #include "game/game_types.h"
+#include "sdk/sdk_settings.h"
 #include "sdk/vehicle/vehicle_types.h"
 
 namespace app {
@@ -109,6 +111,9 @@ std::unique_ptr<engine::Engine> make_engine(const AppOptions& options, engine::W
   } else {
     engine->add_module(engine::Renderer::headless(*engine));
   }
+  if (options.device_memory_mb) engine->device().set_memory_mb_override(*options.device_memory_mb);
+  sdk::install_sdks(*engine,
+                    options.ads_config.empty() ? sdk::SdkSettings{} : sdk::read_sdk_settings_file(options.ads_config));
   return engine;
 }
 
@@ -153,6 +158,9 @@ int run(const AppOptions& options) {
     std::cerr << "busline: " << e.what() << '\n';
     return 5;
   } catch (const engine::StorageError& e) {
+    std::cerr << "busline: " << e.what() << '\n';
+    return 2;
+  } catch (const sdk::SdkSettingsError& e) {
     std::cerr << "busline: " << e.what() << '\n';
     return 2;
   } catch (const engine::SceneLoadError& e) {

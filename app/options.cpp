@@ -51,6 +51,14 @@ ParsedOptions parse_options(int argc, char** argv) {
   bool no_vsync = false;
   cli.add_flag("--no-vsync", no_vsync, "In a window: draw as fast as the machine can instead of with the display");
   cli.add_flag("--gpu", o.gpu, "In a window: draw with the graphics card (default: SDL's software renderer)");
+  std::string ads_config;
+  cli.add_option("--ads-config", ads_config,
+                 "Settings of the stand-in ad network, consent and crash reporting (JSON; see the README)")
+      ->check(CLI::ExistingFile);
+  int device_memory_mb = -1;
+  cli.add_option("--device-memory-mb", device_memory_mb,
+                 "Report this much system memory in megabytes (ads are off below 2048 when the game says so)")
+      ->check(CLI::NonNegativeNumber);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -81,6 +89,8 @@ ParsedOptions parse_options(int argc, char** argv) {
   }
   o.data_dir = data_dir.empty() ? default_data_dir() : std::filesystem::path(data_dir);
   if (!assets.empty()) o.assets_dir = assets;
+  o.ads_config = ads_config;
+  if (device_memory_mb >= 0) o.device_memory_mb = device_memory_mb;
   if (o.data_dir.empty()) {
     std::cerr << "busline: no data folder: set HOME or XDG_DATA_HOME, or pass --data-dir DIR\n";
     parsed.exit_code = 2;

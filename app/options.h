@@ -26,6 +26,8 @@ struct AppOptions {
   std::vector<std::pair<double, std::string>> screenshots;
   bool vsync = true;
   bool gpu = false;  // in a window: the graphics card instead of the software renderer
+  std::filesystem::path ads_config;     // settings of the ad, consent and crash stand-ins; empty: defaults
+  std::optional<int> device_memory_mb;  // the memory the device reports, for the low-memory ad gate
 };
 
 // Parses the command line. Returns an exit code instead when the run is over

@@ -1,12 +1,19 @@
 #pragma once
 // What a stand-in SDK puts on top of the game (banners, full-screen ads, the
-// consent form): boxes with a label, in reference pixels of the 1280x720
-// screen. The SDK modules hand their picture to the engine's overlay layer.
+// consent form): boxes with a label, laid out on the 1280x720 reference
+// screen and anchored to a point of it, so they keep to their edge or corner
+// on a window of another shape. The SDK modules draw their picture through
+// the engine's overlay.
 
 #include <string>
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/ui/ui_element.h"
+
+namespace engine {
+class Overlay;
+}
 
 namespace sdk {
 
@@ -14,7 +21,9 @@ constexpr float kScreenWidth = 1280.0f;
 constexpr float kScreenHeight = 720.0f;
 
 struct OverlayBox {
-  float x = 0, y = 0, w = 0, h = 0;  // top-left origin
+  float x = 0, y = 0, w = 0, h = 0;  // reference pixels, top-left origin
+  engine::Vec2 anchor{0, 0};         // the screen point it keeps to (0..1)
+  bool whole_screen = false;         // covers the whole window
   engine::Color fill{40, 40, 40, 255};
   engine::Color outline{200, 200, 200, 255};
   engine::Color text_color{255, 255, 255, 255};
@@ -25,5 +34,10 @@ struct OverlayBox {
 };
 
 using OverlayPicture = std::vector<OverlayBox>;
+
+// Where a box lands in the window.
+engine::ScreenRect place_box(const engine::Overlay& overlay, const OverlayBox& box);
+// Draws the boxes in order: fill, outline, then the label.
+void draw_picture(engine::Overlay& overlay, const OverlayPicture& picture);
 
 }  // namespace sdk

@@ -22,6 +22,7 @@ OverlayBox close_box() {
   box.y = kCloseMargin;
   box.w = kCloseWidth;
   box.h = kCloseHeight;
+  box.anchor = {1, 0};
   return box;
 }
 
@@ -136,9 +137,10 @@ AdNetwork& AdNetwork::install(engine::Engine& engine, AdNetworkSettings settings
     return *module->network;
   }
   auto module = std::make_unique<AdNetworkModule>(std::make_shared<AdNetwork>(engine, std::move(settings)));
-  AdNetwork& network = *module->network;
+  AdNetworkModule& added = *module;
   engine.add_module(std::move(module));
-  return network;
+  added.attach(engine::Overlay::of(engine));
+  return *added.network;
 }
 
 void AdNetwork::initialize(std::function<void(const InitializationStatus&)> done) {
@@ -343,13 +345,7 @@ void AdNetwork::destroyed(AdObject& object) {
   release(object);
 }
 
-bool AdNetwork::click(engine::Vec2 point) {
-  if (covering_) {
-    if (close_box().contains(point)) press_close();
-    return true;  // the ad covers everything
-  }
-  return false;
-}
+OverlayBox AdNetwork::close_control() const { return close_box(); }
 
 std::vector<const BannerView*> AdNetwork::visible_banners() const {
   std::vector<const BannerView*> out;
@@ -369,25 +365,25 @@ OverlayPicture AdNetwork::picture() const {
     const float top = 0.0f, centre_y = (kScreenHeight - box.h) / 2, bottom = kScreenHeight - box.h;
     switch (view->position()) {
       case AdPosition::Top:
-        box.x = centre_x, box.y = top;
+        box.x = centre_x, box.y = top, box.anchor = {0.5f, 0};
         break;
       case AdPosition::Bottom:
-        box.x = centre_x, box.y = bottom;
+        box.x = centre_x, box.y = bottom, box.anchor = {0.5f, 1};
         break;
       case AdPosition::TopLeft:
-        box.x = left, box.y = top;
+        box.x = left, box.y = top, box.anchor = {0, 0};
         break;
       case AdPosition::TopRight:
-        box.x = right, box.y = top;
+        box.x = right, box.y = top, box.anchor = {1, 0};
         break;
       case AdPosition::BottomLeft:
-        box.x = left, box.y = bottom;
+        box.x = left, box.y = bottom, box.anchor = {0, 1};
         break;
       case AdPosition::BottomRight:
-        box.x = right, box.y = bottom;
+        box.x = right, box.y = bottom, box.anchor = {1, 1};
         break;
       case AdPosition::Center:
-        box.x = centre_x, box.y = centre_y;
+        box.x = centre_x, box.y = centre_y, box.anchor = {0.5f, 0.5f};
         break;
     }
     box.fill = {250, 236, 170, 255};
@@ -401,20 +397,29 @@ OverlayPicture AdNetwork::picture() const {
     OverlayBox cover;
     cover.w = kScreenWidth;
     cover.h = kScreenHeight;
+    cover.whole_screen = true;
     cover.fill = {24, 28, 40, 255};
     cover.outline = cover.fill;
-    cover.text = full_screen_title(covering_->format());
-    cover.text_size = 40;
     picture.push_back(cover);
 
     OverlayBox unit;
     unit.x = 0, unit.y = kScreenHeight / 2 + 40, unit.w = kScreenWidth, unit.h = 30;
+    unit.anchor = {0.5f, 0.5f};
     unit.fill = {0, 0, 0, 0};
     unit.outline = unit.fill;
     unit.text_color = {160, 170, 190, 255};
     unit.text = covering_->ad_unit();
     unit.text_size = 16;
     picture.push_back(unit);
+
+    OverlayBox title;
+    title.x = 0, title.y = kScreenHeight / 2 - 40, title.w = kScreenWidth, title.h = 60;
+    title.anchor = {0.5f, 0.5f};
+    title.fill = {0, 0, 0, 0};
+    title.outline = title.fill;
+    title.text = full_screen_title(covering_->format());
+    title.text_size = 40;
+    picture.push_back(title);
 
     OverlayBox control = close_box();
     const double left = countdown_left();
@@ -454,13 +459,16 @@ void AdNetwork::post(std::function<void()> work) { engine_.main_thread().post(st
 
 void AdNetwork::log(const AdObject& object, const char* what) {
   engine::EventFields fields{{"format", std::string(format_name(object.format()))}};
-  if (auto* view = dynamic_cast<const BannerView*>(&object))
+  // Banners name their placement; a full-screen ad's slot is the network's
+  // number of that ad object, the same on its load, show, close and destroy.
+  if (auto* view = dynamic_cast<const BannerView*>(&object)) {
     fields.emplace_back("placement", placement_name(view->size(), view->position()));
-  else
+    fields.emplace_back("object", static_cast<std::int64_t>(object.serial()));
+  } else {
     fields.emplace_back("slot", static_cast<std::int64_t>(object.serial()));
+  }
   fields.emplace_back("id", object.ad_unit());
   fields.emplace_back("what", std::string(what));
-  fields.emplace_back("object", static_cast<std::int64_t>(object.serial()));
   engine_.events().write("ad", fields);
 }
 

@@ -210,9 +210,8 @@ class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
   // The player presses the close control; false when no ad covers the game
   // or its countdown is still running.
   bool press_close();
-  // A press at a point of the 1280x720 screen; true when a full-screen ad
-  // took it (it covers everything). Banners take no presses.
-  bool click(engine::Vec2 point);
+  // Where the close control of a full-screen ad is drawn.
+  OverlayBox close_control() const;
   OverlayPicture picture() const;
   std::vector<const BannerView*> visible_banners() const;
 

@@ -2,6 +2,13 @@
 
 namespace sdk::ads {
 
-void AdNetworkModule::render(engine::Engine& engine) { (void)engine; }
+void AdNetworkModule::Layer::draw(engine::Overlay& o) { draw_picture(o, module_.network->picture()); }
+
+bool AdNetworkModule::Layer::on_press(engine::Vec2 p) {
+  AdNetwork& network = *module_.network;
+  if (network.covering() == nullptr || screen_ == nullptr) return false;
+  if (place_box(*screen_, network.close_control()).contains(p)) network.press_close();
+  return true;  // a full-screen ad covers everything; banners take no presses
+}
 
 }  // namespace sdk::ads

@@ -1,21 +1,44 @@
 #pragma once
 // The frame module of the advertising network: ends due loads at the start of
-// each frame and draws the banners and the full-screen ad on top of the game.
+// each frame and draws the banners and the full-screen ad on the overlay,
+// where the close control takes the player's press.
 
 #include <memory>
 
 #include "engine/core/engine.h"
+#include "engine/render/overlay.h"
 #include "sdk/ads/ad_network.h"
 
 namespace sdk::ads {
 
 class AdNetworkModule : public engine::EngineModule {
  public:
-  explicit AdNetworkModule(std::shared_ptr<AdNetwork> network_) : network(std::move(network_)) {}
+  // Above the game's UI, below the consent form.
+  static constexpr int kOverlayOrder = 10;
+
+  explicit AdNetworkModule(std::shared_ptr<AdNetwork> network_) : network(std::move(network_)), layer_(*this) {}
   void begin_frame(engine::Engine& engine) override { network->advance(engine.time().unscaled_time); }
-  void render(engine::Engine& engine) override;
+  // Puts the ads on the engine's overlay.
+  void attach(engine::Overlay& overlay) {
+    layer_.screen_ = &overlay;
+    overlay.add_layer(layer_, kOverlayOrder);
+  }
 
   std::shared_ptr<AdNetwork> network;
+
+ private:
+  class Layer : public engine::OverlayLayer {
+   public:
+    explicit Layer(AdNetworkModule& module) : module_(module) {}
+    void draw(engine::Overlay& o) override;
+    bool on_press(engine::Vec2 p) override;
+
+   private:
+    friend class AdNetworkModule;
+    AdNetworkModule& module_;
+    const engine::Overlay* screen_ = nullptr;
+  };
+  Layer layer_;
 };
 
 }  // namespace sdk::ads

@@ -22,6 +22,7 @@ float panel_y() { return (kScreenHeight - kPanelHeight) / 2; }
 
 OverlayBox button(bool consent) {
   OverlayBox box;
+  box.anchor = {0.5f, 0.5f};
   box.w = kButtonWidth;
   box.h = kButtonHeight;
   box.y = panel_y() + kPanelHeight - kButtonHeight - 30;
@@ -55,7 +56,9 @@ ConsentService& ConsentService::install(engine::Engine& engine, ConsentSettings 
   }
   auto service = std::make_shared<ConsentService>(engine, std::move(settings), engine.config().data_dir);
   auto module = std::make_unique<ConsentModule>(service);
+  ConsentModule& added = *module;
   engine.add_module(std::move(module));
+  added.attach(engine::Overlay::of(engine));
   return *service;
 }
 
@@ -119,14 +122,7 @@ bool ConsentService::answer_form(bool consent) {
   return true;
 }
 
-bool ConsentService::click(engine::Vec2 point) {
-  if (!form_showing()) return false;
-  if (button(true).contains(point))
-    answer_form(true);
-  else if (button(false).contains(point))
-    answer_form(false);
-  return true;  // the form takes every press while it is shown
-}
+OverlayBox ConsentService::form_button(bool consent) { return button(consent); }
 
 OverlayPicture ConsentService::picture() const {
   OverlayPicture picture;
@@ -134,18 +130,21 @@ OverlayPicture ConsentService::picture() const {
   OverlayBox dim;
   dim.w = kScreenWidth;
   dim.h = kScreenHeight;
+  dim.whole_screen = true;
   dim.fill = {0, 0, 0, 160};
   dim.outline = dim.fill;
   picture.push_back(dim);
 
   OverlayBox panel;
   panel.x = panel_x(), panel.y = panel_y(), panel.w = kPanelWidth, panel.h = kPanelHeight;
+  panel.anchor = {0.5f, 0.5f};
   panel.fill = {250, 250, 252, 255};
   panel.outline = {180, 180, 190, 255};
   picture.push_back(panel);
 
   OverlayBox title;
   title.x = panel.x, title.y = panel.y + 30, title.w = kPanelWidth, title.h = 40;
+  title.anchor = {0.5f, 0.5f};
   title.fill = {0, 0, 0, 0};
   title.outline = title.fill;
   title.text_color = {20, 20, 30, 255};
@@ -214,6 +213,14 @@ void ConsentService::store_choice() {
   if (ec) std::cerr << "consent: cannot replace " << file.string() << ": " << ec.message() << '\n';
 }
 
-void ConsentModule::render(engine::Engine& engine) { (void)engine; }
+bool ConsentModule::Layer::on_press(engine::Vec2 p) {
+  ConsentService& service = *module_.service;
+  if (!service.form_showing() || screen_ == nullptr) return false;
+  if (place_box(*screen_, ConsentService::form_button(true)).contains(p))
+    service.answer_form(true);
+  else if (place_box(*screen_, ConsentService::form_button(false)).contains(p))
+    service.answer_form(false);
+  return true;  // the form takes every press while it is shown
+}
 
 }  // namespace sdk::consent

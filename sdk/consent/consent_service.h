@@ -17,6 +17,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
+#include "engine/render/overlay.h"
 #include "sdk/consent/consent_settings.h"
 #include "sdk/overlay_picture.h"
 
@@ -69,8 +70,8 @@ class ConsentService : public std::enable_shared_from_this<ConsentService> {
   bool form_showing() const { return static_cast<bool>(form_done_); }
   // The player answers the form; false when no form is shown.
   bool answer_form(bool consent);
-  // A press at a point of the 1280x720 screen; true when the form took it.
-  bool click(engine::Vec2 point);
+  // Where the form's two answers are drawn.
+  static OverlayBox form_button(bool consent);
   OverlayPicture picture() const;
   // The frame module calls it with the engine's unscaled time.
   void advance(double now);
@@ -96,13 +97,33 @@ class ConsentService : public std::enable_shared_from_this<ConsentService> {
   ConsentCompletion form_done_;
 };
 
+// Runs the service's clock and puts the form on the overlay, above the ads.
 class ConsentModule : public engine::EngineModule {
  public:
-  explicit ConsentModule(std::shared_ptr<ConsentService> service_) : service(std::move(service_)) {}
+  static constexpr int kOverlayOrder = 20;
+
+  explicit ConsentModule(std::shared_ptr<ConsentService> service_) : service(std::move(service_)), layer_(*this) {}
   void begin_frame(engine::Engine& engine) override { service->advance(engine.time().unscaled_time); }
-  void render(engine::Engine& engine) override;
+  void attach(engine::Overlay& overlay) {
+    layer_.screen_ = &overlay;
+    overlay.add_layer(layer_, kOverlayOrder);
+  }
 
   std::shared_ptr<ConsentService> service;
+
+ private:
+  class Layer : public engine::OverlayLayer {
+   public:
+    explicit Layer(ConsentModule& module) : module_(module) {}
+    void draw(engine::Overlay& o) override { draw_picture(o, module_.service->picture()); }
+    bool on_press(engine::Vec2 p) override;
+
+   private:
+    friend class ConsentModule;
+    ConsentModule& module_;
+    const engine::Overlay* screen_ = nullptr;
+  };
+  Layer layer_;
 };
 
 }  // namespace sdk::consent
