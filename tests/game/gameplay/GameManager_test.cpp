@@ -232,9 +232,6 @@ TEST_F(LeavingToTheMenu, HomeGoesToTheMenuAndHidesTheThreeBanners) {
 // A level started directly has no ad service: the way home still works.
 TEST_F(MissionScene, HomeWithoutTheAdServiceStillGoesToTheMenu) {
   start(2);
-  // The splash scene made one, as in the game: it goes first.
-  if (game::AdsManager::instance != nullptr) game::AdsManager::instance->object().destroy();
-  frame();
   ASSERT_EQ(game::AdsManager::instance, nullptr);
   call_manager("Home");
   frame();

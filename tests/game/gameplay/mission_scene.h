@@ -53,14 +53,14 @@ class MissionScene : public ::testing::Test {
     game::LevelSelection::levelno = level;
     game::Garage::_index = 0;
     engine_ = testing_support::make_test_engine();
-    engine_->start();
     if (with_ads_) {
       engine_->device().set_memory_mb_override(4096);
       sdk::ads::AdNetworkSettings quick;
       quick.countdown = 0.0;
       sdk::ads::AdNetwork::install(*engine_, quick);
-      engine_->load_scene_file_now(testing_support::fixture_scene("ads_service"));
     }
+    // No splash scene: nothing but the fixtures runs.
+    engine_->load_scene_file_now(testing_support::fixture_scene(with_ads_ ? "ads_service" : "empty"));
     engine_->load_scene("GameManager");
     engine_->step_frame(testing_support::kFrame);
     if (coins != 0) engine_->settings().set_int("TotalCash", coins);
