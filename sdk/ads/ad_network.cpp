@@ -340,9 +340,10 @@ void AdNetwork::close_covering() {
 }
 
 void AdNetwork::destroyed(AdObject& object) {
+  const auto keep = object.shared_from_this();
+  // An ad on screen goes when the player closes it.
+  if (!covering_ || covering_.get() != &object) release(object);
   log(object, "destroy");
-  if (covering_ && covering_.get() == &object) return;
-  release(object);
 }
 
 OverlayBox AdNetwork::close_control() const { return close_box(); }
@@ -469,6 +470,7 @@ void AdNetwork::log(const AdObject& object, const char* what) {
   }
   fields.emplace_back("id", object.ad_unit());
   fields.emplace_back("what", std::string(what));
+  fields.emplace_back("live", static_cast<std::int64_t>(live_.size()));
   engine_.events().write("ad", fields);
 }
 
