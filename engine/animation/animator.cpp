@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
+#include "engine/render/camera.h"
 
 namespace engine {
 
@@ -14,7 +15,7 @@ namespace {
 
 // Reads one track: a list of [t, v] (width 1) or [t, x, y] (width 2) keys in
 // time order.
-std::vector<AnimationKey> read_track(const nlohmann::json& value, const std::string& where, int width,
+std::vector<AnimationKey> read_track(const nlohmann::json& value, const std::string& where, int width, bool positive,
                                      const FieldReader& r) {
   const std::string shape = width == 1 ? "[time, value]" : "[time, x, y]";
   if (!value.is_array() || value.empty()) r.fail(where + " expects a list of " + shape + " keys");
@@ -26,6 +27,7 @@ std::vector<AnimationKey> read_track(const nlohmann::json& value, const std::str
       if (!number.is_number()) r.fail(where + ": each key must be " + shape + " with numbers");
     AnimationKey k{key[0].get<float>(), key[1].get<float>(), width == 2 ? key[2].get<float>() : 0.0f};
     if (k.time < 0.0f) r.fail(where + ": key times start at 0 or later");
+    if (positive && !(k.a > 0.0f)) r.fail(where + ": each value must be above 0");
     if (!keys.empty() && k.time < keys.back().time) r.fail(where + ": keys must be in time order");
     keys.push_back(k);
   }
@@ -53,7 +55,7 @@ AnimationClip read_clip(const nlohmann::json& value, const std::string& name, co
       if (track == nullptr)
         r.fail(where + ": unknown entry '" + key + "' (use loop, length, position, rotation, scale, zoom)");
       const int width = key == "position" || key == "scale" ? 2 : 1;
-      *track = read_track(entry, where + " track '" + key + "'", width, r);
+      *track = read_track(entry, where + " track '" + key + "'", width, key == "zoom", r);
       last_key = std::max(last_key, track->back().time);
     }
   }
@@ -174,7 +176,13 @@ void Animator::apply(const AnimationClip& clip, float time) {
     const AnimationKey k = sample(clip.scale, time);
     local.scale = {k.a, k.b};
   }
-  if (!clip.zoom.empty()) zoom_ = sample(clip.zoom, time).a;
+  if (!clip.zoom.empty()) {
+    zoom_ = sample(clip.zoom, time).a;
+    if (auto* camera = object().get_component<Camera>()) {
+      if (!camera_zoom_) camera_zoom_ = camera->zoom;
+      camera->zoom = *camera_zoom_ * zoom_;
+    }
+  }
 }
 
 }  // namespace engine

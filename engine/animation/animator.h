@@ -8,14 +8,16 @@
 //                       "position": [[0, 0, 0], [2, 0, 3]],   [t, x, y] local
 //                       "rotation": [[0, 0], [2, 90]],        [t, degrees]
 //                       "scale":    [[0, 1, 1], [1, 1.2, 1]], [t, x, y]
-//                       "zoom":     [[0, 1], [2, 0.5]]}},     [t, zoom]
+//                       "zoom":     [[0, 1], [2, 0.5]]}},     [t, factor]
 //    "flags": {"move": "open"}}
 //
-// Values between keys are interpolated linearly. A looping clip starts over
+// A zoom track multiplies the zoom the object's camera had before the first
+// zoom key touched it. Values between keys are interpolated linearly. A looping clip starts over
 // after its length (the last key's time unless "length" is given); any other
 // clip holds its last key. Time is scaled game time.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,7 +54,7 @@ class Animator : public Component {
   float clip_time() const { return clip_time_; }
   // True once a clip that does not loop has reached its last key.
   bool finished() const { return finished_; }
-  // The camera zoom the playing clip gives, 1 when it has no zoom track.
+  // The zoom factor the clips gave last, 1 before any zoom track.
   float zoom() const { return zoom_; }
   // Starts a clip from its beginning; false when there is no such clip.
   bool play(const std::string& clip);
@@ -79,6 +81,7 @@ class Animator : public Component {
   std::string pending_;
   bool finished_ = false;
   float zoom_ = 1.0f;
+  std::optional<float> camera_zoom_;  // the camera's own zoom, before any clip
 };
 
 }  // namespace engine

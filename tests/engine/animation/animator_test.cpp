@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/type_registry.h"
+#include "engine/render/camera.h"
 #include "tests/support/run_game.h"
 #include "tests/support/test_engine.h"
 
@@ -76,6 +77,22 @@ TEST(Animator, FlagSetToTruePlaysItsClipOnceAndItLoops) {
   EXPECT_FALSE(animator.get_bool("walk"));
 }
 
+TEST(Animator, ZoomTrackScalesTheCamerasOwnZoom) {
+  auto e = make_engine();
+  engine::Object& lens = *e->find("Lens");
+  auto& camera = *lens.get_component<engine::Camera>();
+  auto& animator = *lens.get_component<engine::Animator>();
+  animator.set_enabled(true);
+  EXPECT_FLOAT_EQ(camera.zoom, 20.0f);
+  run_frames(*e, 30);
+  EXPECT_NEAR(camera.zoom, 15.0f, 0.4f);
+  run_frames(*e, 60);
+  EXPECT_FLOAT_EQ(camera.zoom, 10.0f);
+  animator.set_enabled(false);  // played again: from the camera's own zoom
+  animator.set_enabled(true);
+  EXPECT_FLOAT_EQ(camera.zoom, 20.0f);
+}
+
 TEST(Animator, WrongClipsAreLoadErrorsNamingTheObject) {
   const char* cases[] = {
       R"({"type": "Animator", "clip": "shut", "clips": {"open": {"rotation": [[0, 0]]}}})",
@@ -83,6 +100,7 @@ TEST(Animator, WrongClipsAreLoadErrorsNamingTheObject) {
       R"({"type": "Animator", "clips": {"open": {"rotation": [[1, 0], [0, 5]]}}})",
       R"({"type": "Animator", "clips": {"open": {"position": [[0, 1]]}}})",
       R"({"type": "Animator", "clips": {"open": {"spin": [[0, 1]]}}})",
+      R"({"type": "Animator", "clips": {"open": {"zoom": [[0, 1], [1, 0]]}}})",
   };
   const auto file = testing_support::fresh_folder("animator_bad") / "bad.json";
   for (const char* component : cases) {

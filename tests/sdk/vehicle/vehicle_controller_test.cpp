@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/camera.h"
 #include "sdk/vehicle/mobile_control_mode.h"
 #include "sdk/vehicle/pedal.h"
 #include "sdk/vehicle/steer_button.h"
@@ -155,6 +156,30 @@ TEST_F(VehicleYard, OnScreenControlsOfEachModeSteerAndDrive) {
   pointer.pointer_pressed(centre_of("UI/Right"), 3);
   run_frames(*e, 1);
   EXPECT_EQ(controller->input(), (VehicleInput{0.0f, 0.0f, 1.0f}));
+}
+
+// The mirror: a second camera on the bus with an inset viewport, shown and
+// hidden by the game, looking back from behind the bus as it drives and turns.
+TEST_F(VehicleYard, MirrorIsAnInsetRearViewThatFollowsTheBus) {
+  EXPECT_EQ(engine::cameras_to_draw(*e).size(), 1u);
+  e->find("Bus/Mirror")->set_active(true);
+  const auto drawn = engine::cameras_to_draw(*e);
+  ASSERT_EQ(drawn.size(), 2u);
+  engine::Camera& mirror = *e->find("Bus/Mirror")->get_component<engine::Camera>();
+  EXPECT_EQ(drawn[0], e->find("Driving")->get_component<engine::Camera>());
+  EXPECT_EQ(drawn[1], &mirror);
+  EXPECT_FALSE(mirror.full_screen());
+
+  show_controls();
+  controller->set_autopilot_input({1.0f, 0.0f, 0.6f});
+  run_frames(*e, 4 * kSecond);
+  const engine::Vec2 behind = bus->position() + engine::rotated({-12.0f, 0.0f}, bus->rotation());
+  EXPECT_LT((mirror.view_position() - behind).length(), 0.01f);
+  EXPECT_NEAR(mirror.view_rotation(), bus->rotation() + 180.0f, 0.01f);
+  EXPECT_LT(bus->rotation(), -30.0f);
+
+  e->find("Bus/Mirror")->set_active(false);
+  EXPECT_EQ(engine::cameras_to_draw(*e).size(), 1u);
 }
 
 }  // namespace
