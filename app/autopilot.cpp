@@ -140,8 +140,9 @@ bool Autopilot::answer_panels(engine::Engine& engine) {
       outcome_counted_ = true;
       ++outcomes_;
     }
+    // The last level asked for: the run ends on its outcome panel.
     if (levels_ > 0 && outcomes_ >= levels_) {
-      engine.quit();
+      if (ready(engine, complete) || ready(engine, failed)) engine.quit();
       return true;
     }
   }

@@ -113,7 +113,7 @@ def animator(clip=None, flags=None, enabled=True):
 
 def clip(length, loop=False, position=None, rotation=None, scale=None, zoom=None):
     """Keyframes as (time, value) pairs; positions are local to the parent;
-    zoom multiplies the camera's own."""
+    zoom is the camera's reference pixels per metre."""
     c = {"loop": loop, "length": length}
     if position:
         c["position"] = [[t, round(x, 3), round(y, 3)] for t, (x, y) in position]
@@ -279,6 +279,24 @@ TREE_ROWS = [
 ]
 
 
+# Long surfaces are laid in tiles of at most this many metres, so a close-up
+# camera never has to draw one shape tens of thousands of pixels across.
+TILE = 100.0
+
+
+def tiled(name, centre, size, color, layer, pos=None):
+    """A w x h rectangle centred on `centre` (local to the parent), in tiles."""
+    w, h = size
+    nx, ny = max(1, math.ceil(w / TILE)), max(1, math.ceil(h / TILE))
+    tw, th = w / nx, h / ny
+    tiles = [obj(f"Tile{i}_{j}", (centre[0] - w / 2 + tw * (i + 0.5), centre[1] - h / 2 + th * (j + 0.5)),
+                 comps=[rect(tw + 0.02, th + 0.02, color, layer)]) for i in range(nx) for j in range(ny)]
+    if len(tiles) == 1:
+        tiles[0]["name"] = name
+        return tiles[0]
+    return obj(name, pos, children=tiles)
+
+
 def road_objects():
     """Pavements, roads, centre lines and junction squares."""
     roads = []
@@ -286,17 +304,17 @@ def road_objects():
         length = x1 - x0
         cx = (x0 + x1) / 2
         roads.append(obj(name, (cx, y), children=[
-            obj("Pavement", comps=[rect(length + 2 * KERB, ROAD_W + 2 * KERB, PAVEMENT_GREY, PAVEMENT)]),
-            obj("Road", comps=[rect(length, ROAD_W, ROAD_GREY, ROAD)]),
-            obj("CentreLine", comps=[rect(length, 0.3, LINE_YELLOW, MARKING)]),
+            tiled("Pavement", (0, 0), (length + 2 * KERB, ROAD_W + 2 * KERB), PAVEMENT_GREY, PAVEMENT),
+            tiled("Road", (0, 0), (length, ROAD_W), ROAD_GREY, ROAD),
+            tiled("CentreLine", (0, 0), (length, 0.3), LINE_YELLOW, MARKING),
         ]))
     for name, x, y0, y1 in STREETS:
         length = y1 - y0
         cy = (y0 + y1) / 2
         roads.append(obj(name, (x, cy), children=[
-            obj("Pavement", comps=[rect(ROAD_W + 2 * KERB, length + 2 * KERB, PAVEMENT_GREY, PAVEMENT)]),
-            obj("Road", comps=[rect(ROAD_W, length, ROAD_GREY, ROAD)]),
-            obj("CentreLine", comps=[rect(0.3, length - ROAD_W, LINE_YELLOW, MARKING)]),
+            tiled("Pavement", (0, 0), (ROAD_W + 2 * KERB, length + 2 * KERB), PAVEMENT_GREY, PAVEMENT),
+            tiled("Road", (0, 0), (ROAD_W, length), ROAD_GREY, ROAD),
+            tiled("CentreLine", (0, 0), (0.3, length - ROAD_W), LINE_YELLOW, MARKING),
         ]))
     junctions = []
     for _, y, x0, x1 in AVENUES:
@@ -337,7 +355,7 @@ def river():
         for part, (y0, y1) in (("North", (8, 420)), ("Middle", (-192, -8)), ("South", (-420, -208))):
             banks.append(obj(f"Bank{side}{part}", ((x, (y0 + y1) / 2)), comps=[static_box(1, y1 - y0)]))
     return obj("River", children=[
-        obj("Water", ((x0 + x1) / 2, 0), comps=[rect(x1 - x0, 840, WATER_BLUE, WATER)]),
+        tiled("Water", ((x0 + x1) / 2, 0), (x1 - x0, 840), WATER_BLUE, WATER),
         obj("Ripples", ((x0 + x1) / 2, 0), children=[
             obj(f"Ripple{i}", (((i * 17) % 50) - 25, -380 + i * 40), comps=[rect(10, 0.5, "#6fa8dc", WATER)])
             for i in range(20)]),
@@ -380,7 +398,7 @@ def drawbridge():
     ])
     pier = obj("Pier", (mid, 0), comps=[circle(7, "#757575", WATER)])
     channel = mid + 25
-    sail = clip(7.5, position=[(0, (channel, -95)), (7.5, (channel, 100))])
+    sail = clip(7.5, position=[(0, (channel, -95)), (7.5, (channel, 170))])
     ship = obj("CargoShip", (channel, -95), rot=90, id="cargoship", comps=[animator(clip=sail, enabled=False)],
                children=[
                    obj("Hull", comps=[polygon([(-30, -8), (22, -8), (32, 0), (22, 8), (-30, 8)], "#b71c1c", SHIP)]),
@@ -426,8 +444,8 @@ def level_crossing():
     sleepers = [obj(f"Sleeper{i}", (-140 + i * 4, 0), comps=[rect(1, 5, "#6d4c41", MARKING)]) for i in range(55)]
     return obj("LevelCrossing", (x, y), children=[
         obj("Rails", children=sleepers + [
-            obj("RailNorth", (-30, 1.5), comps=[rect(230, 0.4, "#9e9e9e", MARKING)]),
-            obj("RailSouth", (-30, -1.5), comps=[rect(230, 0.4, "#9e9e9e", MARKING)]),
+            tiled("RailNorth", (-30, 1.5), (230, 0.4), "#9e9e9e", MARKING),
+            tiled("RailSouth", (-30, -1.5), (230, 0.4), "#9e9e9e", MARKING),
         ]),
         arm("ArmNorth", 6, 1, "Barriers"),
         arm("ArmSouth", -6, -1, "baril6"),
@@ -457,7 +475,7 @@ def depot_marker():
 
 def town():
     return obj("Town", children=[
-        obj("Ground", (350, 0), comps=[rect(1500, 700, GRASS, GROUND)]),
+        tiled("Ground", (350, 0), (1500, 700), GRASS, GROUND),
         obj("Roads", children=road_objects()),
         river(),
         drawbridge(),
@@ -539,7 +557,7 @@ def bus_look(b):
 def bus(index, b, player_fields):
     # The mirror looks back from behind the bus, turned with it.
     mirror = obj("Mirror", (-b["length"] / 2 - 10, 0), rot=180, active=False, id=f"mirror{index}", comps=[
-        {"type": "Camera", "depth": 50, "zoom": 9, "viewport": [0.39, 0.16, 0.22, 0.14]}])
+        {"type": "Camera", "depth": 50, "zoom": 9, "viewport": [0.46, 0.16, 0.2, 0.14]}])
     return obj(b["name"], id=f"bus{index}", active=False, comps=[
         {"type": "RigidBody", "drag": 0.01, "angularDrag": 3.0, "mass": b["mass"]},
         {"type": "BoxCollider", "size": [b["length"], b["width"]]},
@@ -777,12 +795,12 @@ def level1_content():
         walker(3, line_path(door, 90, 52, bend=(49, 0)), "Walk"),
         walker(4, line_path(door, 90, 36, bend=(33, 0)), "Walk"),
     ]
-    move = clip(5.0, position=[(0, (-150, -20)), (5.0, (-122, -8))], zoom=[(0, 1.0), (5.0, 1.5)])
-    closer = clip(2.5, zoom=[(0, 1.0), (2.5, 1.45)])
+    move = clip(5.0, position=[(0, (-128, -14)), (5.0, (-118, -8))], zoom=[(0, 12), (5.0, 20)])
+    closer = clip(2.5, zoom=[(0, 26), (2.5, 38)])
     opening = obj("Opening", id="animations", children=[
-        opening_camera("StationCamera", "CAM", (-150, -20), 16, True, animator(flags={"move": move})),
+        opening_camera("StationCamera", "CAM", (-128, -14), 12, True, animator(flags={"move": move})),
         opening_camera("DoorCamera", "cubecam", (-116, -6), 26, False, animator(clip=closer, enabled=False)),
-        opening_camera("WideCamera", "zoomoutcam", (-100, 20), 8, False),
+        opening_camera("WideCamera", "zoomoutcam", (-70, -4), 9, False),
         *walkers,
         figure(5, (-175, -17)),
         obj("QueueRail", (-125, -12.5), id="cana", children=[
@@ -804,9 +822,12 @@ def level1_content():
         walker(9, line_path((pick_door[0] + 1, pick_door[1]), 90, 28, bend=(18, 0)), "Walk"),
         walker(10, line_path((pick_door[0] + 1, pick_door[1]), 90, 28, bend=(20, 180)), "Walk"),
     ])
-    sound = obj("NextStopAnnouncement", id="picksound", active=False, comps=[
-        panel("top", (0, 150), (520, 44), "#0277bdcc")], children=[
-        obj("Text", comps=[label("Next stop: Oak Street - pull in at the glowing stop", size=(500, 40), font=22)])])
+    # The stop's bell lights up and rings in when the bus nears the stop.
+    ring = clip(0.8, loop=True, scale=[(0, (1, 1)), (0.4, (1.35, 1.35)), (0.8, (1, 1))])
+    sound = obj("StopBell", (126, 187), id="picksound", active=False, comps=[animator(clip=ring)], children=[
+        obj("Glow", comps=[circle(2.2, "#ffeb3b99", EFFECT, outline="#ff9800")]),
+        obj("Bell", comps=[circle(0.9, "#ff9800", EFFECT)]),
+    ])
     return [opening, *tickets, pick, sound]
 
 
@@ -814,7 +835,7 @@ def level2_content():
     door_end = (-292.8, -116.5)
     group = obj("Opening", id="animation1", children=[
         opening_camera("StopCamera", "Camlevel2", (-290, -116), 28, False, animator(flags={
-            "view": clip(6.0, position=[(0, (-290, -116)), (6.0, (-296, -60))], zoom=[(0, 1.0), (6.0, 0.4)])})),
+            "view": clip(6.0, position=[(0, (-290, -116)), (6.0, (-296, -60))], zoom=[(0, 28), (6.0, 11)])})),
         stop_shelter((-289.5, -119), 90),
         walker(16, line_path(door_end, 180, 10), "walak"),
         walker(17, line_path(door_end, 160, 5), "walak"),
@@ -1038,10 +1059,11 @@ SEATS = {11: 0, 12: 1, 13: 2, 14: 3, 20: 4, 21: 5, 22: 6, 23: 7, 27: 8, 28: 9, 2
 
 def passengers_strip():
     seats = [obj(f"Man{n}", id=f"man{n}", active=False, comps=[
-        picture("left", (120 + slot * 26, 0), (20, 28), SHIRTS[n % len(SHIRTS)])]) for n, slot in sorted(SEATS.items())]
-    return obj("Passengers", comps=[panel("top", (0, 66), (430, 40), "#00000066")], children=[
+        picture("left", (100 + slot * 24, 0), (18, 26), SHIRTS[n % len(SHIRTS)])]) for n, slot in sorted(SEATS.items())]
+    return obj("Passengers", comps=[panel("top", (0, 66), (560, 40), "#00000066")], children=[
         obj("Caption", comps=[label("ABOARD", "left", (8, 0), (100, 30), 18, "#ffd21f", "left")]),
-        obj("DoorOpen", comps=[label("DOOR OPEN", "right", (-8, 0), (0, 0), 14, "#ff9800", "right")]),
+        obj("DoorOpen", comps=[panel("right", (-6, 0), (118, 28), "#5d4037")], children=[
+            obj("Text", comps=[label("DOOR OPEN", size=(110, 24), font=14, color="#ffb74d")])]),
         *seats,
     ])
 
@@ -1176,8 +1198,8 @@ def game_manager():
 
 def scene():
     fields = player_fields()
-    door = obj("DoorClosed", id="busdoor", comps=[label("DOOR CLOSED", "right", (-8, 0), (0, 0), 14, "#69f0ae",
-                                                        "right")])
+    door = obj("DoorClosed", id="busdoor", comps=[panel("right", (-6, 0), (118, 28), "#1b5e20")], children=[
+        obj("Text", comps=[label("DOOR CLOSED", size=(110, 24), font=14, color="#b9f6ca")])])
     roots = [
         town(),
         obj("Levels", children=[level_root(n, spec) for n, spec in enumerate(LEVELS)]),

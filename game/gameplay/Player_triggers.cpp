@@ -152,6 +152,7 @@ void Player::showads() {
 // Hazards: the bus survives two hits and fails the level on the third.
 void Player::on_contact(engine::Object& other) {
   if (other.tag() != "health") return;
+  engine().events().write("hit", {{"path", other.path()}, {"chance", static_cast<std::int64_t>(chance)}});
   switch (chance) {
     case 0:
       hide(*game->healthbar1);
