@@ -14,9 +14,9 @@
 #include "engine/input/script.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/assets.h"
+#include "engine/platform/device.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
-#include "engine/platform/device.h"
 #include "engine/storage/settings_store.h"
 #include "game/frontend/Garage.h"
 #include "game/frontend/LevelSelection.h"
@@ -50,13 +50,11 @@ void open_gameplay_if_asked(engine::Engine& engine, const AppOptions& options) {
   engine.load_scene("GameManager");
 }
 
-// Real time: each frame is as long as the last one took. Vsync paces it, or,
-// when presenting does not wait for the display, the display's refresh rate;
-// without vsync, at most a few hundred frames a second.
+// Real time: each frame is as long as the last one took. With vsync no frame
+// is shorter than the display's refresh (some displays, Xvfb among them, do
+// not make presenting wait); without it, at most a few hundred a second.
 void run_windowed(engine::Engine& engine, engine::Window& window, const AppOptions& options) {
-  const auto* renderer = engine.module<engine::Renderer>();
-  const bool waits = renderer != nullptr && renderer->presents_with_vsync();
-  const double shortest_frame = options.vsync && !waits ? 1.0 / window.refresh_rate() : 1.0 / 240.0;
+  const double shortest_frame = options.vsync ? 1.0 / window.refresh_rate() : 1.0 / 240.0;
   window.elapsed_seconds();
   double dt = 0.0;
   while (!engine.quit_requested()) {

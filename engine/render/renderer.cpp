@@ -205,9 +205,10 @@ struct Renderer::Impl {
     if (s.empty() || c.a == 0) return;
     const int px = std::max(4, static_cast<int>(std::lround(size_px)));
     const int box_w = static_cast<int>(box.w);
-    const bool needs_wrap =
-        wrap && box_w > 0 && (s.find('\n') != std::string::npos || measure(font_file, px, s).x > box.w);
-    const TextTexture* t = text(font_file, px, s, needs_wrap ? box_w : 0);
+    // One line when it fits; wrapped to the box when it does not or has line breaks.
+    const TextTexture* t = text(font_file, px, s, 0);
+    if (t != nullptr && wrap && box_w > 0 && (t->w > box_w || s.find('\n') != std::string::npos))
+      t = text(font_file, px, s, box_w);
     if (t == nullptr) return;
     flush();
     float x = box.x + (box.w - static_cast<float>(t->w)) / 2;
@@ -270,11 +271,6 @@ std::unique_ptr<Renderer> Renderer::windowed(Engine& engine, Window& window, boo
 }
 
 bool Renderer::window_output() const { return impl_->window != nullptr; }
-
-bool Renderer::presents_with_vsync() const {
-  SDL_RendererInfo info;
-  return SDL_GetRendererInfo(impl_->renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-}
 
 Vec2 Renderer::output_size() const { return impl_->size(); }
 
@@ -402,8 +398,14 @@ void Renderer::draw_world() {
             const int indices[6] = {0, 1, 2, 0, 2, 3};
             SDL_RenderGeometry(d.renderer, picture, v, 4, indices, 6);
           } else if (s.color.a > 0) {
-            d.triangle(outline[0], outline[1], outline[2], s.color);
-            d.triangle(outline[0], outline[2], outline[3], s.color);
+            // Unturned rectangles are plain fills, far cheaper than triangles in software.
+            const float x0 = std::min(outline[0].x, outline[2].x), y0 = std::min(outline[0].y, outline[2].y);
+            if (std::abs(outline[0].y - outline[1].y) < 0.01f && std::abs(outline[1].x - outline[2].x) < 0.01f) {
+              d.fill({x0, y0, std::abs(outline[2].x - outline[0].x), std::abs(outline[2].y - outline[0].y)}, s.color);
+            } else {
+              d.triangle(outline[0], outline[1], outline[2], s.color);
+              d.triangle(outline[0], outline[2], outline[3], s.color);
+            }
           }
           break;
         }

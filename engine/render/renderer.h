@@ -40,8 +40,6 @@ class Renderer : public EngineModule {
   void request_screenshot(std::filesystem::path file);
   void save_screenshot(const std::filesystem::path& file);
   bool window_output() const;
-  // Presenting waits for the display (vsync); false: the caller paces frames.
-  bool presents_with_vsync() const;
   Vec2 output_size() const;
   // Frames drawn so far.
   long long frames_drawn() const { return frames_drawn_; }

@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -103,6 +104,27 @@ TEST(Renderer, HeadlessRunPhotographsTheSplashAndTheNextScreen) {
   // The splash is a picture (sky, hills, road, the bus, the title), not a fill.
   EXPECT_GT(distinct_colours(splash.surface), 20);
   EXPECT_GT(distinct_colours(next.surface), 2);
+  EXPECT_NE(pixel(splash.surface, 640, 40), pixel(next.surface, 640, 40));
+  std::filesystem::remove_all(dir);
+}
+
+// The window path on a virtual X display, when the machine has one to offer.
+TEST(Renderer, AWindowUnderXvfbShowsTheSplashAndThenTheNextScreen) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const auto dir = testing_support::fresh_folder("window");
+  const auto first = dir / "splash.png", second = dir / "next.png";
+  const std::string command =
+      "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" BUSLINE_TEST_DATA_DIR
+      "/lsan_desktop.supp:print_suppressions=0 xvfb-run -a -s '-screen 0 1280x720x24' " +
+      std::string(BUSLINE_EXECUTABLE) + " --data-dir " + (dir / "data").string() +
+      " --run-for 7 --screenshot-at 3:" + first.string() + " --screenshot-at 6.5:" + second.string() + " >" +
+      (dir / "out.txt").string() + " 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  Image splash(first), next(second);
+  ASSERT_NE(splash.surface, nullptr);
+  ASSERT_NE(next.surface, nullptr);
+  EXPECT_EQ(splash.surface->w, 1280);
+  EXPECT_GT(distinct_colours(splash.surface), 20);
   EXPECT_NE(pixel(splash.surface, 640, 40), pixel(next.surface, 640, 40));
   std::filesystem::remove_all(dir);
 }
