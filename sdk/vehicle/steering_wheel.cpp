@@ -54,6 +54,15 @@ void SteeringWheel::on_update() {
   }
 }
 
+// The knob sits on the rim, at the top when the wheel is straight.
+void SteeringWheel::on_late_update() {
+  engine::UiElement* k = knob.raw();
+  if (k == nullptr) return;
+  const float rim = 0.5f * std::min(size.x, size.y) - 0.5f * std::max(k->size.x, k->size.y);
+  const float a = engine::radians(angle_);
+  k->offset = {rim * std::sin(a), -rim * std::cos(a)};
+}
+
 void SteeringWheel::on_disable() {
   grabbed_ = false;
   angle_ = 0.0f;
@@ -67,7 +76,8 @@ void SteeringWheel::describe(engine::TypeRegistry& types) {
                r.read(wheel.max_angle);
                if (!(wheel.max_angle > 0.0f)) r.fail("maxAngle must be above 0 degrees");
              })
-      .field("returnSpeed", &SteeringWheel::return_speed);
+      .field("returnSpeed", &SteeringWheel::return_speed)
+      .field("knob", &SteeringWheel::knob);
 }
 
 }  // namespace sdk::vehicle

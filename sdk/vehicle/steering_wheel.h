@@ -2,8 +2,11 @@
 // The on-screen steering wheel (steering-wheel mode): drag it round with the
 // pointer; let go and it turns back to the centre. Scene fields: the picture
 // fields ("image", placement, "color"), "maxAngle" (degrees of wheel turn for full lock),
-// "returnSpeed" (degrees/s back to the centre).
+// "returnSpeed" (degrees/s back to the centre), "knob" (a widget placed in
+// the wheel, anchored at its centre, that the wheel moves round its rim so
+// the turn shows; optional).
 
+#include "engine/core/ref.h"
 #include "engine/ui/picture.h"
 
 namespace engine {
@@ -16,6 +19,7 @@ class SteeringWheel : public engine::Picture {
  public:
   float max_angle = 270.0f;
   float return_speed = 540.0f;
+  engine::Ref<engine::UiElement> knob;
 
   // -1 full left .. 1 full right; 0 outside steering-wheel mode.
   float steer() const { return in_use() ? angle_ / max_angle : 0.0f; }
@@ -24,6 +28,7 @@ class SteeringWheel : public engine::Picture {
   bool in_use() const;
 
   void on_update() override;
+  void on_late_update() override;
   void on_disable() override;
 
   static void describe(engine::TypeRegistry& types);

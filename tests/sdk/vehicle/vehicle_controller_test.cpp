@@ -133,6 +133,9 @@ TEST_F(VehicleYard, OnScreenControlsOfEachModeSteerAndDrive) {
   pointer.pointer_moved(wheel + engine::Vec2{0.0f, 80.0f});  // a quarter turn clockwise
   run_frames(*e, 1);
   EXPECT_NEAR(controller->input().steer, 90.0f / 270.0f, 0.01f);
+  const engine::Vec2 knob = e->find("UI/Wheel/Knob")->get_component<engine::UiElement>()->offset;
+  EXPECT_NEAR(knob.x, 80.0f, 0.01f);  // on the rim, at the wheel's right
+  EXPECT_NEAR(knob.y, 0.0f, 0.01f);
   pointer.pointer_released(wheel + engine::Vec2{0.0f, 80.0f});
   run_frames(*e, kSecond);  // let go, it turns back
   EXPECT_EQ(controller->input().steer, 0.0f);
