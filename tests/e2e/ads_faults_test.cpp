@@ -2,7 +2,8 @@
 // latencies, shows that fail. The player leaves the app and comes back a
 // thousand times (an app-open ad shows and closes each time one is ready).
 // No screen waits on an ad, the error log holds only the game's three kinds
-// of line, and the live ad objects stay bounded.
+// of line, and the live ad objects stay bounded. A level of the gameplay scene
+// plays to its end with every fault at once.
 
 #include <gtest/gtest.h>
 
@@ -99,5 +100,35 @@ INSTANTIATE_TEST_SUITE_P(
               R"({"show_failure_rate": 0.5, "seed": 7, "consent": {"form": "not_required"}, "auto_close": 0.5})",
               kCycles / 5, kCycles - kCycles / 5}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The gameplay scene with every fault at once: the autopilot completes the
+// level as it does with a healthy network, and the level's way out hides the
+// banners without waiting on anything.
+TEST(AdFaults, TheLevelPlaysToItsEndWithAFailingNetwork) {
+  const auto dir = fresh_folder("ad-faults-level");
+  const auto config = dir / "ads.json";
+  std::ofstream(config) << R"({"fill_rate": 0.3, "load_latency": 10, "show_failure_rate": 0.5,
+                               "consent": {"form": "not_required"}, "crash_dependencies": "UnavailableOther"})";
+  const auto run =
+      run_game({"--headless", "--data-dir", (dir / "data").string(), "--ads-config", config.string(), "--level", "0",
+                "--autopilot", "--autopilot-levels", "1", "--run-for", "400", "--events", "-"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  int completed = 0;
+  std::vector<std::string> errors;
+  for (const auto& line : run.lines()) {
+    completed += has(line, "\"type\":\"outcome\",\"outcome\":\"complete\",\"level\":0");
+    if (has(line, "\"type\":\"error\"")) errors.push_back(line);
+  }
+  EXPECT_EQ(completed, 1) << run.out;
+  int crash_lines = 0;
+  for (const auto& line : errors) {
+    crash_lines += has(line, "\"line\":\"Could not resolve all crash reporting dependencies: UnavailableOther\"");
+    EXPECT_TRUE(has(line, "\"line\":\"app-open ad failed to load (") ||
+                has(line, "\"line\":\"Could not resolve all crash reporting dependencies: "))
+        << line;
+  }
+  EXPECT_EQ(crash_lines, 1);
+  std::filesystem::remove_all(dir);
+}
 
 }  // namespace
