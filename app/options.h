@@ -20,12 +20,12 @@ struct AppOptions {
   std::optional<int> level;
   std::optional<int> vehicle;
   bool autopilot = false;
-  int autopilot_levels = 0;  // stop after this many level outcomes; 0: no limit
+  int autopilot_levels = 0;      // stop after this many level outcomes; 0: no limit
   std::filesystem::path script;  // scripted input, empty for none
   // --screenshot-at SECONDS:FILE, in the order given.
   std::vector<std::pair<double, std::string>> screenshots;
   bool vsync = true;
-  bool gpu = false;  // in a window: the graphics card instead of the software renderer
+  bool gpu = false;                     // in a window: the graphics card instead of the software renderer
   std::filesystem::path ads_config;     // settings of the ad, consent and crash stand-ins; empty: defaults
   std::optional<int> device_memory_mb;  // the memory the device reports, for the low-memory ad gate
 };
