@@ -113,7 +113,7 @@ def animator(clip=None, flags=None, enabled=True):
 
 def clip(length, loop=False, position=None, rotation=None, scale=None, zoom=None):
     """Keyframes as (time, value) pairs; positions are local to the parent;
-    zoom is the camera's reference pixels per metre."""
+    zoom is a factor on the camera's own zoom."""
     c = {"loop": loop, "length": length}
     if position:
         c["position"] = [[t, round(x, 3), round(y, 3)] for t, (x, y) in position]
@@ -795,8 +795,8 @@ def level1_content():
         walker(3, line_path(door, 90, 52, bend=(49, 0)), "Walk"),
         walker(4, line_path(door, 90, 36, bend=(33, 0)), "Walk"),
     ]
-    move = clip(5.0, position=[(0, (-128, -14)), (5.0, (-118, -8))], zoom=[(0, 12), (5.0, 20)])
-    closer = clip(2.5, zoom=[(0, 26), (2.5, 38)])
+    move = clip(5.0, position=[(0, (-128, -14)), (5.0, (-118, -8))], zoom=[(0, 1.0), (5.0, 1.6)])
+    closer = clip(2.5, zoom=[(0, 1.0), (2.5, 1.45)])
     opening = obj("Opening", id="animations", children=[
         opening_camera("StationCamera", "CAM", (-128, -14), 12, True, animator(flags={"move": move})),
         opening_camera("DoorCamera", "cubecam", (-116, -6), 26, False, animator(clip=closer, enabled=False)),
@@ -835,7 +835,7 @@ def level2_content():
     door_end = (-292.8, -116.5)
     group = obj("Opening", id="animation1", children=[
         opening_camera("StopCamera", "Camlevel2", (-290, -116), 28, False, animator(flags={
-            "view": clip(6.0, position=[(0, (-290, -116)), (6.0, (-296, -60))], zoom=[(0, 28), (6.0, 11)])})),
+            "view": clip(6.0, position=[(0, (-290, -116)), (6.0, (-296, -60))], zoom=[(0, 1.0), (6.0, 0.4)])})),
         stop_shelter((-289.5, -119), 90),
         walker(16, line_path(door_end, 180, 10), "walak"),
         walker(17, line_path(door_end, 160, 5), "walak"),
