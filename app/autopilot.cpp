@@ -15,6 +15,8 @@
 #include "game/frontend/LevelSelection.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/Player.h"
+#include "sdk/ads/ad_network_module.h"
+#include "sdk/consent/consent_service.h"
 #include "sdk/vehicle/vehicle_controller.h"
 
 namespace app {
@@ -115,7 +117,32 @@ bool Autopilot::press(engine::Engine& engine, engine::Object* panel, const std::
   return false;
 }
 
+// The consent form and full-screen ads cover the game wherever they come
+// up: a player answers the form (consenting) and closes the ad.
+bool Autopilot::answer_overlays(engine::Engine& engine) {
+  auto* consent = engine.module<sdk::consent::ConsentModule>();
+  auto* ads = engine.module<sdk::ads::AdNetworkModule>();
+  const bool form = consent != nullptr && consent->service->form_showing();
+  const bool ad = ads != nullptr && ads->network->covering() != nullptr;
+  if (!form && !ad) {
+    overlay_since_.reset();
+    return false;
+  }
+  const double now = engine.time().unscaled_time;
+  if (!overlay_since_) overlay_since_ = now;
+  if (now - *overlay_since_ < kReadingTime) return true;
+  overlay_since_.reset();
+  engine.events().write("autopilot", {{"press", std::string(form ? "consent" : "close")},
+                                      {"path", std::string(form ? "consent form" : "full-screen ad")}});
+  if (form)
+    consent->service->answer_form(true);
+  else
+    ads->network->press_close();
+  return true;
+}
+
 void Autopilot::begin_frame(engine::Engine& engine) {
+  if (answer_overlays(engine)) return;
   engine::Scene& scene = engine.active_scene();
   if (scene.name() != "GameManager") {
     if (in_gameplay_ && scene.name() == "MainMenu") engine.quit();

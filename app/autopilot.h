@@ -1,6 +1,7 @@
 #pragma once
 // The autopilot, for tests and demos: plays the gameplay scene as a player
-// would, with a player's controls. It answers the panels by pressing their
+// would, with a player's controls. It answers the consent form (consenting)
+// and closes full-screen ads, and answers the panels by pressing their
 // buttons after a moment's reading (closes instructions, presses start, tries
 // to pay and passes when the coins are short, presses next after a level,
 // retries a failed level twice, then goes home) and drives the bus along the
@@ -13,6 +14,7 @@
 // have shown their outcome panel (0: no limit).
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -39,6 +41,7 @@ class Autopilot : public engine::EngineModule {
   static constexpr double kReadingTime = 1.0;
 
  private:
+  bool answer_overlays(engine::Engine& engine);
   bool answer_panels(engine::Engine& engine);
   void drive(engine::Engine& engine, bool hold);
   // True when the object is shown and has been for kReadingTime.
@@ -54,6 +57,7 @@ class Autopilot : public engine::EngineModule {
   bool refused_ = false;
   float progress_ = 0.0f;
   std::map<const engine::Object*, double> shown_since_;
+  std::optional<double> overlay_since_;  // the consent form or a full-screen ad
   std::map<int, int> retries_;
 };
 
