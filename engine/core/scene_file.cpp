@@ -16,7 +16,7 @@ namespace detail {
 struct PendingFields {
   Component* component;
   const TypeInfo* type;
-  const json* spec;
+  const json* desc;
   std::string context;
 };
 
@@ -42,70 +42,70 @@ class SceneFileReader {
   void read(const json& doc) {
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
       throw SceneLoadError(file_ + ": expects {\"objects\": [...]} at the top");
-    for (const auto& spec : doc["objects"]) build(spec, nullptr);
+    for (const auto& desc : doc["objects"]) build(desc, nullptr);
     for (const auto& pending : pending_) fill(pending);
   }
 
  private:
-  void build(const json& spec, Object* parent) {
+  void build(const json& desc, Object* parent) {
     const std::string where = parent ? file_ + ": object under '" + parent->path() + "'" : file_ + ": root object";
-    if (!spec.is_object()) throw SceneLoadError(where + ": expects an object {\"name\": ...}");
-    if (!spec.contains("name") || !spec["name"].is_string() || spec["name"].get<std::string>().empty())
+    if (!desc.is_object()) throw SceneLoadError(where + ": expects an object {\"name\": ...}");
+    if (!desc.contains("name") || !desc["name"].is_string() || desc["name"].get<std::string>().empty())
       throw SceneLoadError(where + ": every object needs a non-empty \"name\"");
-    const std::string name = spec["name"].get<std::string>();
+    const std::string name = desc["name"].get<std::string>();
     if (name.find('/') != std::string::npos)
       throw SceneLoadError(where + ": object name '" + name + "' may not contain '/'");
     Object& o = parent ? parent->add_child(name) : scene_.add_root(name);
     const std::string context = file_ + ": object '" + o.path() + "'";
-    for (const auto& [key, value] : spec.items())
+    for (const auto& [key, value] : desc.items())
       if (!known_object_key(key))
         throw SceneLoadError(context + ": unknown key '" + key +
                              "' (objects have name, tag, active, position, rotation, scale, components, children)");
-    if (spec.contains("tag")) {
-      if (!spec["tag"].is_string()) throw SceneLoadError(context + ": 'tag' expects a text");
-      o.set_tag(spec["tag"].get<std::string>());
+    if (desc.contains("tag")) {
+      if (!desc["tag"].is_string()) throw SceneLoadError(context + ": 'tag' expects a text");
+      o.set_tag(desc["tag"].get<std::string>());
     }
-    if (spec.contains("active")) {
-      if (!spec["active"].is_boolean()) throw SceneLoadError(context + ": 'active' expects true or false");
-      o.set_active(spec["active"].get<bool>());
+    if (desc.contains("active")) {
+      if (!desc["active"].is_boolean()) throw SceneLoadError(context + ": 'active' expects true or false");
+      o.set_active(desc["active"].get<bool>());
     }
-    if (spec.contains("position")) o.local().position = read_vec2(spec["position"], context, "position");
-    if (spec.contains("rotation")) {
-      if (!spec["rotation"].is_number()) throw SceneLoadError(context + ": 'rotation' expects degrees");
-      o.local().rotation = spec["rotation"].get<float>();
+    if (desc.contains("position")) o.local().position = read_vec2(desc["position"], context, "position");
+    if (desc.contains("rotation")) {
+      if (!desc["rotation"].is_number()) throw SceneLoadError(context + ": 'rotation' expects degrees");
+      o.local().rotation = desc["rotation"].get<float>();
     }
-    if (spec.contains("scale")) o.local().scale = read_vec2(spec["scale"], context, "scale");
-    if (spec.contains("components")) {
-      if (!spec["components"].is_array()) throw SceneLoadError(context + ": 'components' expects a list");
-      for (const auto& c : spec["components"]) add_component(o, c, context);
+    if (desc.contains("scale")) o.local().scale = read_vec2(desc["scale"], context, "scale");
+    if (desc.contains("components")) {
+      if (!desc["components"].is_array()) throw SceneLoadError(context + ": 'components' expects a list");
+      for (const auto& c : desc["components"]) add_component(o, c, context);
     }
-    if (spec.contains("children")) {
-      if (!spec["children"].is_array()) throw SceneLoadError(context + ": 'children' expects a list");
-      for (const auto& child : spec["children"]) build(child, &o);
+    if (desc.contains("children")) {
+      if (!desc["children"].is_array()) throw SceneLoadError(context + ": 'children' expects a list");
+      for (const auto& child : desc["children"]) build(child, &o);
     }
   }
 
-  void add_component(Object& o, const json& spec, const std::string& context) {
-    if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
+  void add_component(Object& o, const json& desc, const std::string& context) {
+    if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string())
       throw SceneLoadError(context + ": every component needs a \"type\"");
-    const std::string type = spec["type"].get<std::string>();
+    const std::string type = desc["type"].get<std::string>();
     const TypeInfo* info = engine_.types().find(type);
     if (info == nullptr) throw SceneLoadError(context + ": unknown component type '" + type + "'");
     auto component = info->create();
     component->type_name_ = &info->name;
-    if (spec.contains("enabled")) {
-      if (!spec["enabled"].is_boolean())
+    if (desc.contains("enabled")) {
+      if (!desc["enabled"].is_boolean())
         throw SceneLoadError(context + ": component '" + type + "': 'enabled' expects true or false");
-      component->enabled_ = spec["enabled"].get<bool>();
+      component->enabled_ = desc["enabled"].get<bool>();
     }
     Component& added = o.add_component(std::move(component));
-    pending_.push_back({&added, info, &spec, context + ": component '" + type + "'"});
+    pending_.push_back({&added, info, &desc, context + ": component '" + type + "'"});
   }
 
   void fill(const PendingFields& p) {
     for (const auto& f : p.type->fields)
       if (f.name_reference) f.name_reference(*p.component);
-    for (const auto& [key, value] : p.spec->items()) {
+    for (const auto& [key, value] : p.desc->items()) {
       if (key == "type" || key == "enabled") continue;
       const FieldInfo* field = p.type->find_field(key);
       const std::string context = p.context + ": field '" + key + "'";
