@@ -151,6 +151,7 @@ void Engine::load_scene_file_now(const std::filesystem::path& file) {
   auto scene = read_scene_file(file, file.stem().string(), active_ ? active_->list_index() : 0);
   if (active_) unload_active_scene();
   active_ = std::move(scene);
+  structure_changed();
   awake_scene(*active_);
 }
 
@@ -159,6 +160,7 @@ void Engine::switch_scene(int list_index) {
   auto scene = read_scene_file(config_.assets_dir / "scenes" / (name + ".json"), name, list_index);
   if (active_) unload_active_scene();
   active_ = std::move(scene);
+  structure_changed();
   awake_scene(*active_);
   events_->write("scene", {{"name", name}});
 }
@@ -280,6 +282,7 @@ void Engine::destroy_object(Object& object) {
   }
   auto& siblings = object.parent_ ? object.parent_->children_ : object.scene().roots_;
   std::erase_if(siblings, [&](const std::unique_ptr<Object>& o) { return o.get() == &object; });
+  structure_changed();
 }
 
 // --- Sequences and delayed calls --------------------------------------------
@@ -390,21 +393,24 @@ void Engine::fixed_steps() {
   }
 }
 
-namespace {
-std::vector<Component*> running_components(const Scene& active, const Scene& kept) {
-  std::vector<Component*> all;
+const std::vector<Component*>& Engine::running_components() {
+  if (!running_dirty_) return running_;
+  running_dirty_ = false;
+  running_.clear();
   auto collect = [&](Object& o) {
     if (!o.active_in_hierarchy()) return;
-    for (const auto& c : o.components()) all.push_back(c.get());
+    for (const auto& c : o.components()) running_.push_back(c.get());
   };
-  active.for_each_object(collect);
-  kept.for_each_object(collect);
-  return all;
+  if (active_) active_->for_each_object(collect);
+  kept_->for_each_object(collect);
+  return running_;
 }
-}  // namespace
 
+// The walks go over a copy: a handler may switch objects or send the app to
+// the background while they run.
 void Engine::update() {
-  for (Component* c : running_components(*active_, *kept_))
+  const std::vector<Component*> running = running_components();
+  for (Component* c : running)
     if (c->started_ && c->active_and_enabled()) guarded(*c, "on_update", [c] { c->on_update(); });
 }
 
@@ -448,7 +454,8 @@ void Engine::run_delayed_calls() {
 }
 
 void Engine::late_update() {
-  for (Component* c : running_components(*active_, *kept_))
+  const std::vector<Component*> running = running_components();
+  for (Component* c : running)
     if (c->started_ && c->active_and_enabled()) guarded(*c, "on_late_update", [c] { c->on_late_update(); });
   for (auto& m : modules_) m->late_update(*this);
 }
@@ -500,7 +507,8 @@ void Engine::set_in_background(bool in_background) {
   if (in_background_ == in_background) return;
   in_background_ = in_background;
   events_->write("app", {{"background", in_background}});
-  for (Component* c : running_components(*active_, *kept_))
+  const std::vector<Component*> running = running_components();
+  for (Component* c : running)
     if (c->awake_ && c->enabled_) guarded(*c, "on_app_pause", [c, in_background] { c->on_app_pause(in_background); });
 }
 

@@ -176,6 +176,9 @@ class Engine {
   }
   void report_fault(const Component& where, std::string_view what, std::string_view message);
   std::size_t running_sequences() const { return sequences_.size(); }
+  // Objects or components came, went, or were switched: the list of running
+  // components is made again before it is next walked.
+  void structure_changed() { running_dirty_ = true; }
 
  private:
   friend class Component;
@@ -219,6 +222,9 @@ class Engine {
   void switch_scene(int list_index);
   void advance_async_load();
   int scene_index(std::string_view name) const;
+  // The components of every object active in the active and kept scenes,
+  // parents before children, components in order.
+  const std::vector<Component*>& running_components();
 
   void begin_sequence(Component& owner, Sequence sequence);
   void add_delayed_call(Component& owner, std::string_view operation, double delay);
@@ -239,6 +245,8 @@ class Engine {
   std::optional<int> requested_scene_;
   std::shared_ptr<AsyncSceneLoad> async_load_;
 
+  std::vector<Component*> running_;
+  bool running_dirty_ = true;
   std::vector<Component*> start_queue_;
   std::vector<RunningSequence> sequences_;
   std::vector<DelayedCall> delayed_calls_;

@@ -6,7 +6,11 @@
 
 namespace engine {
 
-Object::Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+Object::Object(Scene& scene, std::string name, Object* parent)
+    : scene_(&scene),
+      name_(std::move(name)),
+      active_in_scene_(parent == nullptr || parent->active_in_scene_),
+      parent_(parent) {}
 
 Object::~Object() = default;
 
@@ -14,16 +18,17 @@ Engine& Object::engine() const { return scene_->engine(); }
 
 std::string Object::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
-bool Object::active_in_hierarchy() const {
-  for (const Object* o = this; o != nullptr; o = o->parent_)
-    if (!o->active_self_) return false;
-  return true;
+void Object::refresh_active_in_scene(bool parent_active) {
+  active_in_scene_ = parent_active && active_self_;
+  for (const auto& child : children_) child->refresh_active_in_scene(active_in_scene_);
 }
 
 void Object::set_active(bool active) {
   if (active_self_ == active) return;
   const bool parent_active = parent_ == nullptr || parent_->active_in_hierarchy();
   active_self_ = active;
+  refresh_active_in_scene(parent_active);
+  engine().structure_changed();
   if (parent_active) engine().object_activation_changed(*this, active);
 }
 
@@ -39,9 +44,8 @@ Object* Object::find(std::string_view relative_path) const {
 }
 
 Object& Object::add_child(std::string name) {
-  auto child = std::make_unique<Object>(*scene_, std::move(name));
-  child->parent_ = this;
-  children_.push_back(std::move(child));
+  children_.push_back(std::make_unique<Object>(*scene_, std::move(name), this));
+  engine().structure_changed();
   return *children_.back();
 }
 
@@ -90,6 +94,7 @@ Component& Object::add_component(std::unique_ptr<Component> component) {
   component->object_ = this;
   components_.push_back(std::move(component));
   Component& added = *components_.back();
+  engine().structure_changed();
   if (added.type_name_ == nullptr) {
     static const std::string unregistered = "(unregistered component)";
     const TypeInfo* info = engine().types().find(typeid(added));

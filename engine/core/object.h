@@ -18,7 +18,7 @@ class Scene;
 
 class Object {
  public:
-  Object(Scene& scene, std::string name);
+  Object(Scene& scene, std::string name, Object* parent = nullptr);
   ~Object();
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
@@ -31,7 +31,7 @@ class Object {
 
   // Own switch, and the switch as seen in the scene (every parent on too).
   bool active_self() const { return active_self_; }
-  bool active_in_hierarchy() const;
+  bool active_in_hierarchy() const { return active_in_scene_; }
   // Switching notifies the components of every object in this subtree whose
   // active-in-scene state changes, and ends their objects' sequences.
   void set_active(bool active);
@@ -85,11 +85,13 @@ class Object {
  private:
   friend class Engine;
   friend class Scene;
+  void refresh_active_in_scene(bool parent_active);
 
   Scene* scene_;
   std::string name_;
   std::string tag_;
   bool active_self_ = true;
+  bool active_in_scene_ = true;  // own switch and every parent's, kept up to date by set_active
   bool destroy_pending_ = false;
   bool kept_ = false;
   Object* parent_ = nullptr;

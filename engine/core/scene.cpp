@@ -1,6 +1,7 @@
 #include "engine/core/scene.h"
 
 #include "engine/core/component.h"
+#include "engine/core/engine.h"
 
 namespace engine {
 
@@ -11,6 +12,7 @@ Scene::~Scene() = default;
 
 Object& Scene::add_root(std::string name) {
   roots_.push_back(std::make_unique<Object>(*this, std::move(name)));
+  engine_->structure_changed();
   return *roots_.back();
 }
 

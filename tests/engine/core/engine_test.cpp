@@ -50,6 +50,16 @@ class Probe : public engine::Component {
     g_log.push_back("after request");
   }
 
+  // A local whose destructor marks that the sequence's frame is gone.
+  struct Local {
+    ~Local() { g_log.push_back("local destroyed"); }
+  };
+  engine::Sequence Holding() {
+    Local local;
+    co_await engine::wait_seconds(100.0);
+    g_log.push_back("held to the end");
+  }
+
   engine::Sequence Steps(double seconds) {
     g_log.push_back("step0@" + std::to_string(engine().time().frame));
     co_await engine::wait_seconds(seconds);
@@ -173,6 +183,18 @@ TEST_F(EngineTest, SequenceEndsWhenItsObjectIsDeactivatedAndASecondStartRunsTwoC
             0);
 }
 
+TEST_F(EngineTest, DeactivatingAnObjectDestroysItsSequencesLocals) {
+  load("probes");
+  run_frames(*engine_, 1);
+  Probe& child = probe("A/Child");
+  child.start_sequence(child.Holding());
+  EXPECT_FALSE(logged("local destroyed"));
+  engine_->find("A")->set_active(false);  // the parent: the child's object leaves the scene too
+  run_frames(*engine_, 1);
+  EXPECT_TRUE(logged("local destroyed"));
+  EXPECT_EQ(engine_->running_sequences(), 0u);
+}
+
 TEST_F(EngineTest, DelayedCallRunsOnceByNameAndCancelStopsIt) {
   load("probes");
   run_frames(*engine_, 1);
@@ -196,7 +218,9 @@ TEST_F(EngineTest, MissingReferenceStopsTheOperationAtThatStepAndTheGameGoesOn) 
   EXPECT_TRUE(logged("before"));
   EXPECT_FALSE(logged("after"));
   EXPECT_TRUE(engine_->errors().lines().empty());  // faults go to diagnostics, not the game's error log
+  g_log.clear();
   run_frames(*engine_, 1);
+  EXPECT_TRUE(logged("A.update"));
 }
 
 TEST_F(EngineTest, ListIndexPastTheEndIsAMissingReference) {
@@ -237,6 +261,41 @@ TEST_F(EngineTest, ObjectKeptAcrossLoadsSurvivesASceneChange) {
   ASSERT_NE(engine_->find("A"), nullptr);
   EXPECT_EQ(&engine_->find("A")->scene(), &engine_->kept_scene());
   EXPECT_FALSE(logged("A.destroy"));
+}
+
+// The single long-lived service pattern: the first copy is kept across loads,
+// a later copy removes itself when it starts.
+class Single : public engine::Component {
+ public:
+  static inline Single* instance = nullptr;
+  void on_start() override {
+    if (instance != nullptr && instance != this) {
+      object().destroy();
+      return;
+    }
+    instance = this;
+    object().keep_across_loads();
+  }
+  void on_destroy() override {
+    if (instance == this) instance = nullptr;
+  }
+};
+
+TEST_F(EngineTest, KeptObjectSurvivesLoadsAndASecondCopyRemovesItself) {
+  engine_->types().add<Single>("Single");
+  load("single");
+  run_frames(*engine_, 1);
+  Single* first = Single::instance;
+  ASSERT_NE(first, nullptr);
+  load("single");  // the same scene again brings a second copy
+  run_frames(*engine_, 2);
+  EXPECT_EQ(Single::instance, first);
+  int copies = 0;
+  for (const auto& root : engine_->kept_scene().roots()) copies += root->get_component<Single>() != nullptr;
+  for (const auto& root : engine_->active_scene().roots()) copies += root->get_component<Single>() != nullptr;
+  EXPECT_EQ(copies, 1);
+  engine_.reset();
+  EXPECT_EQ(Single::instance, nullptr);
 }
 
 TEST_F(EngineTest, DestroyHappensAtTheEndOfTheFrame) {
