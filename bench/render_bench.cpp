@@ -1,7 +1,7 @@
 // One headless frame drawn at 1280x720 with SDL's software renderer: the
-// splash, and a screen of 500 UI elements, each against a baseline that draws
-// the same shapes and texts with SDL directly (geometry and text textures
-// made once beforehand, so the baseline is what SDL itself costs per frame).
+// splash (with the consent form of a first run over it), and a screen of 500 UI elements, each against a baseline that
+// draws the same shapes and texts with SDL directly (geometry and text textures made once beforehand, so the baseline
+// is what SDL itself costs per frame).
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -14,6 +14,7 @@
 #include "engine/core/object.h"
 #include "engine/platform/assets.h"
 #include "engine/render/camera.h"
+#include "engine/render/overlay.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shape.h"
 #include "engine/ui/button.h"
@@ -229,6 +230,25 @@ void describe_splash(engine::Engine& e, Direct& d) {
   for (engine::UiElement* w : engine::visible_widgets(e))
     if (auto* label = dynamic_cast<engine::Label*>(w))
       d.text(w->screen_rect(), label->text(), label->font_size * engine::ui_scale(), label->color);
+  // What the SDK stand-ins draw over it (the consent form on a first run).
+  for (const engine::OverlayCommand& c : engine::Overlay::of(e).collect()) {
+    const engine::ScreenRect r = c.rect;
+    const float t = c.thickness;
+    switch (c.kind) {
+      case engine::OverlayCommand::Kind::FillRect:
+        d.rect(r, c.color);
+        break;
+      case engine::OverlayCommand::Kind::OutlineRect:
+        d.rect({r.x, r.y, r.w, t}, c.color);
+        d.rect({r.x, r.y + r.h - t, r.w, t}, c.color);
+        d.rect({r.x, r.y + t, t, r.h - 2 * t}, c.color);
+        d.rect({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, c.color);
+        break;
+      case engine::OverlayCommand::Kind::Text:
+        d.text(r, c.text, c.text_size, c.color);
+        break;
+    }
+  }
 }
 
 void describe_widgets(engine::Engine& e, Direct& d) {
