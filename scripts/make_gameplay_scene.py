@@ -211,7 +211,6 @@ GRASS = "#6fa35a"
 WATER_BLUE = "#3f7fbf"
 ROAD_GREY = "#4a4d52"
 PAVEMENT_GREY = "#b9b4aa"
-LINE_WHITE = "#f2f2f2"
 LINE_YELLOW = "#f5c542"
 ARROW_YELLOW = "#ffd21f"
 GLOW = "#fff27a88"
@@ -222,7 +221,6 @@ HAZARD_ORANGE = "#ff7a1a"
 # ---------------------------------------------------------------------------
 
 ROAD_W = 16.0
-LANE = 4.0  # lane centre from the road's centre line
 KERB = 3.0  # pavement width
 
 # Horizontal roads: (name, y, x from, x to); vertical roads: (name, x, y from, y to).
