@@ -55,10 +55,10 @@ bool decode(AudioClip::Data& data) {
 
 // Checks a WAV file without a sound device.
 bool readable_wav(const std::filesystem::path& file) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec format;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (SDL_LoadWAV(file.c_str(), &spec, &buffer, &length) == nullptr) return false;
+  if (SDL_LoadWAV(file.c_str(), &format, &buffer, &length) == nullptr) return false;
   SDL_FreeWAV(buffer);
   return true;
 }

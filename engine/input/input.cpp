@@ -42,6 +42,10 @@ bool Input::pressing_in(const ScreenRect& rect) const {
                      [&](const Touch& t) { return !t.to_overlay && rect.contains(t.position); });
 }
 
+bool Input::holding(const Component& button) const {
+  return std::any_of(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.pressed == &button; });
+}
+
 void Input::set_key(std::string_view name, bool down) {
   const auto id = key_id(name);
   if (down && !holds(keys_down_, id)) keys_down_.push_back(id);

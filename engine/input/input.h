@@ -40,6 +40,9 @@ class Input : public EngineModule {
   // on-screen controls held down: pedals, steering.
   bool pressing_in(const ScreenRect& rect) const;
 
+  // A press that began on this button is still held (drawn pressed).
+  bool holding(const Component& button) const;
+
   // The text input that has focus, or nullptr.
   TextInput* focused() const { return focused_; }
 

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "engine/core/object.h"
+#include "engine/input/input.h"
 #include "engine/platform/assets.h"
 #include "engine/render/camera.h"
 #include "engine/render/native_window.h"
@@ -452,13 +453,16 @@ void Renderer::draw_world() {
 
 void Renderer::draw_ui() {
   Impl& d = *impl_;
+  const Input* input = engine_->module<Input>();
   const float scale = ui_scale();
   for (UiElement* w : visible_widgets(*engine_)) {
     const ScreenRect r = w->screen_rect();
     if (auto* label = dynamic_cast<Label*>(w)) {
       d.draw_text(r, label->text(), label->color, label->font_size * scale, label->align, label->font);
     } else if (auto* button = dynamic_cast<Button*>(w)) {
-      const Color face = button->interactable() ? button->color : dimmed(button->color);
+      const bool held = input != nullptr && input->holding(*button);
+      const Color face =
+          !button->interactable() ? dimmed(button->color) : (held ? darker(button->color) : button->color);
       d.fill(r, face);
       d.outline(r, darker(face), std::max(1.0f, 2 * scale));
       d.draw_text(r, button->text, button->interactable() ? button->text_color : dimmed(button->text_color),
@@ -466,19 +470,19 @@ void Renderer::draw_ui() {
     } else if (auto* slider = dynamic_cast<Slider*>(w)) {
       d.fill(r, slider->color);
       d.fill({r.x, r.y, r.w * slider->value(), r.h}, slider->fill_color);
-    } else if (auto* input = dynamic_cast<TextInput*>(w)) {
-      d.fill(r, input->color);
-      d.outline(r, input->focused() ? Color{40, 120, 220, 255} : darker(input->color), std::max(1.0f, 2 * scale));
+    } else if (auto* field = dynamic_cast<TextInput*>(w)) {
+      d.fill(r, field->color);
+      d.outline(r, field->focused() ? Color{40, 120, 220, 255} : darker(field->color), std::max(1.0f, 2 * scale));
       const float pad = 10 * scale;
       const ScreenRect inner{r.x + pad, r.y, r.w - 2 * pad, r.h};
-      const bool empty = input->text().empty();
-      const std::string shown = empty ? input->placeholder : input->text();
-      const Color ink = empty ? Color{140, 140, 140, 255} : input->text_color;
-      d.draw_text(inner, shown, ink, input->font_size * scale, 0, {}, false);
-      if (input->focused() && std::fmod(engine_->time().unscaled_time, 1.0) < 0.5) {
-        const float px = std::max(4.0f, std::round(input->font_size * scale));
-        const float x = inner.x + (empty ? 0 : d.measure({}, static_cast<int>(px), input->text()).x) + 1;
-        d.fill({x, r.y + (r.h - px) / 2, std::max(1.0f, 2 * scale), px}, input->text_color);
+      const bool empty = field->text().empty();
+      const std::string shown = empty ? field->placeholder : field->text();
+      const Color ink = empty ? Color{140, 140, 140, 255} : field->text_color;
+      d.draw_text(inner, shown, ink, field->font_size * scale, 0, {}, false);
+      if (field->focused() && std::fmod(engine_->time().unscaled_time, 1.0) < 0.5) {
+        const float px = std::max(4.0f, std::round(field->font_size * scale));
+        const float x = inner.x + (empty ? 0 : d.measure({}, static_cast<int>(px), field->text()).x) + 1;
+        d.fill({x, r.y + (r.h - px) / 2, std::max(1.0f, 2 * scale), px}, field->text_color);
       }
     } else if (auto* picture = dynamic_cast<Picture*>(w)) {
       SDL_Texture* image = picture->image.empty() ? nullptr : d.picture(picture->image);

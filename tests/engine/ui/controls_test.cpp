@@ -75,9 +75,12 @@ TEST_F(Controls, HiddenOrUnusableButtonsCallNothing) {
 }
 
 TEST_F(Controls, APressThatEndsOffTheButtonDoesNothing) {
+  const auto* play = e->find("Canvas/Play")->get_component<engine::Button>();
   input().pointer_pressed({150, 140});
+  EXPECT_TRUE(input().holding(*play));  // drawn pressed while held
   input().pointer_moved({600, 400});
   input().pointer_released({600, 400});
+  EXPECT_FALSE(input().holding(*play));
   // Begun elsewhere and released on the button: nothing either.
   input().pointer_pressed({600, 400});
   input().pointer_released({150, 140});
