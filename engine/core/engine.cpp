@@ -341,8 +341,11 @@ void Engine::report_fault(const Component& where, std::string_view what, std::st
 
 void Engine::step_frame(double unscaled_delta) {
   begin_frame(unscaled_delta);
+  // A frame whose game time advanced runs all its phases, even when the app
+  // goes to the background during it; the next frame is the one held.
+  const bool running = !in_background_at_begin_;
   drain_main_queue();
-  if (!in_background_) {
+  if (running) {
     start_components();
     fixed_steps();
     update();
@@ -351,11 +354,12 @@ void Engine::step_frame(double unscaled_delta) {
     late_update();
   }
   render();
-  if (!in_background_) end_frame();
+  if (running) end_frame();
 }
 
 void Engine::begin_frame(double unscaled_delta) {
   // The first frame is at time 0; every later one adds its length.
+  in_background_at_begin_ = in_background_;
   if (frame_started_) {
     ++time_.frame;
     time_.unscaled_delta = unscaled_delta;

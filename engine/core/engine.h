@@ -22,8 +22,9 @@
 //  10 end_frame         objects marked for destruction go; a requested scene
 //                       change takes effect (the last request of the frame wins)
 //
-// While the app is in the background (a full-screen ad covers it) phases 3 to
-// 8 and 10 are skipped; the main-thread queue and rendering go on.
+// While the app is in the background (a full-screen ad covers it) game time
+// stands still and phases 3 to 8 and 10 are skipped; the main-thread queue and
+// rendering go on. The switch takes effect at the next frame's start.
 //
 // A handler, operation, sequence step or delayed call that uses a missing
 // scene reference stops at that step; the fault goes to the diagnostics output
@@ -236,6 +237,7 @@ class Engine {
   Time time_;
   double fixed_accumulator_ = 0.0;
   bool in_background_ = false;
+  bool in_background_at_begin_ = false;
   bool quit_requested_ = false;
   bool frame_started_ = false;
 

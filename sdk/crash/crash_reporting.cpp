@@ -142,6 +142,11 @@ std::optional<DependencyStatus> status_from_name(std::string_view name) {
 CrashReporting::CrashReporting(std::filesystem::path report_dir) : report_dir_(std::move(report_dir)) {}
 
 CrashReporting::~CrashReporting() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  stop_.notify_all();
   wait_for_checks();
   std::lock_guard lock(mutex_);
   if (fatal_) remove_handlers();
@@ -159,8 +164,11 @@ Task<DependencyStatus> CrashReporting::check_and_fix_dependencies() {
   Task<DependencyStatus> task;
   std::lock_guard lock(mutex_);
   const DependencyStatus found = status_;
-  workers_.emplace_back([task, found] {
-    std::this_thread::sleep_for(kCheckTime);
+  workers_.emplace_back([this, task, found] {
+    std::unique_lock wait(mutex_);
+    // A check cut short by the end of the game completes nothing.
+    if (stop_.wait_for(wait, kCheckTime, [this] { return stopping_; })) return;
+    wait.unlock();
     task.complete(found);
   });
   return task;

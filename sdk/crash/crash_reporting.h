@@ -134,6 +134,9 @@ class CrashReporting {
   bool fatal_ = false;
   std::filesystem::path report_file_;
   std::vector<std::thread> workers_;
+  // Set when the service goes away: a check still waiting ends at once.
+  bool stopping_ = false;
+  std::condition_variable stop_;
 };
 
 class CrashReportingModule : public engine::EngineModule {

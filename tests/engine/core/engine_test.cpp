@@ -326,6 +326,22 @@ TEST_F(EngineTest, BackgroundAndReturnReachEveryComponentAndHoldGameFrames) {
             1);
 }
 
+TEST_F(EngineTest, AFrameThatGoesToTheBackgroundStillCountsItsGameTime) {
+  load("probes");
+  run_frames(*engine_, 1);
+  Probe& a = probe("A");
+  a.invoke("Ping", 3 * kFrame);
+  // Sent to the background from the main-thread queue, as an ad network does.
+  engine_->main_thread().post([this] { engine_->set_in_background(true); });
+  run_frames(*engine_, 1);  // frame 1: its game time passed, so its phases ran
+  const double game_time = engine_->time().time;
+  run_frames(*engine_, 30);
+  EXPECT_DOUBLE_EQ(engine_->time().time, game_time);
+  engine_->set_in_background(false);
+  run_frames(*engine_, 2);  // frames 32 and 33 complete the three frames of game time
+  EXPECT_TRUE(logged("A.Ping@33"));
+}
+
 TEST_F(EngineTest, WorkPostedFromAnotherThreadRunsOnTheMainThreadInTheNextFrame) {
   load("probes");
   const auto main_id = std::this_thread::get_id();

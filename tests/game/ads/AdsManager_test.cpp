@@ -177,6 +177,7 @@ TEST(AdsManager, ShowsTheFirstReadySlotThenRequestsAllFiveAgain) {
   ASSERT_NE(s.ads->interstitialAd2, nullptr);
   const auto shown = s.ads->interstitialAd2;
   const std::size_t before = s.requests(AdFormat::Interstitial).size();
+  const double shown_at = s.engine->time().time;
   s.ads->showAdmobInterstitial();
   testing_support::run_frames(*s.engine, 2);
   ASSERT_EQ(s.network->covering(), shown.get());
@@ -189,11 +190,13 @@ TEST(AdsManager, ShowsTheFirstReadySlotThenRequestsAllFiveAgain) {
   auto after = s.requests(AdFormat::Interstitial);
   after.erase(after.begin(), after.begin() + static_cast<long>(before));
   // The closed slot reloads as soon as the game is back; the five loaders
-  // follow at half-second steps of game time (none passes in the background).
+  // come at half-second steps of game time from the show (game time stands
+  // still while the ad covers the game).
   std::vector<std::string> after_units;
   for (const auto& r : after) after_units.push_back(r.ad_unit);
   EXPECT_EQ(after_units, (std::vector<std::string>{"inter-2", "", "", "inter-2", "inter-3", "inter-4"}));
-  expect_offsets(offsets(after, after.front().game_time), {0.0, 0.5, 1.0, 1.5, 2.0, 2.5});
+  after.erase(after.begin());
+  expect_offsets(offsets(after, shown_at), {0.5, 1.0, 1.5, 2.0, 2.5});
 }
 
 // --- Low-memory gate -----------------------------------------------------------
