@@ -62,7 +62,9 @@ ParsedOptions parse_options(int argc, char** argv) {
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    parsed.exit_code = cli.exit(e);
+    // --help is a clean stop; every bad option is the usage error, exit code 2.
+    const int code = cli.exit(e);
+    parsed.exit_code = code == 0 ? 0 : 2;
     return parsed;
   }
   if (run_for >= 0) o.run_for = run_for;

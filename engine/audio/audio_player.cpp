@@ -1,15 +1,18 @@
 #include "engine/audio/audio_player.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstring>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/type_registry.h"
@@ -17,50 +20,139 @@
 
 namespace engine {
 
+// A clip decoded once to the mixer's format: 16-bit stereo at 44.1 kHz.
 struct AudioClip::Data {
   std::filesystem::path file;
-  Mix_Chunk* chunk = nullptr;  // loaded once the device is open
-  int device_generation = 0;
-  ~Data() {
-    if (chunk != nullptr) Mix_FreeChunk(chunk);
-  }
+  std::vector<Sint16> samples;  // interleaved left, right
 };
 
 namespace {
 
-float g_master_volume = 1.0f;
-bool g_device_open = false;
-int g_device_generation = 0;
-int g_channels = 16;
-constexpr int kMaxChannels = 256;
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+constexpr Uint16 kBufferFrames = 512;
+
+// Reads a WAV file and converts it to the mixer's format; false when it is not
+// a WAV file SDL can read.
+bool decode(const std::filesystem::path& file, std::vector<Sint16>& out) {
+  SDL_AudioSpec format;
+  Uint8* buffer = nullptr;
+  Uint32 length = 0;
+  if (SDL_LoadWAV(file.c_str(), &format, &buffer, &length) == nullptr) return false;
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS, kChannels, kRate) < 0) {
+    SDL_FreeWAV(buffer);
+    return false;
+  }
+  std::vector<Uint8> work(static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
+  std::copy(buffer, buffer + length, work.begin());
+  SDL_FreeWAV(buffer);
+  cvt.buf = work.data();
+  cvt.len = static_cast<int>(length);
+  if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) return false;
+  const std::size_t bytes = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : length;
+  out.resize(bytes / sizeof(Sint16));
+  std::memcpy(out.data(), work.data(), out.size() * sizeof(Sint16));
+  return true;
+}
+
+// The mixer: one-shot voices added together in SDL's audio thread, scaled by
+// the master volume. The device opens at the first sound played and is never
+// closed: engines come and go (tests build one each), SDL's audio thread may
+// call the mixer up to the process's last moment, and closing the device
+// would hold every exit for two buffers of SDL's sleep. So the mixer is made
+// once and deliberately never destroyed; the system closes the device.
+class Mixer {
+ public:
+  static Mixer& get() {
+    static Mixer& mixer = *new Mixer;
+    return mixer;
+  }
+
+  bool ensure_open() {
+    if (device_ != 0) return true;
+    if (tried_) return false;
+    tried_ = true;
+    if (!open_device()) {
+      // No sound card (a bare X server, a container): SDL's silent driver
+      // keeps every sound path running.
+      std::cerr << "busline: no sound device (" << SDL_GetError() << "); the game runs silent\n";
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      if (!open_device()) return false;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+  }
+
+  void play(std::shared_ptr<const AudioClip::Data> clip) {
+    std::lock_guard lock(mutex_);
+    voices_.push_back({std::move(clip), 0});
+  }
+  void stop_all() {
+    std::lock_guard lock(mutex_);
+    voices_.clear();
+  }
+  int playing() {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(voices_.size());
+  }
+  bool open() const { return device_ != 0; }
+
+  std::atomic<float> volume{1.0f};
+
+ private:
+  struct Voice {
+    std::shared_ptr<const AudioClip::Data> clip;
+    std::size_t next = 0;  // next sample
+  };
+
+  bool open_device() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = kChannels;
+    want.samples = kBufferFrames;
+    want.callback = [](void* self, Uint8* stream, int bytes) { static_cast<Mixer*>(self)->mix(stream, bytes); };
+    want.userdata = this;
+    // SDL converts to whatever the device takes: the callback always gets this format.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (device_ != 0) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+
+  // SDL's audio thread.
+  void mix(Uint8* stream, int bytes) {
+    const std::size_t count = static_cast<std::size_t>(bytes) / sizeof(Sint16);
+    accumulator_.assign(count, 0);
+    {
+      std::lock_guard lock(mutex_);
+      for (auto& voice : voices_) {
+        const auto& samples = voice.clip->samples;
+        const std::size_t n = std::min(count, samples.size() - voice.next);
+        for (std::size_t i = 0; i < n; ++i) accumulator_[i] += samples[voice.next + i];
+        voice.next += n;
+      }
+      std::erase_if(voices_, [](const Voice& v) { return v.next >= v.clip->samples.size(); });
+    }
+    const float gain = volume.load();
+    auto* out = reinterpret_cast<Sint16*>(stream);
+    for (std::size_t i = 0; i < count; ++i)
+      out[i] = static_cast<Sint16>(std::clamp(static_cast<int>(std::lround(accumulator_[i] * gain)), -32768, 32767));
+  }
+
+  SDL_AudioDeviceID device_ = 0;
+  bool tried_ = false;
+  std::mutex mutex_;
+  std::vector<Voice> voices_;
+  std::vector<int> accumulator_;
+};
 
 // One decoded copy of each file, shared by every player that names it.
 std::map<std::filesystem::path, std::weak_ptr<AudioClip::Data>>& clip_cache() {
   static std::map<std::filesystem::path, std::weak_ptr<AudioClip::Data>> cache;
   return cache;
-}
-
-void apply_master_volume() {
-  if (g_device_open) Mix_MasterVolume(static_cast<int>(std::lround(g_master_volume * MIX_MAX_VOLUME)));
-}
-
-// Decodes the clip for the open device; false when the file is not a sound.
-bool decode(AudioClip::Data& data) {
-  if (data.chunk != nullptr && data.device_generation == g_device_generation) return true;
-  if (data.chunk != nullptr) Mix_FreeChunk(std::exchange(data.chunk, nullptr));
-  data.chunk = Mix_LoadWAV(data.file.c_str());
-  data.device_generation = g_device_generation;
-  return data.chunk != nullptr;
-}
-
-// Checks a WAV file without a sound device.
-bool readable_wav(const std::filesystem::path& file) {
-  SDL_AudioSpec format;
-  Uint8* buffer = nullptr;
-  Uint32 length = 0;
-  if (SDL_LoadWAV(file.c_str(), &format, &buffer, &length) == nullptr) return false;
-  SDL_FreeWAV(buffer);
-  return true;
 }
 
 }  // namespace
@@ -80,77 +172,37 @@ void FieldReader::read(AudioClip& out) const {
   if (!data) {
     data = std::make_shared<AudioClip::Data>();
     data->file = file;
-    const bool ok = g_device_open ? decode(*data) : readable_wav(file);
-    if (!ok) fail("sound file '" + file.string() + "' is not a readable WAV file (" + SDL_GetError() + ")");
+    if (!decode(file, data->samples))
+      fail("sound file '" + file.string() + "' is not a readable WAV file (" + SDL_GetError() + ")");
     cache[file] = data;
   }
   out.data_ = std::move(data);
   out.name_ = name;
 }
 
-namespace {
-// The device stays open for the rest of the process once opened: engines come
-// and go (tests build one each), and closing waits for the mixer's thread.
-struct SoundDevice {
-  SoundDevice() {
-    if (!open_device()) {
-      // No sound card (a bare X server, a container): SDL's silent driver
-      // keeps every sound path running.
-      std::cerr << "busline: no sound device (" << SDL_GetError() << "); the game runs silent\n";
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      if (!open_device()) return;
-    }
-    g_device_open = true;
-    ++g_device_generation;
-    g_channels = Mix_AllocateChannels(16);
-    apply_master_volume();
-  }
-  static bool open_device() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 512) == 0) return true;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
-  ~SoundDevice() {
-    if (!g_device_open) return;
-    Mix_HaltChannel(-1);
-    for (auto& [file, weak] : clip_cache())
-      if (auto data = weak.lock(); data && data->chunk != nullptr) Mix_FreeChunk(std::exchange(data->chunk, nullptr));
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    g_device_open = false;
-  }
-};
-}  // namespace
-
-AudioSystem::AudioSystem() {
-  clip_cache();  // made first, so it outlives the device
-  static SoundDevice device;
-}
+AudioSystem::AudioSystem() { Mixer::get(); }
 
 // One-shots of the scene that goes stop with it.
-AudioSystem::~AudioSystem() {
-  if (g_device_open) Mix_HaltChannel(-1);
-}
+AudioSystem::~AudioSystem() { Mixer::get().stop_all(); }
 
-bool AudioSystem::open() { return g_device_open; }
+bool AudioSystem::open() { return Mixer::get().open(); }
+
+int AudioSystem::playing() { return Mixer::get().playing(); }
+
+void AudioSystem::stop_all() { Mixer::get().stop_all(); }
 
 void AudioPlayer::play_one_shot(const AudioClip& clip) {
   if (!clip) return;
   ++one_shots_;
-  if (!g_device_open || !decode(*clip.data_)) return;
-  // Earlier one-shots keep playing: a free channel, or more channels.
-  while (Mix_PlayChannel(-1, clip.data_->chunk, 0) < 0 && g_channels < kMaxChannels)
-    g_channels = Mix_AllocateChannels(std::min(kMaxChannels, g_channels * 2));
+  Mixer& mixer = Mixer::get();
+  // Earlier one-shots keep playing: every play is a voice of its own.
+  if (mixer.ensure_open()) mixer.play(clip.data_);
 }
 
 void AudioPlayer::describe(TypeRegistry& types) { types.add<AudioPlayer>("AudioPlayer"); }
 
-float master_volume() { return g_master_volume; }
+float master_volume() { return Mixer::get().volume.load(); }
 
-void set_master_volume(float volume) {
-  g_master_volume = std::clamp(volume, 0.0f, 1.0f);
-  apply_master_volume();
-}
+void set_master_volume(float volume) { Mixer::get().volume.store(std::clamp(volume, 0.0f, 1.0f)); }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
-// The sound device: opened when the engine is built, closed with it. Without
-// a sound device (none on the machine) clips still load and one-shots are
-// counted, but nothing is heard. Headless runs use SDL's dummy driver.
+// The sound device and its mixer. The device opens at the first sound played
+// and stays open until the process ends. Without a sound device (none on the
+// machine) clips still load and one-shots are counted, but nothing is heard.
+// Headless runs use SDL's dummy driver.
 
 #include "engine/core/engine.h"
 
@@ -16,6 +17,9 @@ class AudioSystem : public EngineModule {
 
   // True when the sound device is open.
   static bool open();
+  // One-shots sounding now, and stopping them all.
+  static int playing();
+  static void stop_all();
 };
 
 }  // namespace engine

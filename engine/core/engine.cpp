@@ -17,8 +17,10 @@ namespace engine {
 
 namespace {
 
-// Waits compare with a small tolerance: 360 frames of 1/60 s must make 6 s.
-constexpr double kTimeEpsilon = 1e-9;
+// Waits compare with a small tolerance: 360 frames of 1/60 s must make 6 s,
+// and a delay set in a scene as a 32-bit float (0.2 is 0.2000000030) must end
+// in the frame its decimal value says.
+constexpr double kTimeEpsilon = 1e-6;
 
 long long g_frame_for_waits = 0;
 

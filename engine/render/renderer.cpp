@@ -1,7 +1,6 @@
 #include "engine/render/renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/native_window.h"
 #include "engine/render/overlay.h"
+#include "engine/render/png_file.h"
 #include "engine/render/shape.h"
 #include "engine/render/window.h"
 #include "engine/ui/button.h"
@@ -152,9 +152,15 @@ struct Renderer::Impl {
   SDL_Texture* picture(const std::string& file) {
     if (auto it = pictures.find(file); it != pictures.end()) return it->second;
     const auto path = asset_file("pictures", file);
-    SDL_Texture* t = IMG_LoadTexture(renderer, path.c_str());
+    std::string error;
+    SDL_Texture* t = nullptr;
+    if (SDL_Surface* image = read_png(path, error)) {
+      t = SDL_CreateTextureFromSurface(renderer, image);
+      if (t == nullptr) error = SDL_GetError();
+      SDL_FreeSurface(image);
+    }
     if (t == nullptr)
-      std::cerr << "busline: cannot read the picture '" << path.string() << "' (" << IMG_GetError()
+      std::cerr << "busline: cannot read the picture '" << path.string() << "' (" << error
                 << "); it is drawn as its colour\n";
     pictures[file] = t;
     return t;
@@ -314,10 +320,11 @@ void Renderer::save_screenshot(const std::filesystem::path& file) {
     }
     frame = read_back;
   }
-  const int saved = IMG_SavePNG(frame, file.c_str());
+  std::string error;
+  const bool saved = write_png(frame, file, error);
   if (read_back != nullptr) SDL_FreeSurface(read_back);
-  if (saved != 0)
-    throw RenderError("cannot write the screenshot '" + file.string() + "' (" + IMG_GetError() +
+  if (!saved)
+    throw RenderError("cannot write the screenshot '" + file.string() + "' (" + error +
                       "); check that its folder exists and is writable");
 }
 

@@ -57,6 +57,15 @@ TEST(Startup, AnUnusableDataFolderIsAClearErrorNotACrash) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(Startup, ABadOptionIsAUsageErrorWithExitCodeTwo) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--no-such-option"}, {"--run-for", "soon"}, {"--run-for", "-3"}, {"--level", "12"}}) {
+    const auto run = run_game(args);
+    EXPECT_EQ(run.exit_code, 2) << args[0];
+    EXPECT_FALSE(run.err.empty()) << args[0];
+  }
+}
+
 TEST(Startup, HelpListsTheOptions) {
   const auto run = run_game({"--help"});
   EXPECT_EQ(run.exit_code, 0);

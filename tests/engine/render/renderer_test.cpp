@@ -4,7 +4,6 @@
 #include "engine/render/renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include <set>
 
 #include "engine/render/camera.h"
+#include "engine/render/png_file.h"
 #include "tests/support/run_game.h"
 #include "tests/support/test_engine.h"
 
@@ -45,8 +45,9 @@ int distinct_colours(SDL_Surface* s) {
 }
 
 struct Image {
+  std::string error;
   SDL_Surface* surface;
-  explicit Image(const std::filesystem::path& file) : surface(IMG_Load(file.c_str())) {}
+  explicit Image(const std::filesystem::path& file) : surface(engine::read_png(file, error)) {}
   ~Image() {
     if (surface != nullptr) SDL_FreeSurface(surface);
   }
@@ -58,7 +59,7 @@ TEST(Renderer, DrawsTheMainCameraItsInsetShapesByLayerAndTheUiOnTop) {
   const auto dir = testing_support::fresh_folder("render");
   e->module<engine::Renderer>()->save_screenshot(dir / "probe.png");
   Image shot(dir / "probe.png");
-  ASSERT_NE(shot.surface, nullptr) << IMG_GetError();
+  ASSERT_NE(shot.surface, nullptr) << shot.error;
   ASSERT_EQ(shot.surface->w, 1280);
   const struct {
     int x, y;
