@@ -904,10 +904,10 @@ LEVEL_CONTENT = [level1_content, level2_content, level3_content, level4_content,
                  level7_content, level8_content, level9_content, level10_content]
 
 
-def level_root(n, spec):
-    route = spec["route"]
+def level_root(n, layout):
+    route = layout["route"]
     length = route_length(route)
-    for tag, s in spec["volumes"]:
+    for tag, s in layout["volumes"]:
         assert 0 <= s <= length, (n, tag, s, length)
     start_pos, start_heading = along(route, 0)
     root = obj(f"Level{n + 1}", id=f"level{n}", active=False, children=[
@@ -915,12 +915,12 @@ def level_root(n, spec):
         obj("Route", comps=[{"type": "AutopilotRoute", "waypoints": [list(p) for p in route],
                              "speed": AUTOPILOT_SPEED}]),
         obj("Goal", comps=[panel("topLeft", (16, 96), (560, 64), "#00000088")], children=[
-            obj("Title", comps=[label(spec["title"], "topLeft", (12, 4), (536, 28), 22, "#ffd21f", "left")]),
-            obj("Text", comps=[label(spec["goal"], "topLeft", (12, 32), (536, 28), 17, "#ffffff", "left")]),
+            obj("Title", comps=[label(layout["title"], "topLeft", (12, 4), (536, 28), 22, "#ffd21f", "left")]),
+            obj("Text", comps=[label(layout["goal"], "topLeft", (12, 32), (536, 28), 17, "#ffffff", "left")]),
         ]),
-        obj("Volumes", children=[volume(tag, route, s, i) for i, (tag, s) in enumerate(spec["volumes"])]),
-        obj("Arrows", children=[arrow(i, route, s) for i, s in spec["arrows"]]),
-        obj("Hazards", children=[hazard(k, route, s, off, i) for i, (k, s, off) in enumerate(spec["hazards"])]),
+        obj("Volumes", children=[volume(tag, route, s, i) for i, (tag, s) in enumerate(layout["volumes"])]),
+        obj("Arrows", children=[arrow(i, route, s) for i, s in layout["arrows"]]),
+        obj("Hazards", children=[hazard(k, route, s, off, i) for i, (k, s, off) in enumerate(layout["hazards"])]),
         *LEVEL_CONTENT[n](),
     ])
     return root
@@ -1200,7 +1200,7 @@ def scene():
         obj("Text", comps=[label("DOOR CLOSED", size=(110, 24), font=14, color="#b9f6ca")])])
     roots = [
         town(),
-        obj("Levels", children=[level_root(n, spec) for n, spec in enumerate(LEVELS)]),
+        obj("Levels", children=[level_root(n, layout) for n, layout in enumerate(LEVELS)]),
         obj("Buses", children=[bus(i, b, fields) for i, b in enumerate(BUSES)]),
         obj("DrivingCamera", id="rccam", active=False, comps=[
             {"type": "Tracker", "targets": [Ref(f"bus{i}") for i in range(len(BUSES))]}, camera(1, DRIVING_ZOOM)]),
