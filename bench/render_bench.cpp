@@ -11,6 +11,7 @@
 #include <cmath>
 #include <map>
 
+#include "app/autopilot.h"
 #include "engine/core/object.h"
 #include "engine/platform/assets.h"
 #include "engine/render/camera.h"
@@ -21,6 +22,8 @@
 #include "engine/ui/label.h"
 #include "engine/ui/picture.h"
 #include "engine/ui/ui_tree.h"
+#include "game/frontend/Garage.h"
+#include "game/frontend/LevelSelection.h"
 #include "tests/support/test_engine.h"
 
 namespace {
@@ -81,6 +84,26 @@ void BM_EngineSplashFrame(benchmark::State& state) {
   engine_frame(state, *e);
 }
 BENCHMARK(BM_EngineSplashFrame)->Unit(benchmark::kMillisecond);
+
+// The gameplay scene 40 s into level 1: the bus on the road, the town around
+// it, the HUD and the driving controls. Game time is held, so every measured
+// frame draws the same picture.
+std::unique_ptr<engine::Engine> gameplay_engine() {
+  game::LevelSelection::levelno = 0;
+  game::Garage::_index = 0;
+  auto e = testing_support::make_test_engine();
+  e->add_module(std::make_unique<app::Autopilot>());
+  e->load_scene_file_now(std::filesystem::path(BUSLINE_ASSETS_DIR) / "scenes" / "GameManager.json");
+  testing_support::run_until(*e, 40.0);
+  e->set_time_scale(0.0);
+  return e;
+}
+
+void BM_EngineGameplayFrame(benchmark::State& state) {
+  auto e = gameplay_engine();
+  engine_frame(state, *e);
+}
+BENCHMARK(BM_EngineGameplayFrame)->Unit(benchmark::kMillisecond);
 
 void BM_EngineFiveHundredWidgetsFrame(benchmark::State& state) {
   auto e = crowded_engine();
@@ -181,12 +204,13 @@ class Direct {
 };
 
 // The splash's shapes as screen triangles, in layer order, and its labels.
-void describe_splash(engine::Engine& e, Direct& d) {
+void describe_splash(engine::Engine& e, Direct& d, bool with_labels = true) {
   engine::Camera& cam = *engine::active_camera(e);
   d.rect(cam.viewport_rect(), cam.background);
   std::vector<const engine::Shape*> shapes;
   e.active_scene().for_each_object([&](engine::Object& o) {
-    if (auto* s = o.get_component<engine::Shape>()) shapes.push_back(s);
+    if (!o.active_in_hierarchy()) return;
+    if (auto* s = o.get_component<engine::Shape>(); s != nullptr && s->enabled()) shapes.push_back(s);
   });
   std::stable_sort(shapes.begin(), shapes.end(), [](auto* a, auto* b) { return a->layer < b->layer; });
   const float ppm = cam.pixels_per_metre();
@@ -227,6 +251,7 @@ void describe_splash(engine::Engine& e, Direct& d) {
         d.segment(outline[i], outline[(i + 1) % outline.size()], s->outline_width, s->outline);
   }
   d.flush_triangles();
+  if (!with_labels) return;
   for (engine::UiElement* w : engine::visible_widgets(e))
     if (auto* label = dynamic_cast<engine::Label*>(w))
       d.text(w->screen_rect(), label->text(), label->font_size * engine::ui_scale(), label->color);
@@ -270,6 +295,12 @@ void describe_widgets(engine::Engine& e, Direct& d) {
   }
 }
 
+// The world as the splash's, and every widget as the 500-widget screen's.
+void describe_world_and_widgets(engine::Engine& e, Direct& d) {
+  describe_splash(e, d, false);
+  describe_widgets(e, d);
+}
+
 void BM_BaselineSplashFrame(benchmark::State& state) {
   auto e = splash_engine();
   Direct d;
@@ -277,6 +308,14 @@ void BM_BaselineSplashFrame(benchmark::State& state) {
   for (auto _ : state) d.frame();
 }
 BENCHMARK(BM_BaselineSplashFrame)->Unit(benchmark::kMillisecond);
+
+void BM_BaselineGameplayFrame(benchmark::State& state) {
+  auto e = gameplay_engine();
+  Direct d;
+  describe_world_and_widgets(*e, d);
+  for (auto _ : state) d.frame();
+}
+BENCHMARK(BM_BaselineGameplayFrame)->Unit(benchmark::kMillisecond);
 
 void BM_BaselineFiveHundredWidgetsFrame(benchmark::State& state) {
   auto e = crowded_engine();
