@@ -88,10 +88,19 @@ std::string reached_operation(const engine::Button& button) {
 }
 
 void Autopilot::scene_loaded(engine::Engine&, engine::Scene&) {
+  manager_looked_up_ = false;
   outcome_counted_ = false;
   refused_ = false;
   progress_ = 0.0f;
   shown_since_.clear();
+}
+
+game::GameManager* Autopilot::manager(engine::Engine& engine) {
+  if (!manager_looked_up_) {
+    manager_ = find_in_scene<game::GameManager>(engine.active_scene());
+    manager_looked_up_ = true;
+  }
+  return manager_;
 }
 
 bool Autopilot::ready(engine::Engine& engine, const engine::Object* panel) {
@@ -154,7 +163,7 @@ void Autopilot::begin_frame(engine::Engine& engine) {
 
 // One press a frame at most; true when the bus should not be driven now.
 bool Autopilot::answer_panels(engine::Engine& engine) {
-  auto* gm = find_in_scene<game::GameManager>(engine.active_scene());
+  auto* gm = manager(engine);
   if (gm == nullptr) return true;
   engine::Object* bus = gm->Player.raw(static_cast<std::size_t>(game::Garage::_index));
   auto* player = bus != nullptr ? bus->get_component<game::Player>() : nullptr;
@@ -243,7 +252,7 @@ bool Autopilot::answer_panels(engine::Engine& engine) {
 // Holding, the bus gets no gas and is slowed to a stop (a held brake at a
 // standstill would reverse it).
 void Autopilot::drive(engine::Engine& engine, bool hold) {
-  auto* gm = find_in_scene<game::GameManager>(engine.active_scene());
+  auto* gm = manager(engine);
   if (gm == nullptr) return;
   engine::Object* bus = gm->Player.raw(static_cast<std::size_t>(game::Garage::_index));
   engine::Object* level = gm->Levels.raw(static_cast<std::size_t>(game::LevelSelection::levelno));

@@ -19,6 +19,10 @@
 
 #include "engine/core/engine.h"
 
+namespace game {
+class GameManager;
+}
+
 namespace engine {
 class Button;
 class Object;
@@ -49,6 +53,8 @@ class Autopilot : public engine::EngineModule {
   // Presses the usable button under `panel` whose operation is `operation`
   // (any button when empty).
   bool press(engine::Engine& engine, engine::Object* panel, const std::string& operation);
+  // The scene's level flow controller, looked up once per scene load.
+  game::GameManager* manager(engine::Engine& engine);
 
   int levels_;
   int outcomes_ = 0;
@@ -59,6 +65,8 @@ class Autopilot : public engine::EngineModule {
   std::map<const engine::Object*, double> shown_since_;
   std::optional<double> overlay_since_;  // the consent form or a full-screen ad
   std::map<int, int> retries_;
+  game::GameManager* manager_ = nullptr;
+  bool manager_looked_up_ = false;
 };
 
 // The operation a button reaches, through a Switcher's follow-up and a
