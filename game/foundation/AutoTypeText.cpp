@@ -1,7 +1,5 @@
 #include "game/foundation/AutoTypeText.h"
 
-#include <charconv>
-#include <cstdlib>
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
@@ -64,14 +62,6 @@ void append_utf8(std::string& out, char32_t cp) {
   }
 }
 
-// The pause as written in the scene: 0.2 waits 0.2 s, not the float's
-// 0.2000000030 (which would cost a frame against the engine's clock).
-double as_written(float seconds) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, seconds).ptr;
-  return std::strtod(std::string(text, end).c_str(), nullptr);
-}
-
 }  // namespace
 
 engine::Label& AutoTypeText::label() const {
@@ -109,7 +99,7 @@ engine::Sequence AutoTypeText::TypeText() {
       if (player == nullptr) engine::throw_missing_reference("the AudioPlayer on the same object");
       player->play_one_shot(sound);
     }
-    co_await engine::wait_seconds(as_written(letterPause));
+    co_await engine::wait_seconds(letterPause);
   }
 }
 
