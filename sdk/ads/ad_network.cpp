@@ -329,14 +329,14 @@ void AdNetwork::close_covering() {
   ad->on_screen_ = false;
   log(*ad, "close");
   auto reward = ad->reward_;
-  // The game comes back, then hears of the reward and of the close.
-  post([engine = &engine_, ad, reward] {
+  // The game comes back, then hears of the reward and of the close. An ad
+  // released while it was on screen still reports its close, then goes.
+  post([self = weak_from_this(), engine = &engine_, ad, reward] {
     engine->set_in_background(false);
     if (reward) reward(Reward{});
     fire(ad->closed_handlers_);
+    if (auto net = self.lock(); net && ad->destroyed()) net->release(*ad);
   });
-  // An ad released while it was on screen goes now that it is closed.
-  if (ad->destroyed()) release(*ad);
 }
 
 void AdNetwork::destroyed(AdObject& object) {

@@ -347,6 +347,66 @@ TEST(AdsManager, TwoQuickReturnsMakeOneAppOpenAttempt) {
   EXPECT_TRUE(s.ads->wentToBackground);
 }
 
+// --- An ad replaced while on screen -------------------------------------------------
+
+// Two loads of one holder in flight: the later ad arrives while the earlier
+// one covers the game and takes its place. The ad on screen is released, and
+// its close still clears the on-screen flags and brings the next request.
+sdk::ads::AdNetworkSettings second_long_loads() {
+  sdk::ads::AdNetworkSettings settings = ads_testing::quick_network();
+  for (auto& format : settings.formats) format.load_latency = 1.0;
+  return settings;
+}
+
+TEST(AdsManager, AnInterstitialReplacedWhileOnScreenStillReportsItsClose) {
+  AdsService s(4096, second_long_loads());
+  s.ads->loadAdMobInterstital0();
+  s.run_for(0.5);
+  s.ads->loadAdMobInterstital0();  // the slot is still empty: a second request
+  s.run_for(0.6);
+  const auto first = s.ads->interstitialAd0;
+  ASSERT_NE(first, nullptr);
+  s.ads->showAdmobInterstitial();
+  testing_support::run_frames(*s.engine, 2);
+  ASSERT_EQ(s.network->covering(), first.get());
+  s.run_for(0.6);  // the second ad arrives while the first is up
+  ASSERT_NE(s.ads->interstitialAd0, first);
+  EXPECT_TRUE(first->destroyed());
+  const std::size_t before = s.requests(AdFormat::Interstitial).size();
+  ASSERT_TRUE(s.network->press_close());
+  testing_support::run_frames(*s.engine, 3);
+  EXPECT_FALSE(s.ads->isAdAlreadyShowing);
+  EXPECT_FALSE(s.ads->wentToBackground);
+  EXPECT_EQ(s.units(AdFormat::Interstitial).size(), before + 1);
+  EXPECT_EQ(s.units(AdFormat::Interstitial).back(), "inter-0");
+}
+
+TEST(AdsManager, AnAppOpenAdReplacedWhileOnScreenStillReportsItsClose) {
+  AdsService s(4096, second_long_loads());
+  s.ads->showAdMobBannerTopLeft();
+  s.ads->LoadAppOpenAd();
+  s.run_for(0.5);
+  s.ads->LoadAppOpenAd();  // nothing has arrived yet: a second request
+  s.run_for(0.55);
+  const auto first = s.ads->thisAppOpenAd;
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(s.ads->bannerViewTopLeftShowing);
+  s.leave_and_return();
+  s.run_for(0.25);
+  ASSERT_EQ(s.network->covering(), first.get());
+  EXPECT_FALSE(s.ads->bannerViewTopLeft->visible());
+  s.run_for(0.4);  // the second ad arrives while the first is up
+  ASSERT_NE(s.ads->thisAppOpenAd, first);
+  EXPECT_TRUE(first->destroyed());
+  const std::size_t before = s.requests(AdFormat::AppOpen).size();
+  ASSERT_TRUE(s.network->press_close());
+  testing_support::run_frames(*s.engine, 3);
+  EXPECT_FALSE(s.ads->isShowingAppOpenAd);
+  EXPECT_FALSE(s.ads->wentToBackground);
+  EXPECT_TRUE(s.ads->bannerViewTopLeft->visible());
+  EXPECT_EQ(s.requests(AdFormat::AppOpen).size(), before + 1);
+}
+
 // --- Long run ---------------------------------------------------------------------
 
 // Loads that take a second overlap the reload schedule, so slots and the
