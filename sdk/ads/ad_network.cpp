@@ -7,6 +7,7 @@
 #include "engine/core/event_log.h"
 #include "engine/core/main_thread_queue.h"
 #include "sdk/ads/ad_network_module.h"
+#include "sdk/due_work.h"
 
 namespace sdk::ads {
 
@@ -440,15 +441,7 @@ OverlayPicture AdNetwork::picture() const {
 
 void AdNetwork::advance(double now) {
   now_ = now;
-  std::vector<PendingLoad> due;
-  for (auto it = pending_.begin(); it != pending_.end();) {
-    if (it->due <= now_ + 1e-9) {
-      due.push_back(std::move(*it));
-      it = pending_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  std::vector<PendingLoad> due = take_due(pending_, now_);
   std::sort(due.begin(), due.end(), [](const PendingLoad& a, const PendingLoad& b) {
     return a.due != b.due ? a.due < b.due : a.order < b.order;
   });

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/core/main_thread_queue.h"
+#include "sdk/due_work.h"
 
 namespace sdk::consent {
 
@@ -165,15 +166,7 @@ OverlayPicture ConsentService::picture() const {
 
 void ConsentService::advance(double now) {
   now_ = now;
-  std::vector<Pending> due;
-  for (auto it = pending_.begin(); it != pending_.end();) {
-    if (it->due <= now_ + 1e-9) {
-      due.push_back(std::move(*it));
-      it = pending_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  std::vector<Pending> due = take_due(pending_, now_);
   for (auto& p : due) p.finish();
   if (form_showing() && settings_.auto_answer && now_ - form_since_ + 1e-9 >= kAutoAnswerDelay)
     answer_form(*settings_.auto_answer);
