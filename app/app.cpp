@@ -13,6 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/input/script.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/app_settings.h"
 #include "engine/platform/assets.h"
 #include "engine/platform/device.h"
 #include "engine/render/renderer.h"
@@ -104,6 +105,8 @@ std::unique_ptr<engine::Engine> make_engine(const AppOptions& options, engine::W
   engine::Input::of(*engine);
   engine->add_module(std::make_unique<engine::AudioSystem>());
   if (window != nullptr) {
+    // Links open in the desktop's browser only when a person is at a window.
+    engine->device().set_open_urls_for_real(true);
     window->attach(*engine);
     engine->add_module(engine::Renderer::windowed(*engine, *window, options.vsync, options.gpu));
   } else {
@@ -132,7 +135,8 @@ int run(const AppOptions& options) {
       }
       engine->events().open(&events_file);
     }
-    if (options.autopilot) engine->add_module(std::make_unique<Autopilot>(options.autopilot_levels));
+    if (options.autopilot)
+      engine->add_module(std::make_unique<Autopilot>(options.autopilot_levels, !options.level && !options.vehicle));
     engine::InputScript* scripted = script.get();
     if (script) engine->add_module(std::move(script));
     engine->start();
@@ -162,6 +166,9 @@ int run(const AppOptions& options) {
     std::cerr << "busline: " << e.what() << '\n';
     return 2;
   } catch (const engine::SceneLoadError& e) {
+    std::cerr << "busline: " << e.what() << '\n';
+    return 3;
+  } catch (const engine::AppSettingsError& e) {
     std::cerr << "busline: " << e.what() << '\n';
     return 3;
   }

@@ -87,7 +87,10 @@ std::string reached_operation(const engine::Button& button) {
   return *binding ? binding->operation : "Apply";
 }
 
-void Autopilot::scene_loaded(engine::Engine&, engine::Scene&) {
+void Autopilot::scene_loaded(engine::Engine& engine, engine::Scene& scene) {
+  if (in_gameplay_ && scene.name() != "GameManager") front_end_.level_ended();
+  in_gameplay_ = scene.name() == "GameManager";
+  front_end_.scene_loaded(engine);
   manager_looked_up_ = false;
   outcome_counted_ = false;
   refused_ = false;
@@ -154,10 +157,13 @@ void Autopilot::begin_frame(engine::Engine& engine) {
   if (answer_overlays(engine)) return;
   engine::Scene& scene = engine.active_scene();
   if (scene.name() != "GameManager") {
-    if (in_gameplay_ && scene.name() == "MainMenu") engine.quit();
+    if (whole_road_)
+      front_end_.step(engine);
+    else if (played_gameplay_ && scene.name() == "MainMenu")
+      engine.quit();
     return;
   }
-  in_gameplay_ = true;
+  played_gameplay_ = true;
   drive(engine, answer_panels(engine));
 }
 
@@ -183,7 +189,7 @@ bool Autopilot::answer_panels(engine::Engine& engine) {
     }
   }
   if (ready(engine, complete)) {
-    press(engine, complete, "Next");
+    press(engine, complete, front_end_.playing_extra_level() ? "Home" : "Next");
     return true;
   }
   if (ready(engine, failed)) {

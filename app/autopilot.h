@@ -11,12 +11,14 @@
 // Each press goes to the event log as "autopilot" with "press" (the
 // operation the button reaches) and "path". The run ends (quit) when the
 // game leaves the gameplay scene for the main menu, or once `levels` levels
-// have shown their outcome panel (0: no limit).
+// have shown their outcome panel (0: no limit). On the whole road it goes on
+// through the front end instead, and quits through the main menu's exit panel.
 
 #include <map>
 #include <optional>
 #include <string>
 
+#include "app/autopilot_front_end.h"
 #include "engine/core/engine.h"
 
 namespace game {
@@ -34,7 +36,9 @@ class AutopilotRoute;
 
 class Autopilot : public engine::EngineModule {
  public:
-  explicit Autopilot(int levels = 0) : levels_(levels) {}
+  // whole_road: from the first screen, through the front end (see
+  // FrontEndPilot), to the exit panel; otherwise the gameplay scene only.
+  explicit Autopilot(int levels = 0, bool whole_road = false) : levels_(levels), whole_road_(whole_road) {}
 
   void begin_frame(engine::Engine& engine) override;
   void scene_loaded(engine::Engine& engine, engine::Scene& scene) override;
@@ -57,8 +61,11 @@ class Autopilot : public engine::EngineModule {
   game::GameManager* manager(engine::Engine& engine);
 
   int levels_;
+  bool whole_road_;
+  FrontEndPilot front_end_;
   int outcomes_ = 0;
-  bool in_gameplay_ = false;
+  bool in_gameplay_ = false;      // the active scene is the gameplay scene
+  bool played_gameplay_ = false;  // a level has been played in this run
   bool outcome_counted_ = false;
   bool refused_ = false;
   float progress_ = 0.0f;

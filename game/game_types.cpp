@@ -7,7 +7,11 @@
 #include "game/ads/adscontroller.h"
 #include "game/foundation/AutoTypeText.h"
 #include "game/foundation/Loading.h"
+#include "game/frontend/Garage.h"
+#include "game/frontend/LevelSelection.h"
+#include "game/frontend/MainMenu.h"
 #include "game/frontend/SplashScreen.h"
+#include "game/frontend/User_Profile.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/Player.h"
 
@@ -18,6 +22,10 @@ void register_game_types(engine::TypeRegistry& types) {
   Loading::describe(types);
   AutoTypeText::describe(types);
   SplashScreen::describe(types);
+  User_Profile::describe(types);
+  MainMenu::describe(types);
+  Garage::describe(types);
+  LevelSelection::describe(types);
   AdsManager::describe(types);
   adscontroller::describe(types);
   UmpManager::describe(types);

@@ -3,10 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstring>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/event_log.h"
 #include "engine/core/type_registry.h"
 #include "engine/platform/assets.h"
 
@@ -204,5 +206,10 @@ void AudioPlayer::describe(TypeRegistry& types) { types.add<AudioPlayer>("AudioP
 float master_volume() { return Mixer::get().volume.load(); }
 
 void set_master_volume(float volume) { Mixer::get().volume.store(std::clamp(volume, 0.0f, 1.0f)); }
+
+void set_master_volume(Engine& engine, float volume) {
+  set_master_volume(volume);
+  engine.events().write("volume", {{"value", static_cast<double>(master_volume())}});
+}
 
 }  // namespace engine

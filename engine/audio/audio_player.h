@@ -36,5 +36,7 @@ class AudioPlayer : public Component {
 // Master volume, 0.0 silent to 1.0 full; kept across scene loads.
 float master_volume();
 void set_master_volume(float volume);
+// The same, written to the event log as a "volume" line.
+void set_master_volume(class Engine& engine, float volume);
 
 }  // namespace engine

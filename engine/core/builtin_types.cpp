@@ -2,9 +2,11 @@
 
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_player.h"
+#include "engine/audio/volume_indicator.h"
 #include "engine/core/relay.h"
 #include "engine/core/switcher.h"
 #include "engine/core/tracker.h"
+#include "engine/core/visibility_link.h"
 #include "engine/core/type_registry.h"
 #include "engine/path/path_follower.h"
 #include "engine/physics/box_collider.h"
@@ -27,6 +29,7 @@ void register_engine_types(TypeRegistry& types) {
   Switcher::describe(types);
   Relay::describe(types);
   Tracker::describe(types);
+  VisibilityLink::describe(types);
   Label::describe(types);
   Button::describe(types);
   Slider::describe(types);
@@ -34,6 +37,7 @@ void register_engine_types(TypeRegistry& types) {
   Picture::describe(types);
   Panel::describe(types);
   AudioPlayer::describe(types);
+  VolumeIndicator::describe(types);
   Shape::describe(types);
   Camera::describe(types);
   RigidBody::describe(types);

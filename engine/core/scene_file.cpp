@@ -1,7 +1,20 @@
 // Reading a scene file: build the object tree and its components first, then
 // fill the fields, so a field may name any object of the scene.
+//
+// Screens share one look through the style sheet beside the scene files
+// (styles.json): named colours in "palette" and named sets of component
+// fields in "styles". A component with "style": "name" (or a list of names,
+// applied in order) takes that style's fields unless it sets them itself, and
+// a text value "@name" anywhere in a component or a style is the palette's
+// colour of that name.
+//
+//   {"palette": {"navy": "#16213a"},
+//    "styles": {"panel": {"color": "@navy", "outline": "#ffb300"}}}
 
+#include <cctype>
+#include <deque>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -34,10 +47,98 @@ Vec2 read_vec2(const json& v, const std::string& context, const char* what) {
   return {v[0].get<float>(), v[1].get<float>()};
 }
 
+bool is_palette_name(const std::string& text) {
+  if (text.size() < 2 || text[0] != '@') return false;
+  for (std::size_t i = 1; i < text.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(text[i])) && text[i] != '_') return false;
+  return true;
+}
+
+bool uses_palette(const json& desc) {
+  for (const auto& [key, value] : desc.items())
+    if (value.is_string() && is_palette_name(value.get<std::string>())) return true;
+  return false;
+}
+
+class StyleSheet {
+ public:
+  explicit StyleSheet(std::filesystem::path file) : file_(std::move(file)) {}
+
+  // The component's fields with its styles under them and palette names
+  // replaced by colours.
+  json apply(const json& desc, const std::string& context) {
+    load();
+    json merged = json::object();
+    if (desc.contains("style")) {
+      const json& names = desc["style"];
+      if (!names.is_string() && !names.is_array())
+        throw SceneLoadError(context + ": 'style' expects a style name or a list of them");
+      for (const auto& name : names.is_string() ? json::array({names}) : names) {
+        if (!name.is_string()) throw SceneLoadError(context + ": 'style' expects style names");
+        const auto found = styles_.find(name.get<std::string>());
+        if (found == styles_.end())
+          throw SceneLoadError(context + ": no style '" + name.get<std::string>() + "' in " + file_.string() +
+                               "; add it there or check the spelling");
+        for (const auto& [key, value] : found->second.items()) merged[key] = value;
+      }
+    }
+    for (const auto& [key, value] : desc.items())
+      if (key != "style") merged[key] = value;
+    for (auto& [key, value] : merged.items())
+      if (value.is_string() && is_palette_name(value.get<std::string>()))
+        value = colour(value, context + ": field '" + key + "'");
+    return merged;
+  }
+
+ private:
+  void load() {
+    if (loaded_) return;
+    loaded_ = true;
+    std::ifstream in(file_);
+    if (!in) return;
+    json doc;
+    try {
+      doc = json::parse(in);
+    } catch (const json::parse_error& e) {
+      throw SceneLoadError(file_.string() + ": not valid JSON: " + e.what());
+    }
+    if (!doc.is_object()) throw SceneLoadError(file_.string() + ": expects {\"palette\": {...}, \"styles\": {...}}");
+    for (const auto& [key, value] : doc.items())
+      if (key != "palette" && key != "styles")
+        throw SceneLoadError(file_.string() + ": unknown key '" + key + "' (a style sheet has palette and styles)");
+    palette_ = doc.value("palette", json::object());
+    if (!palette_.is_object()) throw SceneLoadError(file_.string() + ": 'palette' expects {\"name\": \"#rrggbb\"}");
+    for (const auto& [name, value] : palette_.items())
+      if (!value.is_string())
+        throw SceneLoadError(file_.string() + ": palette colour '" + name + "' expects a text such as \"#16213a\"");
+    const json styles = doc.value("styles", json::object());
+    if (!styles.is_object()) throw SceneLoadError(file_.string() + ": 'styles' expects {\"name\": {fields}}");
+    for (const auto& [name, fields] : styles.items()) {
+      if (!fields.is_object() || fields.contains("type") || fields.contains("style"))
+        throw SceneLoadError(file_.string() + ": style '" + name +
+                             "' expects component fields (no \"type\" or \"style\")");
+      styles_[name] = fields;
+    }
+  }
+
+  json colour(const json& value, const std::string& context) const {
+    const std::string name = value.get<std::string>().substr(1);
+    if (!palette_.contains(name))
+      throw SceneLoadError(context + ": no palette colour '" + name + "' in " + file_.string() +
+                           "; add it to the palette or check the spelling");
+    return palette_[name];
+  }
+
+  std::filesystem::path file_;
+  bool loaded_ = false;
+  json palette_ = json::object();
+  std::map<std::string, json, std::less<>> styles_;
+};
+
 class SceneFileReader {
  public:
-  SceneFileReader(Engine& engine, Scene& scene, std::string file)
-      : engine_(engine), scene_(scene), file_(std::move(file)) {}
+  SceneFileReader(Engine& engine, Scene& scene, const std::filesystem::path& file)
+      : engine_(engine), scene_(scene), file_(file.string()), styles_(file.parent_path() / "styles.json") {}
 
   void read(const json& doc) {
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
@@ -99,7 +200,10 @@ class SceneFileReader {
       component->enabled_ = desc["enabled"].get<bool>();
     }
     Component& added = o.add_component(std::move(component));
-    pending_.push_back({&added, info, &desc, context + ": component '" + type + "'"});
+    const std::string where = context + ": component '" + type + "'";
+    const json* fields = &desc;
+    if (desc.contains("style") || uses_palette(desc)) fields = &styled_.emplace_back(styles_.apply(desc, where));
+    pending_.push_back({&added, info, fields, where});
   }
 
   void fill(const PendingFields& p) {
@@ -179,6 +283,8 @@ class SceneFileReader {
   Engine& engine_;
   Scene& scene_;
   std::string file_;
+  StyleSheet styles_;
+  std::deque<json> styled_;  // components' fields with their styles applied
   std::vector<PendingFields> pending_;
 };
 
@@ -195,7 +301,7 @@ std::unique_ptr<Scene> Engine::read_scene_file(const std::filesystem::path& file
     throw SceneLoadError(file.string() + ": not valid JSON: " + e.what());
   }
   auto scene = std::make_unique<Scene>(*this, std::move(name), list_index);
-  detail::SceneFileReader(*this, *scene, file.string()).read(doc);
+  detail::SceneFileReader(*this, *scene, file).read(doc);
   return scene;
 }
 

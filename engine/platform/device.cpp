@@ -1,5 +1,6 @@
 #include "engine/platform/device.h"
 
+#include <SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,7 +57,12 @@ bool Device::open_url(const std::string& address) {
   opened_.push_back(address);
   if (!open_for_real_) return true;
 
-  // The address is one argv element of xdg-open; no shell ever sees it.
+#if !defined(__linux__) || defined(__ANDROID__)
+  return SDL_OpenURL(address.c_str()) == 0;
+#else
+  // On the desktop the address is one argv element of xdg-open; no shell
+  // ever sees it. (SDL's own opener reports success even when xdg-open is
+  // missing, so the player would get no word of the failure.)
   std::string program = "xdg-open";
   std::string argument = address;
   char* argv[] = {program.data(), argument.data(), nullptr};
@@ -66,6 +72,7 @@ bool Device::open_url(const std::string& address) {
   // main thread so no zombie stays behind.
   std::thread([child] { ::waitpid(child, nullptr, 0); }).detach();
   return true;
+#endif
 }
 
 }  // namespace engine

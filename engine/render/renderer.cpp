@@ -32,6 +32,7 @@ namespace {
 
 constexpr const char* kGameFont = "DejaVuSans.ttf";
 constexpr Color kNoCameraBackground{28, 32, 40, 255};
+constexpr Color kSelectedRing{255, 200, 40, 255};
 // Text textures not drawn for this many frames are let go.
 constexpr long long kTextKeepFrames = 120;
 
@@ -472,6 +473,11 @@ void Renderer::draw_ui() {
           !button->interactable() ? dimmed(button->color) : (held ? darker(button->color) : button->color);
       d.fill(r, face);
       d.outline(r, darker(face), std::max(1.0f, 2 * scale));
+      if (button->selected()) {
+        // The group's choice: a bright ring just outside the face.
+        const float ring = std::max(2.0f, 5 * scale);
+        d.outline({r.x - ring, r.y - ring, r.w + 2 * ring, r.h + 2 * ring}, kSelectedRing, ring);
+      }
       d.draw_text(r, button->text, button->interactable() ? button->text_color : dimmed(button->text_color),
                   button->font_size * scale, 1);
     } else if (auto* slider = dynamic_cast<Slider*>(w)) {

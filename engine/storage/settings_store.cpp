@@ -222,6 +222,24 @@ bool SettingsStore::has_key(std::string_view key) const {
 
 void SettingsStore::set_int(std::string_view key, std::int32_t value) {
   write_through(key, &value, nullptr);
+  remember_int(key, value);
+}
+
+void SettingsStore::set_ints(std::initializer_list<std::pair<std::string_view, std::int32_t>> values) {
+  if (db_) {
+    db_->exec("BEGIN IMMEDIATE", file_);
+    try {
+      for (const auto& [key, value] : values) write_through(key, &value, nullptr);
+      db_->exec("COMMIT", file_);
+    } catch (...) {
+      sqlite3_exec(db_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+  for (const auto& [key, value] : values) remember_int(key, value);
+}
+
+void SettingsStore::remember_int(std::string_view key, std::int32_t value) {
   if (const auto found = strings_.find(key); found != strings_.end()) strings_.erase(found);
   if (const auto found = ints_.find(key); found != ints_.end()) {
     found->second = value;
@@ -243,8 +261,8 @@ void SettingsStore::set_string(std::string_view key, std::string_view value) {
   if (listener_) listener_(key, text, false);
 }
 
-// Writes one value to the file as its own transaction; returns only once the
-// commit is in the file. The memory maps change only after this succeeds.
+// Writes one value to the file as its own transaction (or as part of the one
+// set_ints holds open); returns only once the commit is in the file. The memory maps change only after this succeeds.
 void SettingsStore::write_through(std::string_view key, const std::int32_t* int_value, const std::string* text_value) {
   if (!db_) return;
   sqlite3_stmt* put = db_->put;

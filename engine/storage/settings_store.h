@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace engine {
 
@@ -46,6 +48,10 @@ class SettingsStore {
   // Throws StorageError when the write cannot reach the file.
   void set_int(std::string_view key, std::int32_t value);
   void set_string(std::string_view key, std::string_view value);
+  // Writes several integers as one transaction: all of them reach the file,
+  // or none does (and memory keeps the old values). Listeners hear them in
+  // the order given.
+  void set_ints(std::initializer_list<std::pair<std::string_view, std::int32_t>> values);
 
   // Called after every write: key and the value as text.
   void set_write_listener(std::function<void(std::string_view key, std::string_view value, bool is_int)> listener) {
@@ -58,6 +64,7 @@ class SettingsStore {
   SettingsStore() = default;
   void load_all();
   void write_through(std::string_view key, const std::int32_t* int_value, const std::string* text_value);
+  void remember_int(std::string_view key, std::int32_t value);
 
   std::filesystem::path file_;
   std::unique_ptr<Database> db_;

@@ -18,17 +18,25 @@ class Button : public UiElement {
   // Usable now: interactable, enabled, its object active.
   bool usable() const { return interactable_ && active_and_enabled(); }
 
-  // Scene fields: the widget's, and "onClick", "interactable", and an
-  // optional caption: "text", "textColor", "fontSize".
+  // A button of a group ("group": a name shared by the buttons of its scene)
+  // stays marked as the group's choice once pressed, until another button of
+  // the group is pressed. The mark is a look only; operations never read it.
+  bool selected() const { return selected_; }
+  void select();
+
+  // Scene fields: the widget's, and "onClick", "interactable", "group", and
+  // an optional caption: "text", "textColor", "fontSize".
   static void describe(class TypeRegistry& types);
 
   OperationBinding on_click;
   std::string text;
   Color text_color{255, 255, 255, 255};
   float font_size = 28;
+  std::string group;
 
  protected:
   bool interactable_ = true;
+  bool selected_ = false;
 };
 
 }  // namespace engine

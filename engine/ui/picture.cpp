@@ -6,14 +6,27 @@
 
 namespace engine {
 
-std::string read_picture_file(const FieldReader& reader) {
-  std::string file;
-  reader.read(file);
+namespace {
+void check_picture_file(const FieldReader& reader, const std::string& file) {
   const auto path = asset_file("pictures", file);
   if (file.empty() || !std::filesystem::is_regular_file(path))
     reader.fail("picture file '" + path.string() +
                 "' does not exist; put the PNG in assets/pictures or leave the field out");
+}
+}  // namespace
+
+std::string read_picture_file(const FieldReader& reader) {
+  std::string file;
+  reader.read(file);
+  check_picture_file(reader, file);
   return file;
+}
+
+std::vector<std::string> read_picture_files(const FieldReader& reader) {
+  std::vector<std::string> files;
+  reader.read(files);
+  for (const auto& file : files) check_picture_file(reader, file);
+  return files;
 }
 
 void Picture::describe(TypeRegistry& types) {

@@ -2,6 +2,7 @@
 // A picture in screen space: a plain colour, or an image tinted by it.
 
 #include <string>
+#include <vector>
 
 #include "engine/ui/ui_element.h"
 
@@ -20,5 +21,7 @@ class Picture : public UiElement {
 
 // Reads a picture file name and checks that assets/pictures holds it.
 std::string read_picture_file(const FieldReader& reader);
+// The same for a list of picture file names.
+std::vector<std::string> read_picture_files(const FieldReader& reader);
 
 }  // namespace engine

@@ -1,6 +1,20 @@
 #include "engine/ui/slider.h"
 
+#include <cmath>
+
+#include "engine/core/engine.h"
+
 namespace engine {
+
+void Slider::on_enable() {
+  if (fill_seconds > 0) value_ = 0.0f;
+}
+
+void Slider::on_update() {
+  if (fill_seconds <= 0) return;
+  const float next = value_ + static_cast<float>(engine().time().delta) / fill_seconds;
+  set_value(loop ? std::fmod(next, 1.0f) : next);
+}
 
 void Slider::describe(TypeRegistry& types) {
   auto type = types.add<Slider>("Slider");
@@ -11,7 +25,13 @@ void Slider::describe(TypeRegistry& types) {
                if (v < 0 || v > 1) r.fail("expects a value from 0 to 1");
                s.set_value(v);
              }))
-      .field("fillColor", &Slider::fill_color);
+      .field("fillColor", &Slider::fill_color)
+      .field("fillSeconds", std::function<void(Slider&, const FieldReader&)>([](Slider& s, const FieldReader& r) {
+               r.read(s.fill_seconds);
+               if (!(s.fill_seconds >= 0 && s.fill_seconds <= 3600))
+                 r.fail("expects seconds from 0 (no filling by itself) to 3600");
+             }))
+      .field("loop", &Slider::loop);
 }
 
 }  // namespace engine

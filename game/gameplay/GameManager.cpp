@@ -33,8 +33,8 @@ void GameManager::on_start() {
   // 1 is full volume, 0 (or no key) keeps whatever the last switch set, and
   // anything else is silence.
   const int sound = engine().settings().get_int(keys::sound);
-  if (sound != 0) engine::set_master_volume(0.0f);
-  if (sound == 1) engine::set_master_volume(1.0f);
+  if (sound != 0) engine::set_master_volume(engine(), 0.0f);
+  if (sound == 1) engine::set_master_volume(engine(), 1.0f);
 }
 
 // The event log line that tests and the autopilot follow a level by.
@@ -147,12 +147,12 @@ void GameManager::Touch() {
 // silences it.
 void GameManager::musicoff() {
   engine().settings().set_int(keys::sound, 1);
-  engine::set_master_volume(1.0f);
+  engine::set_master_volume(engine(), 1.0f);
 }
 
 void GameManager::musicon() {
   engine().settings().set_int(keys::sound, 0);
-  engine::set_master_volume(0.0f);
+  engine::set_master_volume(engine(), 0.0f);
 }
 
 void GameManager::mroron() {

@@ -1,0 +1,64 @@
+#pragma once
+// The autopilot's way through the screens around the levels, for a whole
+// road from the first screen: on the profile it types a name, picks a flag
+// and an avatar, saves both and goes on; in the menu it plays; in the garage
+// it buys the cheapest bus it does not own when the coins suffice and selects
+// the newest bus it owns; in level selection it picks the lowest level not
+// yet completed (the first when all are) and plays. Once the ten levels are
+// done it goes round once more for one level with the new bus, then quits
+// through the exit panel.
+//
+// It presses one control at a time, a moment after the screen or the last
+// press, as a player would; each press goes to the event log as "autopilot"
+// with "press" and "path".
+
+#include <string>
+
+#include "engine/core/engine.h"
+
+namespace engine {
+class Button;
+class Object;
+}  // namespace engine
+
+namespace app {
+
+class FrontEndPilot {
+ public:
+  // Seconds between a screen appearing (or a press) and the next press.
+  static constexpr double kPause = 0.5;
+  // The name typed on the profile.
+  static constexpr const char* kName = "Autopilot";
+
+  void scene_loaded(engine::Engine& engine);
+  // One press at most; false when this screen is none of the front end's.
+  bool step(engine::Engine& engine);
+
+  // The level being played is the extra one after the ten: its outcome
+  // panel leads home rather than to the next level.
+  bool playing_extra_level() const { return stage_ == Stage::ExtraLevel; }
+  // Called when a level's outcome panel is answered.
+  void level_ended() { came_from_level_ = true; }
+
+ private:
+  enum class Stage { Levels, ExtraLevel, Quitting };
+
+  void profile(engine::Engine& engine);
+  void menu(engine::Engine& engine);
+  void garage(engine::Engine& engine);
+  void level_selection(engine::Engine& engine);
+
+  // Presses the control at `path` in the active scene (a button, or a text
+  // input's end of edit); false when it is missing, hidden or not usable.
+  bool press(engine::Engine& engine, const std::string& path);
+  bool all_levels_completed(engine::Engine& engine) const;
+
+  Stage stage_ = Stage::Levels;
+  bool came_from_level_ = false;
+  double next_press_ = 0.0;
+  int step_ = 0;         // presses made on the current screen
+  int target_ = -1;      // the garage's bus to show next
+  bool bought_ = false;  // a bus bought on this visit
+};
+
+}  // namespace app

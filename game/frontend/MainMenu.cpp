@@ -1,0 +1,99 @@
+#include "game/frontend/MainMenu.h"
+
+#include <string>
+
+#include "engine/audio/audio_player.h"
+#include "engine/core/engine.h"
+#include "engine/core/event_log.h"
+#include "engine/core/type_registry.h"
+#include "engine/platform/app_settings.h"
+#include "engine/platform/device.h"
+#include "engine/storage/settings_store.h"
+#include "engine/ui/label.h"
+#include "game/ads/AdsManager.h"
+#include "game/foundation/SavedKeys.h"
+
+namespace game {
+
+void MainMenu::on_start() {
+  engine().device().set_keep_screen_awake(true);
+  // Two reads, two steps: 1 is full volume, 0 (or no key) keeps the volume
+  // as it is, anything else is silence.
+  if (engine().settings().get_int(keys::sound) != 0) engine::set_master_volume(engine(), 0.0f);
+  if (engine().settings().get_int(keys::sound) == 1) engine::set_master_volume(engine(), 1.0f);
+  AdsManager& ads = AdsManager::current();
+  ads.showAdMobBannerTopLeft();
+  ads.showAdMobBannerTopRight();
+}
+
+void MainMenu::on_update() { cash->set_text(std::to_string(engine().settings().get_int(keys::TotalCash))); }
+
+void MainMenu::play1() { start_sequence(GarageLoading()); }
+
+engine::Sequence MainMenu::GarageLoading() {
+  Garageloading->set_active(true);
+  co_await engine::wait_seconds(2.0);
+  engine().load_scene("Garage");
+}
+
+void MainMenu::more() { open_link("more", "more"); }
+void MainMenu::ppolicy() { open_link("ppolicy", "privacy"); }
+void MainMenu::rateus() { open_link("rateus", "rate"); }
+
+void MainMenu::open_link(std::string_view operation, std::string_view key) {
+  const std::string address = engine::app_setting("links", key);
+  if (!engine().device().open_url(address)) {
+    engine().report_fault(*this, operation,
+                          "the link '" + address +
+                              "' was not opened: only http and https addresses are, and only "
+                              "where the system has a browser");
+    return;
+  }
+  engine().events().write("link", {{"address", address}});
+}
+
+void MainMenu::exityes() { engine().quit(); }
+
+void MainMenu::Yes() {
+  panel[0].set_active(false);
+  panel[1].set_active(true);
+  AdsManager::current().showAdMobRectangleBannerBottomLeft();
+}
+
+void MainMenu::exitback() {
+  panel[1].set_active(false);
+  panel[0].set_active(true);
+  AdsManager::current().hideAdmobBottomLeftBanner();
+}
+
+// musicoff is the switch that makes the game audible, musicon the one that
+// silences it.
+void MainMenu::musicoff() {
+  engine().settings().set_int(keys::sound, 1);
+  engine::set_master_volume(engine(), 1.0f);
+}
+
+void MainMenu::musicon() {
+  engine().settings().set_int(keys::sound, 0);
+  engine::set_master_volume(engine(), 0.0f);
+}
+
+void MainMenu::describe(engine::TypeRegistry& types) {
+  types.add<MainMenu>("MainMenu")
+      .field("panel", &MainMenu::panel)
+      .field("cash", &MainMenu::cash)
+      .field("InetrnetText", &MainMenu::InetrnetText)
+      .field("Garageloading", &MainMenu::Garageloading)
+      .field("adsloading", &MainMenu::adsloading)
+      .operation("play1", &MainMenu::play1)
+      .operation("more", &MainMenu::more)
+      .operation("ppolicy", &MainMenu::ppolicy)
+      .operation("rateus", &MainMenu::rateus)
+      .operation("exityes", &MainMenu::exityes)
+      .operation("Yes", &MainMenu::Yes)
+      .operation("exitback", &MainMenu::exitback)
+      .operation("musicoff", &MainMenu::musicoff)
+      .operation("musicon", &MainMenu::musicon);
+}
+
+}  // namespace game
