@@ -77,6 +77,11 @@ struct Renderer::Impl {
   std::map<std::string, SDL_Texture*> pictures;
   std::vector<std::string> broken_pictures;
   std::vector<SDL_Vertex> batch;
+  bool batch_blends = false;  // some triangle of the batch is translucent
+  // SDL's draw blend mode as last set. Fully opaque fills and triangles go
+  // without blending: the same pixels, without the per-pixel blend.
+  SDL_BlendMode draw_blend = SDL_BLENDMODE_INVALID;
+  bool blend_everything = false;
   long long frame = 0;
 
   ~Impl() {
@@ -170,9 +175,17 @@ struct Renderer::Impl {
   // --- Primitives -----------------------------------------------------------
   void set_colour(Color c) { SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a); }
 
+  void use_blending(bool blend) {
+    const SDL_BlendMode mode = blend || blend_everything ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+    if (mode == draw_blend) return;
+    SDL_SetRenderDrawBlendMode(renderer, mode);
+    draw_blend = mode;
+  }
+
   void fill(const ScreenRect& r, Color c) {
     if (c.a == 0) return;
     flush();
+    use_blending(c.a < 255);
     set_colour(c);
     const SDL_FRect f = frect(r);
     SDL_RenderFillRectF(renderer, &f);
@@ -187,6 +200,11 @@ struct Renderer::Impl {
   }
 
   void triangle(Vec2 a, Vec2 b, Vec2 c, Color colour) {
+    const bool translucent = colour.a < 255;
+    if (translucent != batch_blends) {
+      flush();
+      batch_blends = translucent;
+    }
     const SDL_Color k = sdl(colour);
     batch.push_back({{a.x, a.y}, k, {0, 0}});
     batch.push_back({{b.x, b.y}, k, {0, 0}});
@@ -204,6 +222,7 @@ struct Renderer::Impl {
 
   void flush() {
     if (batch.empty()) return;
+    use_blending(batch_blends);
     SDL_RenderGeometry(renderer, nullptr, batch.data(), static_cast<int>(batch.size()), nullptr, 0);
     batch.clear();
   }
@@ -233,7 +252,6 @@ struct Renderer::Impl {
 // --- Creation -----------------------------------------------------------------
 
 Renderer::Renderer(Engine& engine, std::shared_ptr<Impl> impl) : engine_(&engine), impl_(std::move(impl)) {
-  SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
   if (TTF_Init() != 0) throw RenderError(std::string("cannot start the text renderer: ") + TTF_GetError());
   impl_->ttf_started = true;
   const auto font = asset_file("fonts", kGameFont);
@@ -277,6 +295,8 @@ std::unique_ptr<Renderer> Renderer::windowed(Engine& engine, Window& window, boo
   if (impl->renderer == nullptr) throw RenderError(std::string("cannot draw into the window: ") + SDL_GetError());
   return std::unique_ptr<Renderer>(new Renderer(engine, std::move(impl)));
 }
+
+void Renderer::set_blend_everything(bool blend) { impl_->blend_everything = blend; }
 
 bool Renderer::window_output() const { return impl_->window != nullptr; }
 

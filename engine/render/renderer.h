@@ -39,6 +39,9 @@ class Renderer : public EngineModule {
   // after it) as a PNG. Errors name the file.
   void request_screenshot(std::filesystem::path file);
   void save_screenshot(const std::filesystem::path& file);
+  // Every draw through SDL's blend path, opaque ones too, as the renderer
+  // once did: the reference the pixels of the faster path are checked against.
+  void set_blend_everything(bool blend);
   bool window_output() const;
   Vec2 output_size() const;
   // Frames drawn so far.

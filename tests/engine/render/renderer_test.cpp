@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <set>
 
 #include "engine/render/camera.h"
@@ -127,6 +128,52 @@ TEST(Renderer, AWindowUnderXvfbShowsTheSplashAndThenTheNextScreen) {
   EXPECT_EQ(splash.surface->w, 1280);
   EXPECT_GT(distinct_colours(splash.surface), 20);
   EXPECT_NE(pixel(splash.surface, 640, 40), pixel(next.surface, 640, 40));
+  std::filesystem::remove_all(dir);
+}
+
+// Opaque draws skip SDL's blend; the frame must come out as the blend-everything
+// path draws it, to the byte.
+TEST(Renderer, OpaqueDrawsWithoutBlendingKeepEveryPixel) {
+  const struct {
+    const char* what;
+    std::function<void(engine::Engine&)> open;
+  } frames[] = {
+      {"the splash with the consent form over it",
+       [](engine::Engine& e) {
+         e.start();
+         testing_support::run_until(e, 3.0);
+       }},
+      {"the main menu",
+       [](engine::Engine& e) {
+         e.load_scene_file_now(std::filesystem::path(BUSLINE_ASSETS_DIR) / "scenes" / "MainMenu.json");
+         testing_support::run_frames(e, 2);
+       }},
+      {"a gameplay frame",
+       [](engine::Engine& e) {
+         e.load_scene_file_now(std::filesystem::path(BUSLINE_ASSETS_DIR) / "scenes" / "GameManager.json");
+         testing_support::run_until(e, 4.0);
+       }},
+  };
+  const auto dir = testing_support::fresh_folder("blend");
+  for (const auto& frame : frames) {
+    auto e = testing_support::make_test_engine();
+    frame.open(*e);
+    auto& renderer = *e->module<engine::Renderer>();
+    renderer.set_blend_everything(true);
+    renderer.save_screenshot(dir / "blended.png");
+    renderer.set_blend_everything(false);
+    renderer.save_screenshot(dir / "fast.png");
+    Image blended(dir / "blended.png"), fast(dir / "fast.png");
+    ASSERT_NE(blended.surface, nullptr) << frame.what;
+    ASSERT_NE(fast.surface, nullptr) << frame.what;
+    EXPECT_GT(distinct_colours(fast.surface), 2) << frame.what;
+    int differing_rows = 0;
+    for (int y = 0; y < fast.surface->h; ++y)
+      differing_rows += std::memcmp(static_cast<const Uint8*>(blended.surface->pixels) + y * blended.surface->pitch,
+                                    static_cast<const Uint8*>(fast.surface->pixels) + y * fast.surface->pitch,
+                                    static_cast<std::size_t>(fast.surface->w) * 4) != 0;
+    EXPECT_EQ(differing_rows, 0) << frame.what;
+  }
   std::filesystem::remove_all(dir);
 }
 
