@@ -1,5 +1,6 @@
 // The engine core's hot paths: one headless frame of a large scene, many
-// waiting sequences, reading a large scene file.
+// waiting sequences, reading a large scene file (each at a few sizes: the cost
+// should grow in step with the objects).
 
 #include <benchmark/benchmark.h>
 
@@ -50,7 +51,7 @@ void BM_FrameOfIdleObjects(benchmark::State& state) {
   auto e = engine_with_scene(static_cast<int>(state.range(0)));
   for (auto _ : state) e->step_frame(testing_support::kFrame);
 }
-BENCHMARK(BM_FrameOfIdleObjects)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameOfIdleObjects)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameWithWaitingSequences(benchmark::State& state) {
   auto e = engine_with_scene(1000);
@@ -67,6 +68,14 @@ void BM_ReadSceneFile(benchmark::State& state) {
   const auto file = write_scene(static_cast<int>(state.range(0)));
   for (auto _ : state) e->load_scene_file_now(file);
 }
-BENCHMARK(BM_ReadSceneFile)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSceneFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The gameplay scene read in place of itself, as a restart or the next level does.
+void BM_ReadGameplayScene(benchmark::State& state) {
+  auto e = testing_support::make_test_engine();
+  const auto file = std::filesystem::path(BUSLINE_ASSETS_DIR) / "scenes" / "GameManager.json";
+  for (auto _ : state) e->load_scene_file_now(file);
+}
+BENCHMARK(BM_ReadGameplayScene)->Unit(benchmark::kMillisecond);
 
 }  // namespace

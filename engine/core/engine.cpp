@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
 
 #include "engine/core/builtin_types.h"
 #include "engine/core/error_log.h"
@@ -97,6 +98,7 @@ Engine::~Engine() {
       if (c->awake_) guarded(*c, "on_destroy", [c] { c->on_destroy(); });
       forget_component(*c);
     }
+    sweep_forgotten();
     kept_.reset();
   }
   sequences_.clear();
@@ -209,6 +211,7 @@ void Engine::unload_active_scene() {
     if (c->awake_) guarded(*c, "on_destroy", [c] { c->on_destroy(); });
     forget_component(*c);
   }
+  sweep_forgotten();
   destroy_queue_.erase(
       std::remove_if(destroy_queue_.begin(), destroy_queue_.end(), [&](Object* o) { return &o->scene() == &scene; }),
       destroy_queue_.end());
@@ -237,8 +240,8 @@ void Engine::object_activation_changed(Object& object, bool now_active) {
         component_disabled(*component);
       }
     }
-    if (!now_active) end_sequences_of(*o);
   }
+  if (!now_active) end_sequences_of({changed.begin(), changed.end()});
 }
 
 void Engine::component_enabled(Component& component) {
@@ -254,23 +257,24 @@ void Engine::component_disabled(Component& component) {
   guarded(component, "on_disable", [&component] { component.on_disable(); });
 }
 
-void Engine::end_sequences_of(const Object& object) {
+void Engine::end_sequences_of(const std::unordered_set<const Object*>& objects) {
   for (auto& s : sequences_)
-    if (&s.owner->object() == &object) s.ended = true;
+    if (objects.contains(&s.owner->object())) s.ended = true;
 }
 
-void Engine::forget_component(Component& component) {
-  std::erase(start_queue_, &component);
-  for (auto& s : sequences_)
-    if (s.owner == &component) {
-      s.ended = true;
-      s.owner = nullptr;
-    }
-  std::erase_if(sequences_, [](const RunningSequence& s) { return s.owner == nullptr; });
-  std::erase_if(delayed_calls_, [&](const DelayedCall& d) { return d.owner == &component; });
+// Constant time: the start queue, sequences and delayed calls let go of the
+// forgotten components together in sweep_forgotten, before they are freed.
+void Engine::forget_component(Component& component) { forgotten_.insert(&component); }
+
+void Engine::sweep_forgotten() {
+  if (forgotten_.empty()) return;
+  std::erase_if(start_queue_, [this](Component* c) { return forgotten_.contains(c); });
+  std::erase_if(sequences_, [this](const RunningSequence& s) { return forgotten_.contains(s.owner); });
+  std::erase_if(delayed_calls_, [this](const DelayedCall& d) { return forgotten_.contains(d.owner); });
+  forgotten_.clear();
 }
 
-void Engine::destroy_object(Object& object) {
+std::unique_ptr<Object> Engine::retire_object(Object& object) {
   if (object.active_in_hierarchy()) {
     object.set_active(false);
   }
@@ -283,8 +287,12 @@ void Engine::destroy_object(Object& object) {
     forget_component(*c);
   }
   auto& siblings = object.parent_ ? object.parent_->children_ : object.scene().roots_;
-  std::erase_if(siblings, [&](const std::unique_ptr<Object>& o) { return o.get() == &object; });
+  const auto at = std::find_if(siblings.begin(), siblings.end(),
+                               [&](const std::unique_ptr<Object>& o) { return o.get() == &object; });
+  std::unique_ptr<Object> retired = std::move(*at);
+  siblings.erase(at);
   structure_changed();
+  return retired;
 }
 
 // --- Sequences and delayed calls --------------------------------------------
@@ -480,7 +488,10 @@ void Engine::end_frame() {
     if (!under_marked) tops.push_back(o);
   }
   destroy_queue_.clear();
-  for (Object* o : tops) destroy_object(*o);
+  std::vector<std::unique_ptr<Object>> retired;
+  for (Object* o : tops) retired.push_back(retire_object(*o));
+  sweep_forgotten();
+  retired.clear();
 
   advance_async_load();
   if (requested_scene_) {

@@ -36,6 +36,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -215,9 +216,13 @@ class Engine {
   void object_activation_changed(Object& object, bool now_active);
   void component_enabled(Component& component);
   void component_disabled(Component& component);
-  void end_sequences_of(const Object& object);
+  void end_sequences_of(const std::unordered_set<const Object*>& objects);
+  // A component about to go: noted now, let go of by sweep_forgotten.
   void forget_component(Component& component);
-  void destroy_object(Object& object);
+  void sweep_forgotten();
+  // Destroys an object's components and takes it out of the tree; freed by
+  // the caller after sweep_forgotten.
+  std::unique_ptr<Object> retire_object(Object& object);
   void awake_scene(Scene& scene);
   void unload_active_scene();
   void switch_scene(int list_index);
@@ -253,6 +258,7 @@ class Engine {
   std::vector<RunningSequence> sequences_;
   std::vector<DelayedCall> delayed_calls_;
   std::vector<Object*> destroy_queue_;
+  std::unordered_set<const Component*> forgotten_;
 
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<EventLog> events_;

@@ -308,6 +308,39 @@ TEST_F(EngineTest, DestroyHappensAtTheEndOfTheFrame) {
   EXPECT_TRUE(logged("Child.destroy"));
 }
 
+// Destroyed and unloaded components leave nothing behind: no sequence
+// resumes, no delayed call runs and no start is called on them (the address
+// sanitizer build sees any touch of their memory).
+TEST_F(EngineTest, DestroyedOrUnloadedComponentsLeaveNoSequenceDelayedCallOrStart) {
+  load("probes");
+  run_frames(*engine_, 1);
+  Probe& a = probe("A");
+  Probe& child = probe("A/Child");
+  a.start_sequence(a.Steps(0.1));
+  child.start_sequence(child.Holding());
+  child.invoke("Ping", 0.1);
+  probe("Hidden").invoke("Ping", 0.1);
+  engine_->find("A")->destroy();
+  engine_->find("Hidden")->destroy();
+  run_frames(*engine_, 30);
+  EXPECT_TRUE(logged("local destroyed"));
+  EXPECT_FALSE(logged("step1@6"));
+  EXPECT_EQ(std::count_if(g_log.begin(), g_log.end(), [](const std::string& s) { return s.find(".Ping") != s.npos; }),
+            0);
+  EXPECT_EQ(engine_->running_sequences(), 0u);
+
+  // A scene unloaded before its first frame: its components were waiting to start.
+  load("probes");
+  probe("A").invoke("Ping", 0.0);
+  load("probes");
+  g_log.clear();
+  run_frames(*engine_, 2);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "A.start"), 1);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "Child.start"), 1);
+  EXPECT_EQ(std::count_if(g_log.begin(), g_log.end(), [](const std::string& s) { return s.find(".Ping") != s.npos; }),
+            0);
+}
+
 TEST_F(EngineTest, BackgroundAndReturnReachEveryComponentAndHoldGameFrames) {
   load("probes");
   run_frames(*engine_, 1);
