@@ -936,7 +936,7 @@ DIALOG_EDGE = "#fca311"
 GREEN, BLUE, GREY, RED = "#2e7d32", "#1565c0", "#546e7a", "#c62828"
 
 
-def dialog(name, id, title, lines, buttons, active=False, size=(700, 320)):
+def dialog(name, id, title, lines, buttons, active=False, size=(700, 320), offset=(0, 0), extra=()):
     w, h = size
     kids = [obj("Title", comps=[label(title, "top", (0, 18), (w - 40, 44), 34, "#fca311")])]
     for i, line in enumerate(lines):
@@ -946,8 +946,8 @@ def dialog(name, id, title, lines, buttons, active=False, size=(700, 320)):
     for i, (text, on_click, color, hides) in enumerate(buttons):
         kids.append(control(text.title().replace(" ", ""), text, on_click, "bottom", (first + i * span, -24),
                             (220, 60), color, hides=hides or ()))
-    return obj(name, id=id, active=active, comps=[panel("centre", (0, 0), size, DIALOG, DIALOG_EDGE, blocks=True)],
-               children=kids)
+    return obj(name, id=id, active=active,
+               comps=[panel("centre", offset, size, DIALOG, DIALOG_EDGE, blocks=True), *extra], children=kids)
 
 
 DRIVE_HINT = "Drive with the arrow keys, or the on-screen controls."
@@ -1015,9 +1015,11 @@ def payment_panels():
 
 def outcome_panels():
     return [
+        # While paused the banner host puts up the top-left banner and the
+        # medium rectangle bottom-left: the panel sits right of the rectangle.
         dialog("PausePanel", "pausepanel", "Paused", ["The bus waits for you."], [
             ("RESUME", gm("resumee"), GREEN, None), ("RESTART", gm("restart"), BLUE, None),
-            ("HOME", gm("Home"), GREY, None)]),
+            ("HOME", gm("Home"), GREY, None)], offset=(70, 0), extra=[{"type": "adscontroller"}]),
         dialog("FailedPanel", "failedpanel", "Level failed", ["The bus took three hits.", "Try again?"], [
             ("RESTART", gm("restart"), GREEN, None), ("HOME", gm("Home"), GREY, None)]),
         dialog("CompletePanel", "completepanel", "Level complete!", ["Well driven: +500 coins.",
