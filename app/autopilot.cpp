@@ -30,15 +30,6 @@ constexpr int kRetries = 2;
 
 bool shown(const engine::Object* o) { return o != nullptr && o->active_in_hierarchy(); }
 
-template <class T>
-T* find_in_scene(engine::Scene& scene) {
-  T* found = nullptr;
-  scene.for_each_object([&found](engine::Object& o) {
-    if (found == nullptr) found = o.get_component<T>();
-  });
-  return found;
-}
-
 void collect_buttons(engine::Object& o, std::vector<engine::Button*>& out) {
   if (!o.active_in_hierarchy()) return;
   if (auto* b = o.get_component<engine::Button>(); b != nullptr && b->usable()) out.push_back(b);

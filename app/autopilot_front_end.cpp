@@ -17,15 +17,6 @@ namespace {
 constexpr int kLevels = 10;
 constexpr double kNever = 1e30;
 
-template <class T>
-T* find_in_scene(engine::Scene& scene) {
-  T* found = nullptr;
-  scene.for_each_object([&found](engine::Object& o) {
-    if (found == nullptr) found = o.get_component<T>();
-  });
-  return found;
-}
-
 bool shown(const engine::Object* o) { return o != nullptr && o->active_in_hierarchy(); }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
 
 namespace engine {
 class Button;
@@ -22,6 +24,16 @@ class Object;
 }  // namespace engine
 
 namespace app {
+
+// The first component of type T in the scene, in scene order; nullptr if none.
+template <class T>
+T* find_in_scene(engine::Scene& scene) {
+  T* found = nullptr;
+  scene.for_each_object([&found](engine::Object& o) {
+    if (found == nullptr) found = o.get_component<T>();
+  });
+  return found;
+}
 
 class FrontEndPilot {
  public:

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/audio/audio_player.h"
 #include "engine/core/engine.h"
 #include "engine/core/event_log.h"
 #include "engine/core/type_registry.h"
@@ -12,15 +11,13 @@
 #include "engine/ui/label.h"
 #include "game/ads/AdsManager.h"
 #include "game/foundation/SavedKeys.h"
+#include "game/foundation/SoundSwitch.h"
 
 namespace game {
 
 void MainMenu::on_start() {
   engine().device().set_keep_screen_awake(true);
-  // Two reads, two steps: 1 is full volume, 0 (or no key) keeps the volume
-  // as it is, anything else is silence.
-  if (engine().settings().get_int(keys::sound) != 0) engine::set_master_volume(engine(), 0.0f);
-  if (engine().settings().get_int(keys::sound) == 1) engine::set_master_volume(engine(), 1.0f);
+  apply_stored_sound(engine());
   AdsManager& ads = AdsManager::current();
   ads.showAdMobBannerTopLeft();
   ads.showAdMobBannerTopRight();
@@ -68,15 +65,9 @@ void MainMenu::exitback() {
 
 // musicoff is the switch that makes the game audible, musicon the one that
 // silences it.
-void MainMenu::musicoff() {
-  engine().settings().set_int(keys::sound, 1);
-  engine::set_master_volume(engine(), 1.0f);
-}
+void MainMenu::musicoff() { switch_sound(engine(), true); }
 
-void MainMenu::musicon() {
-  engine().settings().set_int(keys::sound, 0);
-  engine::set_master_volume(engine(), 0.0f);
-}
+void MainMenu::musicon() { switch_sound(engine(), false); }
 
 void MainMenu::describe(engine::TypeRegistry& types) {
   types.add<MainMenu>("MainMenu")

@@ -12,6 +12,7 @@
 #include "engine/ui/label.h"
 #include "game/ads/AdsManager.h"
 #include "game/foundation/SavedKeys.h"
+#include "game/foundation/SoundSwitch.h"
 #include "game/frontend/Garage.h"
 #include "game/frontend/LevelSelection.h"
 #include "game/gameplay/Player.h"
@@ -30,11 +31,7 @@ void GameManager::on_start() {
   Player[vehicle].set_rotation(Startpos[level].rotation());
   Player[vehicle].set_active(true);
   cash->set_text(std::to_string(engine().settings().get_int(keys::TotalCash)));
-  // 1 is full volume, 0 (or no key) keeps whatever the last switch set, and
-  // anything else is silence.
-  const int sound = engine().settings().get_int(keys::sound);
-  if (sound != 0) engine::set_master_volume(engine(), 0.0f);
-  if (sound == 1) engine::set_master_volume(engine(), 1.0f);
+  apply_stored_sound(engine());
 }
 
 // The event log line that tests and the autopilot follow a level by.
@@ -145,15 +142,9 @@ void GameManager::Touch() {
 
 // musicoff is the switch that makes the game audible, musicon the one that
 // silences it.
-void GameManager::musicoff() {
-  engine().settings().set_int(keys::sound, 1);
-  engine::set_master_volume(engine(), 1.0f);
-}
+void GameManager::musicoff() { switch_sound(engine(), true); }
 
-void GameManager::musicon() {
-  engine().settings().set_int(keys::sound, 0);
-  engine::set_master_volume(engine(), 0.0f);
-}
+void GameManager::musicon() { switch_sound(engine(), false); }
 
 void GameManager::mroron() {
   if (Garage::_index >= 0 && Garage::_index <= 6) mirror[Garage::_index].set_active(true);
