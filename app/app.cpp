@@ -19,6 +19,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/storage/settings_store.h"
+#include "game/foundation/SceneNames.h"
 #include "game/frontend/Garage.h"
 #include "game/frontend/LevelSelection.h"
 #include "game/game_types.h"
@@ -48,7 +49,7 @@ void open_gameplay_if_asked(engine::Engine& engine, const AppOptions& options) {
   if (!options.level && !options.vehicle) return;
   game::LevelSelection::levelno = options.level.value_or(0);
   game::Garage::_index = options.vehicle.value_or(0);
-  engine.load_scene("GameManager");
+  engine.load_scene(game::scenes::GameManager);
 }
 
 // Real time: each frame is as long as the last one took. With vsync no frame
@@ -91,6 +92,8 @@ std::unique_ptr<engine::Engine> make_engine(const AppOptions& options, engine::W
   engine::EngineConfig config;
   config.assets_dir = options.assets_dir;
   config.data_dir = options.data_dir;
+  config.first_scene = game::scenes::Splash;
+  config.scenes_loaded_by_name.assign(game::scenes::LoadedByName.begin(), game::scenes::LoadedByName.end());
   if (options.headless) {
     // No window and no real sound device, whatever the desktop has.
     setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -61,11 +61,7 @@ void AutopilotRoute::describe(engine::TypeRegistry& types) {
                const nlohmann::json& value = r.json();
                if (!value.is_array() || value.size() < 2) r.fail("expects at least two points [[x, y], ...]");
                route.waypoints.clear();
-               for (const auto& point : value) {
-                 if (!point.is_array() || point.size() != 2 || !point[0].is_number() || !point[1].is_number())
-                   r.fail("expects points as [x, y] in metres");
-                 route.waypoints.push_back({point[0].get<float>(), point[1].get<float>()});
-               }
+               for (const auto& point : value) route.waypoints.push_back(r.point(point, "points as [x, y] in metres"));
              })
       .field("speed", [](AutopilotRoute& route, const engine::FieldReader& r) {
         r.read(route.speed);

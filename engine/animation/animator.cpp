@@ -25,7 +25,7 @@ std::vector<AnimationKey> read_track(const nlohmann::json& value, const std::str
       r.fail(where + ": each key must be " + shape);
     for (const auto& number : key)
       if (!number.is_number()) r.fail(where + ": each key must be " + shape + " with numbers");
-    AnimationKey k{key[0].get<float>(), key[1].get<float>(), width == 2 ? key[2].get<float>() : 0.0f};
+    AnimationKey k{r.number(key[0]), r.number(key[1]), width == 2 ? r.number(key[2]) : 0.0f};
     if (k.time < 0.0f) r.fail(where + ": key times start at 0 or later");
     if (positive && !(k.a > 0.0f)) r.fail(where + ": each value must be above 0");
     if (!keys.empty() && k.time < keys.back().time) r.fail(where + ": keys must be in time order");
@@ -44,8 +44,8 @@ AnimationClip read_clip(const nlohmann::json& value, const std::string& name, co
       if (!entry.is_boolean()) r.fail(where + ": loop expects true or false");
       clip.loop = entry.get<bool>();
     } else if (key == "length") {
-      if (!entry.is_number() || !(entry.get<float>() > 0.0f)) r.fail(where + ": length expects seconds above 0");
-      clip.length = entry.get<float>();
+      if (!entry.is_number() || !(r.number(entry) > 0.0f)) r.fail(where + ": length expects seconds above 0");
+      clip.length = r.number(entry);
     } else {
       std::vector<AnimationKey>* track = key == "position"   ? &clip.position
                                          : key == "rotation" ? &clip.rotation

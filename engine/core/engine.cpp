@@ -11,6 +11,7 @@
 #include "engine/core/error_log.h"
 #include "engine/core/event_log.h"
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/scene_file.h"
 #include "engine/platform/device.h"
 #include "engine/storage/settings_store.h"
 
@@ -29,15 +30,8 @@ void diagnostics(const std::string& message) { std::cerr << "busline: " << messa
 
 std::vector<std::string> read_scene_list(const std::filesystem::path& assets_dir) {
   const auto file = assets_dir / "scenes" / "scenes.json";
-  std::ifstream in(file);
-  if (!in)
-    throw SceneLoadError(file.string() + ": cannot open the scene list; it names the scenes in order, splash first");
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw SceneLoadError(file.string() + ": not valid JSON: " + e.what());
-  }
+  const nlohmann::json doc =
+      read_scene_json(file, "cannot open the scene list; it names the scenes in order, splash first");
   if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array() || doc["scenes"].empty())
     throw SceneLoadError(file.string() + ": expects {\"scenes\": [\"Splash\", ...]} with at least one scene");
   std::vector<std::string> names;
@@ -82,6 +76,7 @@ Engine::Engine(EngineConfig config)
       events_->write("setting", {{"key", std::string(key)}, {"value", std::string(value)}});
   });
   scene_list_ = read_scene_list(config_.assets_dir);
+  check_scene_list();
   kept_ = std::make_unique<Scene>(*this, "(kept across loads)", -1);
   kept_->awake_ = true;
 }
@@ -107,6 +102,17 @@ Engine::~Engine() {
 // --- Scenes ---------------------------------------------------------------
 
 void Engine::start() { switch_scene(0); }
+
+void Engine::check_scene_list() const {
+  const std::string file = (config_.assets_dir / "scenes" / "scenes.json").string();
+  if (!config_.first_scene.empty() && scene_list_.front() != config_.first_scene)
+    throw SceneLoadError(file + ": the scene list starts with '" + scene_list_.front() + "'; put the splash scene '" +
+                         config_.first_scene + "' first");
+  for (const auto& name : config_.scenes_loaded_by_name)
+    if (scene_index(name) < 0)
+      throw SceneLoadError(file + ": the game loads the scene '" + name +
+                           "' by name, but the scene list lacks it; add \"" + name + "\"");
+}
 
 int Engine::scene_index(std::string_view name) const {
   for (std::size_t i = 0; i < scene_list_.size(); ++i)

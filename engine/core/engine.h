@@ -100,6 +100,10 @@ struct EngineConfig {
   std::filesystem::path data_dir;
   // Seconds of each physics step, in scaled game time.
   double fixed_step = 0.02;
+  // When set, the scene list must start with this scene and name every one
+  // of scenes_loaded_by_name; a list that does not is a SceneLoadError.
+  std::string first_scene;
+  std::vector<std::string> scenes_loaded_by_name;
 };
 
 class Engine {
@@ -228,6 +232,7 @@ class Engine {
   void switch_scene(int list_index);
   void advance_async_load();
   int scene_index(std::string_view name) const;
+  void check_scene_list() const;
   // The components of every object active in the active and kept scenes,
   // parents before children, components in order.
   const std::vector<Component*>& running_components();

@@ -16,7 +16,21 @@ Object::~Object() = default;
 
 Engine& Object::engine() const { return scene_->engine(); }
 
-std::string Object::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
+std::string Object::path() const {
+  std::vector<const std::string*> names;
+  std::size_t length = 0;
+  for (const Object* o = this; o != nullptr; o = o->parent_) {
+    names.push_back(&o->name_);
+    length += o->name_.size() + 1;
+  }
+  std::string path;
+  path.reserve(length);
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    if (!path.empty()) path += '/';
+    path += **it;
+  }
+  return path;
+}
 
 void Object::refresh_active_in_scene(bool parent_active) {
   active_in_scene_ = parent_active && active_self_;

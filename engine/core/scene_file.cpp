@@ -11,6 +11,8 @@
 //   {"palette": {"navy": "#16213a"},
 //    "styles": {"panel": {"color": "@navy", "outline": "#ffb300"}}}
 
+#include "engine/core/scene_file.h"
+
 #include <cctype>
 #include <deque>
 #include <fstream>
@@ -41,10 +43,56 @@ bool known_object_key(const std::string& key) {
   return false;
 }
 
-Vec2 read_vec2(const json& v, const std::string& context, const char* what) {
-  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
-    throw SceneLoadError(context + ": '" + what + "' expects [x, y]");
-  return {v[0].get<float>(), v[1].get<float>()};
+// Limits that keep a damaged or hostile file from exhausting the stack or
+// memory; the game's own scenes stay far below them.
+constexpr std::size_t kSceneFileBytesLimit = 32 * 1024 * 1024;
+constexpr int kNestingLimit = 64;
+constexpr std::size_t kTextBytesLimit = 10000;
+
+// Checks nesting depth and text lengths before the file is parsed, so the
+// message can give the line.
+void check_limits(const std::string& text, const std::string& file) {
+  int depth = 0;
+  int line = 1;
+  bool in_text = false;
+  std::size_t text_start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') ++line;
+    if (in_text) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_text = false;
+      } else if (i - text_start > kTextBytesLimit) {
+        throw SceneLoadError(file + ": line " + std::to_string(line) + ": a text is longer than " +
+                             std::to_string(kTextBytesLimit) + " bytes; shorten it");
+      }
+    } else if (c == '"') {
+      in_text = true;
+      text_start = i;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kNestingLimit)
+        throw SceneLoadError(file + ": line " + std::to_string(line) + ": nested deeper than " +
+                             std::to_string(kNestingLimit) + " levels; flatten the object tree");
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+}
+
+std::string read_text(const std::filesystem::path& file, std::string_view missing) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) throw SceneLoadError(file.string() + ": " + std::string(missing));
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec || size > kSceneFileBytesLimit)
+    throw SceneLoadError(file.string() + ": the file is larger than " +
+                         std::to_string(kSceneFileBytesLimit / (1024 * 1024)) + " MB; split the scene");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw SceneLoadError(file.string() + ": " + std::string(missing));
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
 }
 
 bool is_palette_name(const std::string& text) {
@@ -94,14 +142,9 @@ class StyleSheet {
   void load() {
     if (loaded_) return;
     loaded_ = true;
-    std::ifstream in(file_);
-    if (!in) return;
-    json doc;
-    try {
-      doc = json::parse(in);
-    } catch (const json::parse_error& e) {
-      throw SceneLoadError(file_.string() + ": not valid JSON: " + e.what());
-    }
+    std::error_code ec;
+    if (!std::filesystem::exists(file_, ec)) return;
+    const json doc = read_scene_json(file_, "cannot read the style sheet; it must be a file");
     if (!doc.is_object()) throw SceneLoadError(file_.string() + ": expects {\"palette\": {...}, \"styles\": {...}}");
     for (const auto& [key, value] : doc.items())
       if (key != "palette" && key != "styles")
@@ -170,12 +213,12 @@ class SceneFileReader {
       if (!desc["active"].is_boolean()) throw SceneLoadError(context + ": 'active' expects true or false");
       o.set_active(desc["active"].get<bool>());
     }
-    if (desc.contains("position")) o.local().position = read_vec2(desc["position"], context, "position");
+    if (desc.contains("position")) value_reader(desc["position"], context, "position").read(o.local().position);
     if (desc.contains("rotation")) {
       if (!desc["rotation"].is_number()) throw SceneLoadError(context + ": 'rotation' expects degrees");
-      o.local().rotation = desc["rotation"].get<float>();
+      value_reader(desc["rotation"], context, "rotation").read(o.local().rotation);
     }
-    if (desc.contains("scale")) o.local().scale = read_vec2(desc["scale"], context, "scale");
+    if (desc.contains("scale")) value_reader(desc["scale"], context, "scale").read(o.local().scale);
     if (desc.contains("components")) {
       if (!desc["components"].is_array()) throw SceneLoadError(context + ": 'components' expects a list");
       for (const auto& c : desc["components"]) add_component(o, c, context);
@@ -184,6 +227,12 @@ class SceneFileReader {
       if (!desc["children"].is_array()) throw SceneLoadError(context + ": 'children' expects a list");
       for (const auto& child : desc["children"]) build(child, &o);
     }
+  }
+
+  FieldReader value_reader(const json& value, const std::string& context, const std::string& key) {
+    return FieldReader(
+        value, context + ": '" + key + "'", [this](std::string_view path) { return scene_.find(path); },
+        [this](const json& v, const std::string& ctx) { return bind(v, ctx); });
   }
 
   void add_component(Object& o, const json& desc, const std::string& context) {
@@ -221,8 +270,13 @@ class SceneFileReader {
       }
       FieldReader reader(
           value, context, [this](std::string_view path) { return scene_.find(path); },
-          [this](const json& v, const std::string& ctx) { return bind(v, ctx); });
-      field->assign(*p.component, reader);
+          [this](const json& v, const std::string& ctx) { return bind(v, ctx); }, field->range);
+      try {
+        field->assign(*p.component, reader);
+      } catch (const json::exception& e) {
+        // A shape of value the field's reader did not check for.
+        throw SceneLoadError(context + ": unexpected value (" + e.what() + ")");
+      }
     }
   }
 
@@ -238,6 +292,8 @@ class SceneFileReader {
     Component* component = nullptr;
     const OperationInfo* info = nullptr;
     if (v.contains("component")) {
+      if (!v["component"].is_string())
+        throw SceneLoadError(context + ": \"component\" expects a component type name such as \"Button\"");
       const std::string type = v["component"].get<std::string>();
       component = target->get_component(type);
       if (component == nullptr)
@@ -264,10 +320,14 @@ class SceneFileReader {
     } else if (kind == "int") {
       if (!arg.is_number_integer())
         throw SceneLoadError(context + ": operation '" + op + "' needs a whole-number \"arg\"");
-      binding.arg = arg.get<int>();
+      int value = 0;
+      value_reader(arg, context, "arg").read(value);
+      binding.arg = value;
     } else if (kind == "float") {
       if (!arg.is_number()) throw SceneLoadError(context + ": operation '" + op + "' needs a number \"arg\"");
-      binding.arg = arg.get<float>();
+      float value = 0;
+      value_reader(arg, context, "arg").read(value);
+      binding.arg = value;
     } else if (kind == "string") {
       if (!arg.is_string()) throw SceneLoadError(context + ": operation '" + op + "' needs a text \"arg\"");
       binding.arg = arg.get<std::string>();
@@ -290,16 +350,18 @@ class SceneFileReader {
 
 }  // namespace detail
 
-std::unique_ptr<Scene> Engine::read_scene_file(const std::filesystem::path& file, std::string name, int list_index) {
-  std::ifstream in(file);
-  if (!in)
-    throw SceneLoadError(file.string() + ": cannot open the scene file; check that it exists under assets/scenes");
-  json doc;
+nlohmann::json read_scene_json(const std::filesystem::path& file, std::string_view missing) {
+  const std::string text = detail::read_text(file, missing);
+  detail::check_limits(text, file.string());
   try {
-    doc = json::parse(in);
-  } catch (const json::parse_error& e) {
+    return json::parse(text);
+  } catch (const json::exception& e) {
     throw SceneLoadError(file.string() + ": not valid JSON: " + e.what());
   }
+}
+
+std::unique_ptr<Scene> Engine::read_scene_file(const std::filesystem::path& file, std::string name, int list_index) {
+  const json doc = read_scene_json(file, "cannot open the scene file; check that it exists under assets/scenes");
   auto scene = std::make_unique<Scene>(*this, std::move(name), list_index);
   detail::SceneFileReader(*this, *scene, file).read(doc);
   return scene;

@@ -1,13 +1,20 @@
 #include "engine/core/type_registry.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace engine {
 
 FieldReader::FieldReader(const nlohmann::json& value, std::string context,
                          std::function<Object*(std::string_view)> resolve,
-                         std::function<OperationBinding(const nlohmann::json&, const std::string&)> bind)
-    : value_(value), context_(std::move(context)), resolve_(std::move(resolve)), bind_(std::move(bind)) {}
+                         std::function<OperationBinding(const nlohmann::json&, const std::string&)> bind,
+                         std::optional<NumberRange> range)
+    : value_(value),
+      context_(std::move(context)),
+      resolve_(std::move(resolve)),
+      bind_(std::move(bind)),
+      range_(range) {}
 
 void FieldReader::fail(const std::string& message) const { throw SceneLoadError(context_ + ": " + message); }
 
@@ -24,20 +31,42 @@ void FieldReader::read(bool& out) const {
   out = value_.get<bool>();
 }
 
+namespace {
+std::string format_limit(double v) {
+  std::ostringstream s;
+  s << v;
+  return s.str();
+}
+}  // namespace
+
+float FieldReader::number(const nlohmann::json& item) const {
+  if (!item.is_number()) fail("expects a number");
+  const double v = item.get<double>();
+  const NumberRange range = range_.value_or(NumberRange{-kSceneNumberLimit, kSceneNumberLimit});
+  if (!std::isfinite(v) || v < range.min || v > range.max)
+    fail("expects a number from " + format_limit(range.min) + " to " + format_limit(range.max));
+  return static_cast<float>(v);
+}
+
+Vec2 FieldReader::point(const nlohmann::json& item, const std::string& expected) const {
+  if (!item.is_array() || item.size() != 2 || !item[0].is_number() || !item[1].is_number()) fail("expects " + expected);
+  return {number(item[0]), number(item[1])};
+}
+
 void FieldReader::read(int& out) const {
   if (!value_.is_number_integer()) fail("expects a whole number");
-  const auto v = value_.get<long long>();
+  const auto v =
+      value_.is_number_unsigned() && value_.get<unsigned long long>() > INT64_MAX ? INT64_MAX : value_.get<long long>();
   if (v < INT32_MIN || v > INT32_MAX) fail("number is out of the 32-bit range");
+  if (range_ && (v < range_->min || v > range_->max))
+    fail("expects a whole number from " + format_limit(range_->min) + " to " + format_limit(range_->max));
   out = static_cast<int>(v);
 }
 
-void FieldReader::read(float& out) const {
-  if (!value_.is_number()) fail("expects a number");
-  out = value_.get<float>();
-}
+void FieldReader::read(float& out) const { out = number(value_); }
 
 void FieldReader::read(double& out) const {
-  if (!value_.is_number()) fail("expects a number");
+  number(value_);
   out = value_.get<double>();
 }
 
@@ -60,24 +89,17 @@ void FieldReader::read(std::vector<int>& out) const {
   out.clear();
   for (const auto& item : value_) {
     if (!item.is_number_integer()) fail("expects a list of whole numbers");
-    out.push_back(item.get<int>());
+    FieldReader(item, context_, resolve_, bind_, range_).read(out.emplace_back());
   }
 }
 
 void FieldReader::read(std::vector<float>& out) const {
   if (!value_.is_array()) fail("expects a list of numbers");
   out.clear();
-  for (const auto& item : value_) {
-    if (!item.is_number()) fail("expects a list of numbers");
-    out.push_back(item.get<float>());
-  }
+  for (const auto& item : value_) out.push_back(number(item));
 }
 
-void FieldReader::read(Vec2& out) const {
-  if (!value_.is_array() || value_.size() != 2 || !value_[0].is_number() || !value_[1].is_number())
-    fail("expects [x, y]");
-  out = {value_[0].get<float>(), value_[1].get<float>()};
-}
+void FieldReader::read(Vec2& out) const { out = point(value_); }
 
 namespace {
 int hex_digit(char c) {
@@ -106,9 +128,10 @@ void FieldReader::read(Color& out) const {
   if (value_.is_array() && (value_.size() == 3 || value_.size() == 4)) {
     std::uint8_t parts[4] = {0, 0, 0, 255};
     for (std::size_t i = 0; i < value_.size(); ++i) {
-      if (!value_[i].is_number_integer() || value_[i].get<int>() < 0 || value_[i].get<int>() > 255)
+      const auto& part = value_[i];
+      if (!part.is_number_integer() || part.get<double>() < 0 || part.get<double>() > 255)
         fail("expects colour parts from 0 to 255");
-      parts[i] = static_cast<std::uint8_t>(value_[i].get<int>());
+      parts[i] = static_cast<std::uint8_t>(part.get<int>());
     }
     out = {parts[0], parts[1], parts[2], parts[3]};
     return;

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -37,6 +38,16 @@ class SceneLoadError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Every number in a scene file is finite and no larger than this: positions
+// of the town, sizes in pixels and delays in seconds all stay far below it.
+constexpr double kSceneNumberLimit = 1e6;
+
+// The values a numeric field accepts, ends included.
+struct NumberRange {
+  double min;
+  double max;
+};
+
 // A call of an operation bound in a scene file: a button's press, a toggle.
 //   "onClick": {"target": "Canvas/Manager", "component": "GameManager",
 //               "operation": "Selectlevel", "arg": 3}
@@ -54,7 +65,8 @@ struct OperationBinding {
 class FieldReader {
  public:
   FieldReader(const nlohmann::json& value, std::string context, std::function<Object*(std::string_view)> resolve,
-              std::function<OperationBinding(const nlohmann::json&, const std::string&)> bind);
+              std::function<OperationBinding(const nlohmann::json&, const std::string&)> bind,
+              std::optional<NumberRange> range = std::nullopt);
 
   void read(bool& out) const;
   void read(int& out) const;
@@ -84,6 +96,9 @@ class FieldReader {
 
   // For engine modules with structured fields (keyframes, waypoints, shapes).
   const nlohmann::json& json() const { return value_; }
+  // One number or [x, y] point inside such a field, checked like any other.
+  float number(const nlohmann::json& item) const;
+  Vec2 point(const nlohmann::json& item, const std::string& expected = "[x, y]") const;
   // Throws SceneLoadError with the context and the message.
   [[noreturn]] void fail(const std::string& message) const;
   std::string field_name() const;
@@ -104,6 +119,7 @@ class FieldReader {
   std::string context_;
   std::function<Object*(std::string_view)> resolve_;
   std::function<OperationBinding(const nlohmann::json&, const std::string&)> bind_;
+  std::optional<NumberRange> range_;
 };
 
 using OperationArg = std::variant<std::monostate, int, float, std::string, Object*>;
@@ -114,6 +130,8 @@ struct FieldInfo {
   // Names a reference field before the scene fills it, so a fault about a
   // reference the scene left out still names the field.
   std::function<void(Component&)> name_reference;
+  // Numeric fields with a narrower range than any scene number.
+  std::optional<NumberRange> range;
 };
 
 template <class M>
@@ -147,7 +165,7 @@ class TypeBuilder {
 
   template <class M>
   TypeBuilder& field(std::string name, M T::*member) {
-    FieldInfo info{name, [member](Component& c, const FieldReader& r) { r.read(static_cast<T&>(c).*member); }, {}};
+    FieldInfo info{name, [member](Component& c, const FieldReader& r) { r.read(static_cast<T&>(c).*member); }, {}, {}};
     if constexpr (IsSceneReference<M>::value) {
       info.name_reference = [member, name](Component& c) {
         auto& ref = static_cast<T&>(c).*member;
@@ -157,11 +175,19 @@ class TypeBuilder {
     info_.fields.push_back(std::move(info));
     return *this;
   }
+  // A numeric field (or [x, y]) whose values must lie in range.
+  template <class M>
+  TypeBuilder& field(std::string name, M T::*member, NumberRange range) {
+    field(std::move(name), member);
+    info_.fields.back().range = range;
+    return *this;
+  }
   // A field read by the type itself, for values that are not plain members.
   TypeBuilder& field(std::string name, std::function<void(T&, const FieldReader&)> reader) {
     info_.fields.push_back(
         {std::move(name),
          [reader = std::move(reader)](Component& c, const FieldReader& r) { reader(static_cast<T&>(c), r); },
+         {},
          {}});
     return *this;
   }

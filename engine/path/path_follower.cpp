@@ -17,11 +17,8 @@ void PathFollower::describe(TypeRegistry& types) {
                const nlohmann::json& value = r.json();
                if (!value.is_array()) r.fail("waypoints expects a list of [x, y] world positions");
                follower.waypoints_.clear();
-               for (const auto& point : value) {
-                 if (!point.is_array() || point.size() != 2 || !point[0].is_number() || !point[1].is_number())
-                   r.fail("each waypoint must be [x, y] in metres");
-                 follower.waypoints_.push_back({point[0].get<float>(), point[1].get<float>()});
-               }
+               for (const auto& point : value)
+                 follower.waypoints_.push_back(r.point(point, "each waypoint as [x, y] in metres"));
                follower.next_ = 0;
              })
       .field("loop", &PathFollower::loop_)

@@ -19,11 +19,7 @@ void PolygonCollider::describe(TypeRegistry& types) {
     const nlohmann::json& value = r.json();
     if (!value.is_array()) r.fail("points expects a list of [x, y] corners");
     polygon.points.clear();
-    for (const auto& point : value) {
-      if (!point.is_array() || point.size() != 2 || !point[0].is_number() || !point[1].is_number())
-        r.fail("each corner in points must be [x, y] in metres");
-      polygon.points.push_back({point[0].get<float>(), point[1].get<float>()});
-    }
+    for (const auto& point : value) polygon.points.push_back(r.point(point, "each corner as [x, y] in metres"));
     if (const std::string fault = collider_polygon_fault(polygon.points); !fault.empty()) r.fail(fault);
   });
   describe_common<PolygonCollider>(builder);

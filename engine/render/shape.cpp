@@ -29,11 +29,7 @@ std::vector<Vec2> read_points(const FieldReader& r) {
   const auto& v = r.json();
   if (!v.is_array()) r.fail("expects a list of points [[x, y], ...]");
   std::vector<Vec2> points;
-  for (const auto& p : v) {
-    if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
-      r.fail("expects a list of points [[x, y], ...]");
-    points.push_back({p[0].get<float>(), p[1].get<float>()});
-  }
+  for (const auto& p : v) points.push_back(r.point(p, "a list of points [[x, y], ...]"));
   return points;
 }
 

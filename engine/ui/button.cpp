@@ -34,7 +34,7 @@ void Button::describe(TypeRegistry& types) {
       .field("group", &Button::group)
       .field("text", &Button::text)
       .field("textColor", &Button::text_color)
-      .field("fontSize", &Button::font_size);
+      .field("fontSize", &Button::font_size, kFontSizes);
 }
 
 }  // namespace engine

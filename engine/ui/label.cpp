@@ -32,7 +32,7 @@ void Label::describe(TypeRegistry& types) {
   describe_base(type);
   type.field("text",
              std::function<void(Label&, const FieldReader&)>([](Label& l, const FieldReader& r) { r.read(l.text_); }))
-      .field("fontSize", &Label::font_size)
+      .field("fontSize", &Label::font_size, kFontSizes)
       .field("align", std::function<void(Label&, const FieldReader&)>(
                           [](Label& l, const FieldReader& r) { l.align = read_text_align(r); }))
       .field("font", std::function<void(Label&, const FieldReader&)>(

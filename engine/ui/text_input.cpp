@@ -67,7 +67,7 @@ void TextInput::describe(TypeRegistry& types) {
                if (t.max_length < 0) r.fail("expects 0 (no limit) or a positive number of characters");
              }))
       .field("onEndEdit", &TextInput::on_end_edit)
-      .field("fontSize", &TextInput::font_size)
+      .field("fontSize", &TextInput::font_size, kFontSizes)
       .field("textColor", &TextInput::text_color);
 }
 

@@ -12,6 +12,9 @@
 
 namespace engine {
 
+// Text sizes in reference pixels: from the smallest legible to a full-screen title.
+constexpr NumberRange kFontSizes{1, 400};
+
 struct ScreenRect {
   float x = 0, y = 0, w = 0, h = 0;  // pixels, top-left origin
   bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/storage/settings_store.h"
 #include "game/foundation/SavedKeys.h"
+#include "game/foundation/SceneNames.h"
 
 namespace game {
 
@@ -14,12 +15,12 @@ void SplashScreen::on_start() {
 engine::Sequence SplashScreen::loadingdelay() {
   co_await engine::wait_seconds(6.0);
   if (engine().settings().get_int(keys::firsttime) != 0) {
-    engine().load_scene("MainMenu");
+    engine().load_scene(scenes::MainMenu);
     co_return;
   }
   // The first run is marked before the profile screen is even asked for.
   engine().settings().set_int(keys::firsttime, 1);
-  engine().load_scene("UserProfile");
+  engine().load_scene(scenes::UserProfile);
 }
 
 void SplashScreen::describe(engine::TypeRegistry& types) { types.add<SplashScreen>("SplashScreen"); }

@@ -1,5 +1,7 @@
 #include "game/gameplay/GameManager.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "engine/audio/audio_player.h"
@@ -12,6 +14,7 @@
 #include "engine/ui/label.h"
 #include "game/ads/AdsManager.h"
 #include "game/foundation/SavedKeys.h"
+#include "game/foundation/SceneNames.h"
 #include "game/foundation/SoundSwitch.h"
 #include "game/frontend/Garage.h"
 #include "game/frontend/LevelSelection.h"
@@ -46,7 +49,9 @@ void GameManager::complete() {
   outcome_decided_ = true;
   log_outcome("complete");
   auto& settings = engine().settings();
-  settings.set_int(keys::TotalCash, settings.get_int(keys::TotalCash) + 500);
+  // A balance near the 32-bit limit stays at the limit instead of wrapping negative.
+  const std::int64_t cash = std::int64_t{settings.get_int(keys::TotalCash)} + 500;
+  settings.set_int(keys::TotalCash, static_cast<std::int32_t>(std::min<std::int64_t>(cash, INT32_MAX)));
   settings.set_int(keys::level(LevelSelection::levelno), 1);
   start_sequence(fireworks());
 }
@@ -121,12 +126,12 @@ void GameManager::Next() {
     return;
   }
   // After the last level: back to the menu; the index stays on that level.
-  engine().load_scene("MainMenu");
+  engine().load_scene(scenes::MainMenu);
   hide_banners();
 }
 
 void GameManager::Home() {
-  engine().load_scene("MainMenu");
+  engine().load_scene(scenes::MainMenu);
   hide_banners();
 }
 

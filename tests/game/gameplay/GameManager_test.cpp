@@ -87,6 +87,12 @@ TEST_F(MissionScene, CompletePaysAndShowsTheCompletePanelTwentySixSecondsLater) 
   EXPECT_EQ(engine_->time_scale(), 1.0);
 }
 
+TEST_F(MissionScene, CompleteNearTheLimitLeavesTheBalanceAtTheLimit) {
+  start(4, INT32_MAX - 100);
+  call_manager("complete");
+  EXPECT_EQ(coins(), INT32_MAX);
+}
+
 // One outcome per attempt: once the level is complete or failed, a later
 // complete or fail in the same attempt does nothing.
 TEST_F(MissionScene, CompleteAfterCompleteOrFailDoesNothing) {

@@ -1,0 +1,15 @@
+#pragma once
+// Reading the JSON of a scene file or the scene list, with the limits that
+// keep a damaged file from exhausting the stack or memory.
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+namespace engine {
+
+// Throws SceneLoadError naming the file; `missing` says what to do when the
+// file is not there.
+nlohmann::json read_scene_json(const std::filesystem::path& file, std::string_view missing);
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+// The executable on damaged scene files: every damage ends the run at start
+// with exit 3 and a message naming the file and what to fix, never a crash or
+// a hang.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/run_game.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::fresh_folder;
+using testing_support::run_game;
+
+// A copy of the game's assets whose file `scene` (under scenes/) is `text`.
+fs::path assets_with(const fs::path& dir, const std::string& scene, const std::string& text) {
+  const fs::path assets = dir / "assets";
+  const fs::path source = BUSLINE_ASSETS_DIR;
+  fs::create_directories(assets);
+  for (const auto& entry : fs::directory_iterator(source))
+    if (entry.path().filename() != "scenes")
+      fs::create_directory_symlink(entry.path(), assets / entry.path().filename());
+  fs::copy(source / "scenes", assets / "scenes");
+  std::ofstream(assets / "scenes" / scene, std::ios::trunc) << text;
+  return assets;
+}
+
+std::string one_object(const std::string& fields) { return R"({"objects": [{"name": "A", )" + fields + "}]}"; }
+
+std::string nested(int depth) {
+  std::string text = R"({"objects": [)";
+  for (int i = 0; i < depth; ++i) text += R"({"name": "N", "children": [)";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return text + "]}";
+}
+
+struct Damage {
+  const char* what;
+  const char* scene;
+  std::string text;
+  const char* message;  // part of what the run prints
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.what; }
+
+class BadSceneFile : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(BadSceneFile, EndsTheRunWithExitThreeNamingTheFileAndTheFault) {
+  const Damage& damage = GetParam();
+  const auto dir = fresh_folder("bad-scene");
+  const auto assets = assets_with(dir, damage.scene, damage.text);
+  const auto run =
+      run_game({"--headless", "--run-for", "7", "--assets", assets.string(), "--data-dir", (dir / "data").string()});
+  EXPECT_EQ(run.exit_code, 3) << damage.what << ": " << run.err;
+  EXPECT_NE(run.err.find(damage.scene), std::string::npos) << damage.what << ": " << run.err;
+  EXPECT_NE(run.err.find(damage.message), std::string::npos) << damage.what << ": " << run.err;
+  EXPECT_LT(run.err.size(), 2000u) << damage.what << ": the message stays short";
+  fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Startup, BadSceneFile,
+    ::testing::Values(
+        Damage{"binding component not a text", "Splash.json",
+               one_object(R"("components": [{"type": "Button", "onClick": {"target": "A", "operation": "X", )"
+                          R"("component": 5}}])"),
+               "object 'A': component 'Button': field 'onClick': \"component\" expects a component type name"},
+        Damage{"children 30000 deep", "Splash.json", nested(30000), "nested deeper than 64 levels"},
+        Damage{"position 1e308", "Splash.json", one_object(R"("position": [1e308, 0])"),
+               "object 'A': 'position': expects a number from -1e+06 to 1e+06"},
+        Damage{"rotation past the largest number", "Splash.json", one_object(R"("rotation": 1e400)"), "not valid JSON"},
+        Damage{"scale a text", "Splash.json", one_object(R"("scale": ["big", 1])"),
+               "object 'A': 'scale': expects [x, y]"},
+        Damage{"font size 1e308", "Splash.json",
+               one_object(R"("components": [{"type": "Label", "text": "x", "fontSize": 1e308}])"),
+               "component 'Label': field 'fontSize': expects a number from 1 to 400"},
+        Damage{"shape point 1e300", "Splash.json",
+               one_object(R"("components": [{"type": "Shape", "shape": "polygon", "points": [[0, 0], [1e300, 0], )"
+                          R"([0, 1]]}])"),
+               "field 'points': expects a number from -1e+06 to 1e+06"},
+        Damage{"tag of 10 MB", "Splash.json", one_object("\"tag\": \"" + std::string(10'000'000, 'x') + "\""),
+               "line 1: a text is longer than 10000 bytes"},
+        Damage{"scene list without the main menu", "scenes.json",
+               R"({"scenes": ["Splash", "UserProfile", "Garage", "LevelSelection", "GameManager"]})",
+               "the game loads the scene 'MainMenu' by name, but the scene list lacks it"},
+        Damage{"scene list not starting with the splash", "scenes.json",
+               R"({"scenes": ["MainMenu", "Splash", "UserProfile", "Garage", "LevelSelection", "GameManager"]})",
+               "put the splash scene 'Splash' first"}),
+    [](const ::testing::TestParamInfo<Damage>& info) {
+      std::string name;
+      for (const char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+}  // namespace
