@@ -31,6 +31,7 @@ namespace app {
 namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
+constexpr double kHiddenFrame = 0.1;
 
 bool time_is_up(const engine::Engine& engine, const AppOptions& options) {
   return options.run_for && engine.time().unscaled_time + kHeadlessFrame > *options.run_for + 1e-9;
@@ -64,7 +65,9 @@ void run_windowed(engine::Engine& engine, engine::Window& window, const AppOptio
     if (engine.quit_requested()) break;
     engine.step_frame(dt);
     if (options.run_for && engine.time().unscaled_time >= *options.run_for) break;
-    window.pace(shortest_frame);
+    // A hidden window draws nothing: ten frames a second keep the ad and
+    // consent services' work going while the process mostly sleeps.
+    window.pace(window.showing() ? shortest_frame : kHiddenFrame);
     dt = window.elapsed_seconds();
   }
 }

@@ -12,7 +12,11 @@
 #include "game/frontend/MainMenu.h"
 #include "game/frontend/SplashScreen.h"
 #include "game/frontend/User_Profile.h"
+#include "game/gameplay/AutoPause.h"
+#include "game/gameplay/CoinBalance.h"
+#include "game/gameplay/DoorSign.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/HitHearts.h"
 #include "game/gameplay/Player.h"
 
 namespace game {
@@ -32,6 +36,10 @@ void register_game_types(engine::TypeRegistry& types) {
   CrashlyticsInit::describe(types);
   GameManager::describe(types);
   Player::describe(types);
+  HitHearts::describe(types);
+  DoorSign::describe(types);
+  CoinBalance::describe(types);
+  AutoPause::describe(types);
 }
 
 }  // namespace game

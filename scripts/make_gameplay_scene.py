@@ -561,6 +561,7 @@ def bus(index, b, player_fields):
         {"type": "BoxCollider", "size": [b["length"], b["width"]]},
         vehicle_controller(b),
         dict({"type": "Player"}, **player_fields),
+        hit_hearts(),
     ], children=[obj("Look", children=bus_look(b)), mirror])
 
 
@@ -904,6 +905,20 @@ LEVEL_CONTENT = [level1_content, level2_content, level3_content, level4_content,
                  level7_content, level8_content, level9_content, level10_content]
 
 
+GOAL_WIDTH = 470
+
+
+def goal_box(layout):
+    """The level's title and goal under the level number, clear of the
+    passengers strip; the text box is as tall as its wrapped lines."""
+    tall = text_lines(layout["goal"], 17, GOAL_WIDTH - 24) * 22
+    return obj("Goal", comps=[panel("topLeft", (16, 112), (GOAL_WIDTH, 40 + tall), "#00000088")], children=[
+        obj("Title", comps=[label(layout["title"], "topLeft", (12, 4), (GOAL_WIDTH - 24, 28), 22, "#ffd21f", "left")]),
+        obj("Text", comps=[label(layout["goal"], "topLeft", (12, 34), (GOAL_WIDTH - 24, tall), 17, "#ffffff",
+                                 "left")]),
+    ])
+
+
 def level_root(n, layout):
     route = layout["route"]
     length = route_length(route)
@@ -914,10 +929,7 @@ def level_root(n, layout):
         obj("Start", start_pos, rot=start_heading, id=f"start{n}"),
         obj("Route", comps=[{"type": "AutopilotRoute", "waypoints": [list(p) for p in route],
                              "speed": AUTOPILOT_SPEED}]),
-        obj("Goal", comps=[panel("topLeft", (16, 96), (560, 64), "#00000088")], children=[
-            obj("Title", comps=[label(layout["title"], "topLeft", (12, 4), (536, 28), 22, "#ffd21f", "left")]),
-            obj("Text", comps=[label(layout["goal"], "topLeft", (12, 32), (536, 28), 17, "#ffffff", "left")]),
-        ]),
+        goal_box(layout),
         obj("Volumes", children=[volume(tag, route, s, i) for i, (tag, s) in enumerate(layout["volumes"])]),
         obj("Arrows", children=[arrow(i, route, s) for i, s in layout["arrows"]]),
         obj("Hazards", children=[hazard(k, route, s, off, i) for i, (k, s, off) in enumerate(layout["hazards"])]),
@@ -931,23 +943,54 @@ def level_root(n, layout):
 # settings, the ad-loading overlay and the fireworks.
 # ---------------------------------------------------------------------------
 
-DIALOG = "#14213dee"
+DIALOG = "#14213d"
 DIALOG_EDGE = "#fca311"
 GREEN, BLUE, GREY, RED = "#2e7d32", "#1565c0", "#546e7a", "#c62828"
 
 
-def dialog(name, id, title, lines, buttons, active=False, size=(700, 320), offset=(0, 0), extra=()):
-    w, h = size
-    kids = [obj("Title", comps=[label(title, "top", (0, 18), (w - 40, 44), 34, "#fca311")])]
+# Dialogs sit at the bottom of the screen between the pedals and the wheel,
+# below the bus: the driving camera keeps a stopped bus at the centre, and
+# every panel shows with the bus stopped or stopping.
+DIALOG_SIZE = (700, 290)
+DIALOG_LINE_FONT = 20
+# DejaVu Sans is about this wide per character, as a share of its size; the
+# line boxes are sized from it so wrapped lines never run into the next.
+CHAR_WIDTH = 0.56
+
+
+def text_lines(text, font, width):
+    return max(1, math.ceil(len(text) * font * CHAR_WIDTH / width))
+
+
+def dialog(name, id, title, lines, buttons, active=False, extra_lines=(), offset=(0, 0), extra=()):
+    """extra_lines: (object name, components) lines after the text lines, such
+    as a live balance; buttons: (text, binding, colour, hides[, shows[, name,
+    id, active]]); offset: from the dialog's place at the bottom; extra: more
+    components on the dialog itself."""
+    w, h = DIALOG_SIZE
+    kids = [obj("Title", comps=[label(title, "top", (0, 12), (w - 40, 40), 30, "#fca311")])]
+    y = 58
     for i, line in enumerate(lines):
-        kids.append(obj(f"Line{i + 1}", comps=[label(line, "top", (0, 76 + i * 34), (w - 40, 32), 22)]))
-    span = 240
+        tall = text_lines(line, DIALOG_LINE_FONT, w - 40) * round(DIALOG_LINE_FONT * 1.25)
+        kids.append(obj(f"Line{i + 1}", comps=[label(line, "top", (0, y), (w - 40, tall), DIALOG_LINE_FONT)]))
+        y += tall + 4
+    for extra_name, extra_comps in extra_lines:
+        kids.append(obj(extra_name, comps=[label("", "top", (0, y), (w - 40, 26), DIALOG_LINE_FONT, "#ffd21f"),
+                                           *extra_comps]))
+        y += 30
+    assert y <= h - 84, (name, "text runs into the buttons", y)
+    span = 226
     first = -(len(buttons) - 1) * span / 2
-    for i, (text, on_click, color, hides) in enumerate(buttons):
-        kids.append(control(text.title().replace(" ", ""), text, on_click, "bottom", (first + i * span, -24),
-                            (220, 60), color, hides=hides or ()))
+    for i, (text, on_click, color, hides, *more) in enumerate(buttons):
+        shows = more[0] if more else ()
+        child = more[1] if len(more) > 1 else text.title().replace(" ", "")
+        cid = more[2] if len(more) > 2 else None
+        shown = more[3] if len(more) > 3 else True
+        kids.append(control(child, text, on_click, "bottom", (first + i * span, -20), (210, 60), color,
+                            hides=hides or (), shows=shows or (), id=cid, active=shown))
     return obj(name, id=id, active=active,
-               comps=[panel("centre", offset, size, DIALOG, DIALOG_EDGE, blocks=True), *extra], children=kids)
+               comps=[panel("bottom", (offset[0], offset[1] - 16), DIALOG_SIZE, DIALOG, DIALOG_EDGE, blocks=True),
+                      *extra], children=kids)
 
 
 DRIVE_HINT = "Drive with the arrow keys, or the on-screen controls."
@@ -990,26 +1033,33 @@ def instruction_panels():
     return out
 
 
+# Paying is the only way on while the balance holds 200 coins; passing
+# without paying is offered only on the short-of-coins panel. Each PAY button
+# first puts away its panel (so a refusal never stacks the two panels) and
+# picks the pass of its own kind on the short-of-coins panel: the fuel point
+# passes with Continuel3, the tolls and the bridge with Continue.
 PAYMENTS = [
     ("FuelPanel", "Fuel station", ["The tank is nearly empty.", "A full tank costs 200 coins."],
-     "paymoney", "Continuel3", "NO THANKS"),
-    ("TollPanel", "Toll gate", ["The toll on Avenue C is 200 coins."], "coml5", "Continue", "DRIVE ON"),
+     "paymoney", "shortfuel"),
+    ("TollPanel", "Toll gate", ["The toll on Avenue C is 200 coins."], "coml5", "shortpass"),
     ("BridgePanel", "Drawbridge", ["The bridge keeper asks 200 coins.",
-                                   "The bridge shuts once the cargo ship has passed."], "coml8", "Continue",
-     "DRIVE ON"),
-    ("EastTollPanel", "East toll", ["The toll at the river is 200 coins."], "coml10", "Continue", "DRIVE ON"),
+                                   "The bridge shuts once the cargo ship has passed."], "coml8", "shortpass"),
+    ("EastTollPanel", "East toll", ["The toll at the river is 200 coins."], "coml10", "shortpass"),
 ]
+SHORT_PASSES = [("DriveOn", "shortpass", "Continue", True), ("DriveOnUnfuelled", "shortfuel", "Continuel3", False)]
 
 
 def payment_panels():
     out = []
-    for i, (name, title, lines, pay, skip_op, skip_text) in enumerate(PAYMENTS):
+    for i, (name, title, lines, pay, pass_id) in enumerate(PAYMENTS):
+        other = [p_id for _, p_id, _, _ in SHORT_PASSES if p_id != pass_id]
         out.append(dialog(name, f"pay{i}", title, lines, [
-            ("PAY 200", bus_script(pay), GREEN, None),
-            (skip_text, bus_script(skip_op), BLUE, None)]))
+            ("PAY 200", bus_script(pay), GREEN, [f"pay{i}", *other], [pass_id])]))
     out.append(dialog("ShortOfCoins", "short", "Not enough coins",
                       ["You need 200 coins: every finished level pays 500.",
-                       "You can drive on without paying."], [("OK", None, GREEN, ["short"])], size=(640, 260)))
+                       "Drive on without paying this time."],
+                      [("DRIVE ON", bus_script(op), BLUE, ["short"], (), child, pid, shown)
+                       for child, pid, op, shown in SHORT_PASSES]))
     return out
 
 
@@ -1023,7 +1073,8 @@ def outcome_panels():
         dialog("FailedPanel", "failedpanel", "Level failed", ["The bus took three hits.", "Try again?"], [
             ("RESTART", gm("restart"), GREEN, None), ("HOME", gm("Home"), GREY, None)]),
         dialog("CompletePanel", "completepanel", "Level complete!", ["Well driven: +500 coins.",
-                                                                      "The next level is unlocked."], [
+                                                                      "The next level is unlocked."],
+               extra_lines=[("Balance", [{"type": "CoinBalance", "format": "Your balance: {} coins"}])], buttons=[
             ("NEXT", gm("Next"), GREEN, None), ("RESTART", gm("restart"), BLUE, None),
             ("HOME", gm("Home"), GREY, None)]),
     ]
@@ -1045,10 +1096,19 @@ def settings_panel():
                comps=[panel("centre", (0, 0), (760, 440), DIALOG, DIALOG_EDGE, blocks=True)], children=kids)
 
 
-def hearts(name, id, full, active):
-    return obj(name, id=id, active=active, comps=[panel("top", (0, 12), (156, 48), "#00000066")], children=[
-        obj(f"Heart{i}", comps=[picture("left", (10 + i * 48, 0), (40, 36), "#e53935" if i < full else "#5f5f5f")])
+HEART_RED, HEART_GREY = "#e53935", "#5f5f5f"
+
+
+def hearts():
+    """Three hearts that each bus's HitHearts greys one by one. The three
+    health bars the mission script switches are markers with nothing drawn."""
+    return obj("Hearts", comps=[panel("top", (0, 12), (156, 48), "#00000066")], children=[
+        obj(f"Heart{i}", id=f"heart{i}", comps=[picture("left", (10 + i * 48, 0), (40, 36), HEART_RED)])
         for i in range(3)])
+
+
+def hit_hearts():
+    return {"type": "HitHearts", "hearts": refs("heart", range(3)), "full": HEART_RED, "empty": HEART_GREY}
 
 
 # Seats in the passengers strip: one slot per figure; figures of different
@@ -1062,8 +1122,10 @@ def passengers_strip():
         picture("left", (100 + slot * 24, 0), (18, 26), SHIRTS[n % len(SHIRTS)])]) for n, slot in sorted(SEATS.items())]
     return obj("Passengers", comps=[panel("top", (0, 66), (560, 40), "#00000066")], children=[
         obj("Caption", comps=[label("ABOARD", "left", (8, 0), (100, 30), 18, "#ffd21f", "left")]),
-        obj("DoorOpen", comps=[panel("right", (-6, 0), (118, 28), "#5d4037")], children=[
-            obj("Text", comps=[label("DOOR OPEN", size=(110, 24), font=14, color="#ffb74d")])]),
+        obj("Door", comps=[panel("right", (-6, 0), (118, 28), "#1b5e20"), {
+            "type": "DoorSign", "closedMarker": Ref("busdoor"), "frontDoor": Ref("busfdoor"), "openWhile": [Ref("cubecam")],
+            "text": Ref("doortext"), "openColor": "#5d4037", "closedColor": "#1b5e20"}], children=[
+            obj("Text", id="doortext", comps=[label("DOOR CLOSED", size=(110, 24), font=14, color="#ffffff")])]),
         *seats,
     ])
 
@@ -1072,9 +1134,10 @@ def hud():
     return obj("HUD", children=[
         obj("LevelCaption", comps=[label("LEVEL", "topLeft", (16, 10), (120, 24), 18, "#ffd21f", "left")]),
         obj("LevelNumber", id="levelno", comps=[label("1", "topLeft", (16, 32), (120, 52), 44, align="left")]),
-        hearts("Health3", "healthbar1", 3, True),
-        hearts("Health2", "healthbar2", 2, False),
-        hearts("Health1", "healthbar3", 1, False),
+        hearts(),
+        obj("Health3", id="healthbar1"),
+        obj("Health2", id="healthbar2", active=False),
+        obj("Health1", id="healthbar3", active=False),
         obj("Coins", comps=[panel("topRight", (-164, 12), (170, 56), "#00000066")], children=[
             obj("Coin", comps=[picture("left", (10, 0), (34, 34), "#ffc107")]),
             obj("Cash", id="cash", comps=[label("0", "left", (52, 0), (110, 40), 30, align="left")]),
@@ -1132,10 +1195,10 @@ def canvas():
             comps=[button("SKIP >>", bus_script("skips"), "topRight", (-16, 80), (140, 48), GREY, font=20)]),
         control("StartButton", "START", bus_script("startb"), "bottom", (0, -90), (260, 80), GREEN, font=36,
                 hides=["startbutton"], id="startbutton", active=False),
-        obj("Star", id="star", active=False, comps=[panel("centre", (0, -40), (260, 140), "#ffd21fdd", "#ff6f00")],
-            children=[obj("Go", comps=[label("GO!", size=(240, 120), font=80, color="#bf360c")])]),
-        obj("Refuelling", id="feul", active=False, comps=[panel("top", (0, 120), (560, 70), "#c62828dd")], children=[
-            obj("Text", comps=[label("Refuelling... the tank is filling up", size=(540, 60), font=26)])]),
+        obj("Star", id="star", active=False, comps=[panel("top", (0, 116), (200, 96), "#ffd21fdd", "#ff6f00")],
+            children=[obj("Go", comps=[label("GO!", size=(190, 90), font=60, color="#bf360c")])]),
+        obj("Refuelling", id="feul", active=False, comps=[panel("top", (0, 214), (540, 56), "#c62828dd")], children=[
+            obj("Text", comps=[label("Refuelling... the tank is filling up", size=(520, 50), font=24)])]),
         *instruction_panels(),
         *payment_panels(),
         fireworks(),
@@ -1177,7 +1240,8 @@ def player_fields():
 
 
 def game_manager():
-    return obj("GameManager", id="gamemanager", comps=[{
+    return obj("GameManager", id="gamemanager", comps=[
+        {"type": "AutoPause", "game": Ref("gamemanager"), "controls": Ref("UI")}, {
         "type": "GameManager",
         "Panel": [Ref("pausepanel"), Ref("failedpanel"), Ref("completepanel")],
         "Levels": refs("level", range(10)),
@@ -1198,8 +1262,8 @@ def game_manager():
 
 def scene():
     fields = player_fields()
-    door = obj("DoorClosed", id="busdoor", comps=[panel("right", (-6, 0), (118, 28), "#1b5e20")], children=[
-        obj("Text", comps=[label("DOOR CLOSED", size=(110, 24), font=14, color="#b9f6ca")])])
+    # The mission script's door-closed marker: the door sign reads it.
+    door = obj("DoorClosed", id="busdoor")
     roots = [
         town(),
         obj("Levels", children=[level_root(n, layout) for n, layout in enumerate(LEVELS)]),
@@ -1211,7 +1275,7 @@ def scene():
         game_manager(),
         canvas(),
     ]
-    # The door indicator sits in the passengers strip, over "DOOR OPEN".
+    # The door marker sits in the passengers strip, beside the door sign.
     strip = roots[-1]["children"][0]["children"][-1]
     strip["children"].insert(2, door)
     return {"objects": roots}

@@ -530,6 +530,7 @@ void Engine::set_in_background(bool in_background) {
   if (in_background_ == in_background) return;
   in_background_ = in_background;
   events_->write("app", {{"background", in_background}});
+  for (const auto& m : modules_) m->app_pause(*this, in_background);
   const std::vector<Component*> running = running_components();
   for (Component* c : running)
     if (c->awake_ && c->enabled_) guarded(*c, "on_app_pause", [c, in_background] { c->on_app_pause(in_background); });

@@ -73,6 +73,8 @@ class EngineModule {
   virtual void render(Engine&) {}
   virtual void scene_loaded(Engine&, Scene&) {}
   virtual void scene_unloading(Engine&, Scene&) {}
+  // The app went to the background (true) or came back, before components hear it.
+  virtual void app_pause(Engine&, bool /*to_background*/) {}
 };
 
 // A scene being loaded in the background for a loading screen.

@@ -119,6 +119,18 @@ void Input::forget(TextInput& input) {
   if (focused_ == &input) focused_ = nullptr;
 }
 
+void Input::release_all() {
+  keys_down_.clear();
+  for (const Touch& t : touches_)
+    if (t.to_overlay)
+      if (auto* overlay = engine_->module<Overlay>()) overlay->offer_release({-1.0f, -1.0f});
+  touches_.clear();
+}
+
+void Input::app_pause(Engine&, bool to_background) {
+  if (to_background) release_all();
+}
+
 void Input::late_update(Engine&) { keys_down_last_frame_ = keys_down_; }
 
 void Input::scene_unloading(Engine&, Scene&) {

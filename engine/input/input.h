@@ -61,9 +61,13 @@ class Input : public EngineModule {
   void focus(TextInput* input);
   // An input going away: drops its focus without ending the edit.
   void forget(TextInput& input);
+  // Every key and pointer let go at once, pressing nothing (the app went to
+  // the background: its key-up and finger-up events never come).
+  void release_all();
 
   // EngineModule
   void late_update(Engine& engine) override;
+  void app_pause(Engine& engine, bool to_background) override;
   void scene_unloading(Engine& engine, Scene& scene) override;
 
  private:

@@ -306,6 +306,8 @@ Vec2 Renderer::output_size() const { return impl_->size(); }
 
 void Renderer::render(Engine&) {
   if (!window_output()) return;
+  // Nobody sees a hidden or minimised window: nothing is drawn for it.
+  if ((SDL_GetWindowFlags(impl_->window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0) return;
   draw();
   SDL_RenderPresent(impl_->renderer);
 }

@@ -136,6 +136,10 @@ double Window::elapsed_seconds() {
   return std::clamp(seconds, 0.0, 0.25);
 }
 
+bool Window::showing() const {
+  return (SDL_GetWindowFlags(impl_->window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+}
+
 int Window::refresh_rate() const {
   SDL_DisplayMode mode;
   const int display = SDL_GetWindowDisplayIndex(impl_->window);

@@ -32,6 +32,8 @@ class Window {
   void poll_events(Engine& engine);
   // Real seconds since the previous call (the first call: since opening).
   double elapsed_seconds();
+  // False while the window is hidden or minimised.
+  bool showing() const;
   // The display's refresh rate in frames a second (60 when it does not say).
   int refresh_rate() const;
   // Sleeps off the rest of a frame that took less than min_seconds.
