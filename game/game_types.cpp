@@ -14,9 +14,11 @@
 #include "game/frontend/User_Profile.h"
 #include "game/gameplay/AutoPause.h"
 #include "game/gameplay/CoinBalance.h"
+#include "game/gameplay/CoinChime.h"
 #include "game/gameplay/DoorSign.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/HitHearts.h"
+#include "game/gameplay/OutcomeJingle.h"
 #include "game/gameplay/Player.h"
 
 namespace game {
@@ -40,6 +42,8 @@ void register_game_types(engine::TypeRegistry& types) {
   DoorSign::describe(types);
   CoinBalance::describe(types);
   AutoPause::describe(types);
+  CoinChime::describe(types);
+  OutcomeJingle::describe(types);
 }
 
 }  // namespace game

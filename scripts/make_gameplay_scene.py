@@ -166,9 +166,12 @@ def label(text, anchor="centre", offset=(0, 0), size=(400, 40), font=28, color="
             "fontSize": font, "color": color, "align": align}
 
 
+CLICK = "click.wav"  # every button clicks
+
+
 def button(text, on_click, anchor="centre", offset=(0, 0), size=(220, 64), color="#2e7d32", font=28):
     return {"type": "Button", "anchor": anchor, "offset": list(offset), "size": list(size), "color": color,
-            "text": text, "fontSize": font, "onClick": on_click}
+            "text": text, "fontSize": font, "onClick": on_click, "clickSound": CLICK}
 
 
 def control(name, text, on_click, anchor="centre", offset=(0, 0), size=(220, 64), color="#2e7d32", font=28,
@@ -562,6 +565,9 @@ def bus(index, b, player_fields):
         vehicle_controller(b),
         dict({"type": "Player"}, **player_fields),
         hit_hearts(),
+        {"type": "LoopingSound", "clip": "engine.wav", "volume": 0},
+        {"type": "VehicleSound", "engineSound": Ref(f"bus{index}"), "horn": "horn.wav", "idlePitch": 0.7,
+         "topPitch": 1.9, "idleVolume": 0.2, "topVolume": 0.55},
     ], children=[obj("Look", children=bus_look(b)), mirror])
 
 
@@ -1108,7 +1114,8 @@ def hearts():
 
 
 def hit_hearts():
-    return {"type": "HitHearts", "hearts": refs("heart", range(3)), "full": HEART_RED, "empty": HEART_GREY}
+    return {"type": "HitHearts", "hearts": refs("heart", range(3)), "full": HEART_RED, "empty": HEART_GREY,
+            "sound": "hit.wav"}
 
 
 # Seats in the passengers strip: one slot per figure; figures of different
@@ -1167,6 +1174,9 @@ def driving_controls():
                 children=[obj("Sign", comps=[label("BRAKE", size=(100, 40), font=20)])]),
             obj("Gas", id="gas", comps=[pic("Pedal", "bottomRight", (-30, -30), (110, 180), "#1b5e20dd")],
                 children=[obj("Sign", comps=[label("GAS", size=(100, 40), font=24)])]),
+            obj("Horn", comps=[button("HORN", {"target": Ref("bushorn"), "component": "Relay", "operation": "Call",
+                                              "arg": "Horn"}, "bottomRight", (-290, -30), (90, 70), "#6d4c41dd",
+                                      font=20)]),
             obj("Hint", comps=[label(DRIVE_HINT, "bottom", (0, -8), (600, 26), 17, "#ffffffcc")]),
         ])
 
@@ -1241,7 +1251,9 @@ def player_fields():
 
 def game_manager():
     return obj("GameManager", id="gamemanager", comps=[
-        {"type": "AutoPause", "game": Ref("gamemanager"), "controls": Ref("UI")}, {
+        {"type": "AutoPause", "game": Ref("gamemanager"), "controls": Ref("UI")},
+        {"type": "CoinChime", "sound": "coin.wav"},
+        {"type": "OutcomeJingle", "game": Ref("gamemanager"), "complete": "complete.wav", "fail": "fail.wav"}, {
         "type": "GameManager",
         "Panel": [Ref("pausepanel"), Ref("failedpanel"), Ref("completepanel")],
         "Levels": refs("level", range(10)),
@@ -1272,6 +1284,8 @@ def scene():
             {"type": "Tracker", "targets": [Ref(f"bus{i}") for i in range(len(BUSES))]}, camera(1, DRIVING_ZOOM)]),
         obj("BusControls", id="buscontrols", comps=[
             {"type": "Relay", "targets": [Ref(f"bus{i}") for i in range(len(BUSES))], "component": "Player"}]),
+        obj("BusHorn", id="bushorn", comps=[
+            {"type": "Relay", "targets": [Ref(f"bus{i}") for i in range(len(BUSES))], "component": "VehicleSound"}]),
         game_manager(),
         canvas(),
     ]

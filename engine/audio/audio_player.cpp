@@ -88,7 +88,37 @@ class Mixer {
 
   void play(std::shared_ptr<const AudioClip::Data> clip) {
     std::lock_guard lock(mutex_);
-    voices_.push_back({std::move(clip), 0});
+    ++started_;
+    voices_.push_back({std::move(clip)});
+  }
+  // A voice that plays its clip round and round until stopped.
+  int play_loop(std::shared_ptr<const AudioClip::Data> clip, float gain, float pitch) {
+    std::lock_guard lock(mutex_);
+    ++started_;
+    Voice v{std::move(clip)};
+    v.loop = true;
+    v.gain = gain;
+    v.pitch = pitch;
+    v.id = ++last_id_;
+    const int id = v.id;
+    voices_.push_back(std::move(v));
+    return id;
+  }
+  void set_loop(int id, float gain, float pitch) {
+    std::lock_guard lock(mutex_);
+    for (auto& v : voices_)
+      if (v.id == id) {
+        v.gain = gain;
+        v.pitch = pitch;
+      }
+  }
+  void stop(int id) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(voices_, [id](const Voice& v) { return v.id == id; });
+  }
+  long long started() {
+    std::lock_guard lock(mutex_);
+    return started_;
   }
   void stop_all() {
     std::lock_guard lock(mutex_);
@@ -105,7 +135,12 @@ class Mixer {
  private:
   struct Voice {
     std::shared_ptr<const AudioClip::Data> clip;
-    std::size_t next = 0;  // next sample
+    double next = 0;  // next stereo frame, fractional when the pitch is not 1
+    bool loop = false;
+    float gain = 1.0f;
+    float pitch = 1.0f;  // playback rate
+    int id = 0;          // loops only
+    bool ended = false;
   };
 
   bool open_device() {
@@ -130,13 +165,8 @@ class Mixer {
     accumulator_.assign(count, 0);
     {
       std::lock_guard lock(mutex_);
-      for (auto& voice : voices_) {
-        const auto& samples = voice.clip->samples;
-        const std::size_t n = std::min(count, samples.size() - voice.next);
-        for (std::size_t i = 0; i < n; ++i) accumulator_[i] += samples[voice.next + i];
-        voice.next += n;
-      }
-      std::erase_if(voices_, [](const Voice& v) { return v.next >= v.clip->samples.size(); });
+      for (auto& voice : voices_) mix_voice(voice, count);
+      std::erase_if(voices_, [](const Voice& v) { return v.ended; });
     }
     const float gain = volume.load();
     auto* out = reinterpret_cast<Sint16*>(stream);
@@ -144,7 +174,37 @@ class Mixer {
       out[i] = static_cast<Sint16>(std::clamp(static_cast<int>(std::lround(accumulator_[i] * gain)), -32768, 32767));
   }
 
+  // Adds one voice to the accumulator, read at its pitch between frames.
+  void mix_voice(Voice& voice, std::size_t count) {
+    const auto& samples = voice.clip->samples;
+    const auto frames = static_cast<double>(samples.size() / kChannels);
+    if (frames < 1) {
+      voice.ended = true;
+      return;
+    }
+    for (std::size_t i = 0; i + 1 < count; i += kChannels) {
+      if (voice.next >= frames) {
+        if (!voice.loop) {
+          voice.ended = true;
+          return;
+        }
+        voice.next = std::fmod(voice.next, frames);
+      }
+      const auto at = static_cast<std::size_t>(voice.next);
+      const auto after = at + 1 < static_cast<std::size_t>(frames) ? at + 1 : (voice.loop ? 0 : at);
+      const float t = static_cast<float>(voice.next - static_cast<double>(at));
+      for (int c = 0; c < kChannels; ++c) {
+        const float a = samples[at * kChannels + static_cast<std::size_t>(c)];
+        const float b = samples[after * kChannels + static_cast<std::size_t>(c)];
+        accumulator_[i + static_cast<std::size_t>(c)] += static_cast<int>((a + (b - a) * t) * voice.gain);
+      }
+      voice.next += voice.pitch;
+    }
+  }
+
   SDL_AudioDeviceID device_ = 0;
+  long long started_ = 0;
+  int last_id_ = 0;
   bool tried_ = false;
   std::mutex mutex_;
   std::vector<Voice> voices_;
@@ -191,17 +251,60 @@ bool AudioSystem::open() { return Mixer::get().open(); }
 
 int AudioSystem::playing() { return Mixer::get().playing(); }
 
+long long AudioSystem::started() { return Mixer::get().started(); }
+
 void AudioSystem::stop_all() { Mixer::get().stop_all(); }
 
 void AudioPlayer::play_one_shot(const AudioClip& clip) {
   if (!clip) return;
   ++one_shots_;
+  play_sound(clip);
+}
+
+// Earlier one-shots keep playing: every play is a voice of its own.
+void play_sound(const AudioClip& clip) {
+  if (!clip) return;
   Mixer& mixer = Mixer::get();
-  // Earlier one-shots keep playing: every play is a voice of its own.
   if (mixer.ensure_open()) mixer.play(clip.data_);
 }
 
+LoopingSound::~LoopingSound() { stop(); }
+
+void LoopingSound::on_enable() { start(); }
+
+void LoopingSound::on_disable() { stop(); }
+
+void LoopingSound::on_destroy() { stop(); }
+
+void LoopingSound::start() {
+  if (voice_ != 0 || !clip) return;
+  Mixer& mixer = Mixer::get();
+  if (mixer.ensure_open()) voice_ = mixer.play_loop(clip.data_, volume_, pitch_);
+}
+
+void LoopingSound::stop() {
+  if (voice_ != 0) Mixer::get().stop(voice_);
+  voice_ = 0;
+}
+
+void LoopingSound::set(float volume, float pitch) {
+  volume_ = std::clamp(volume, 0.0f, 1.0f);
+  pitch_ = std::clamp(pitch, 0.1f, 4.0f);
+  if (voice_ != 0) Mixer::get().set_loop(voice_, volume_, pitch_);
+}
+
 void AudioPlayer::describe(TypeRegistry& types) { types.add<AudioPlayer>("AudioPlayer"); }
+
+void LoopingSound::describe(TypeRegistry& types) {
+  types.add<LoopingSound>("LoopingSound")
+      .field("clip", &LoopingSound::clip)
+      .field("volume", [](LoopingSound& s, const FieldReader& r) {
+        float v = 1.0f;
+        r.read(v);
+        if (!(v >= 0.0f && v <= 1.0f)) r.fail("expects a volume from 0 to 1");
+        s.set(v, s.pitch());
+      });
+}
 
 float master_volume() { return Mixer::get().volume.load(); }
 

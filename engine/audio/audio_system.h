@@ -19,6 +19,8 @@ class AudioSystem : public EngineModule {
   static bool open();
   // One-shots sounding now, and stopping them all.
   static int playing();
+  // Sounds started since the process began, one-shots and loops (tests).
+  static long long started();
   static void stop_all();
 };
 

@@ -38,6 +38,7 @@ void register_engine_types(TypeRegistry& types) {
   Panel::describe(types);
   AudioPlayer::describe(types);
   VolumeIndicator::describe(types);
+  LoopingSound::describe(types);
   Shape::describe(types);
   Camera::describe(types);
   RigidBody::describe(types);

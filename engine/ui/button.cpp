@@ -9,6 +9,7 @@ namespace engine {
 
 bool Button::press() {
   if (!usable()) return false;
+  play_sound(click_sound);
   if (!group.empty()) select();
   if (on_click) {
     engine().events().write("click", {{"path", object().path()}, {"operation", on_click.operation}});
@@ -34,7 +35,8 @@ void Button::describe(TypeRegistry& types) {
       .field("group", &Button::group)
       .field("text", &Button::text)
       .field("textColor", &Button::text_color)
-      .field("fontSize", &Button::font_size, kFontSizes);
+      .field("fontSize", &Button::font_size, kFontSizes)
+      .field("clickSound", &Button::click_sound);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/audio/audio_player.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/ui_element.h"
 
@@ -24,8 +25,9 @@ class Button : public UiElement {
   bool selected() const { return selected_; }
   void select();
 
-  // Scene fields: the widget's, and "onClick", "interactable", "group", and
-  // an optional caption: "text", "textColor", "fontSize".
+  // Scene fields: the widget's, and "onClick", "interactable", "group", an
+  // optional caption: "text", "textColor", "fontSize", and "clickSound" (a
+  // clip in assets/sounds played at every press).
   static void describe(class TypeRegistry& types);
 
   OperationBinding on_click;
@@ -33,6 +35,7 @@ class Button : public UiElement {
   Color text_color{255, 255, 255, 255};
   float font_size = 28;
   std::string group;
+  AudioClip click_sound;
 
  protected:
   bool interactable_ = true;

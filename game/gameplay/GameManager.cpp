@@ -39,6 +39,7 @@ void GameManager::on_start() {
 
 // The event log line that tests and the autopilot follow a level by.
 void GameManager::log_outcome(const char* outcome) {
+  outcome_ = outcome;
   engine().events().write(
       "outcome", {{"outcome", std::string(outcome)}, {"level", static_cast<std::int64_t>(LevelSelection::levelno)}});
 }

@@ -6,6 +6,8 @@
 // The bus's mission script decides when a level is won or lost and calls
 // `complete` or `fail`.
 
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
@@ -64,6 +66,8 @@ class GameManager : public engine::Component {
 
   // True once this attempt has completed or failed; the attempt has one outcome.
   bool outcome_decided() const { return outcome_decided_; }
+  // "complete" or "fail" once decided; empty before.
+  const std::string& outcome() const { return outcome_; }
 
   static void describe(engine::TypeRegistry& types);
 
@@ -73,6 +77,7 @@ class GameManager : public engine::Component {
   void log_outcome(const char* outcome);
 
   bool outcome_decided_ = false;
+  std::string outcome_;
 };
 
 }  // namespace game

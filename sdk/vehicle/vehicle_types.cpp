@@ -5,6 +5,7 @@
 #include "sdk/vehicle/steer_button.h"
 #include "sdk/vehicle/steering_wheel.h"
 #include "sdk/vehicle/vehicle_controller.h"
+#include "sdk/vehicle/vehicle_sound.h"
 
 namespace sdk::vehicle {
 
@@ -14,6 +15,7 @@ void register_vehicle_types(engine::TypeRegistry& types) {
   Pedal::describe(types);
   SteerButton::describe(types);
   ControlModeView::describe(types);
+  VehicleSound::describe(types);
 }
 
 }  // namespace sdk::vehicle

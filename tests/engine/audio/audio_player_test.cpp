@@ -35,3 +35,26 @@ TEST(AudioPlayer, MasterVolumeLastsAcrossSceneLoads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LoopingSound, PlaysWhileItsObjectIsActiveAndStopsWithIt) {
+  auto e = testing_support::make_test_engine();
+  engine::AudioSystem::stop_all();
+  e->load_scene_file_now(testing_support::fixture_scene("looping_sound"));
+  testing_support::run_frames(*e, 1);
+  auto* hum = e->find("Hum")->get_component<engine::LoopingSound>();
+  ASSERT_TRUE(hum->playing());
+  EXPECT_FLOAT_EQ(hum->volume(), 0.5f);
+  EXPECT_EQ(engine::AudioSystem::playing(), 1);
+  hum->set(2.0f, 9.0f);
+  EXPECT_FLOAT_EQ(hum->volume(), 1.0f);
+  EXPECT_FLOAT_EQ(hum->pitch(), 4.0f);
+  testing_support::run_frames(*e, 30);
+  EXPECT_EQ(engine::AudioSystem::playing(), 1) << "a loop never runs out";
+  e->find("Hum")->set_active(false);
+  EXPECT_FALSE(hum->playing());
+  EXPECT_EQ(engine::AudioSystem::playing(), 0);
+}
+
+}  // namespace
