@@ -105,6 +105,20 @@ void BM_EngineGameplayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineGameplayFrame)->Unit(benchmark::kMillisecond);
 
+// A scripted screenshot headless: the gameplay frame drawn and saved as a PNG.
+void BM_PhotographedGameplayFrame(benchmark::State& state) {
+  auto e = gameplay_engine();
+  auto* renderer = e->module<engine::Renderer>();
+  const auto file = std::filesystem::temp_directory_path() / "busline_bench_frame.png";
+  for (auto _ : state) {
+    e->step_frame(testing_support::kFrame);
+    renderer->save_screenshot(file);
+  }
+  state.counters["file_kb"] = static_cast<double>(std::filesystem::file_size(file)) / 1024.0;
+  std::filesystem::remove(file);
+}
+BENCHMARK(BM_PhotographedGameplayFrame)->Unit(benchmark::kMillisecond);
+
 void BM_EngineFiveHundredWidgetsFrame(benchmark::State& state) {
   auto e = crowded_engine();
   engine_frame(state, *e);
