@@ -16,6 +16,7 @@
 #include "engine/platform/app_settings.h"
 #include "engine/platform/assets.h"
 #include "engine/platform/device.h"
+#include "engine/render/frame_pacer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/storage/settings_store.h"
@@ -58,6 +59,7 @@ void open_gameplay_if_asked(engine::Engine& engine, const AppOptions& options) {
 // not make presenting wait); without it, at most a few hundred a second.
 void run_windowed(engine::Engine& engine, engine::Window& window, const AppOptions& options) {
   const double shortest_frame = options.vsync ? 1.0 / window.refresh_rate() : 1.0 / 240.0;
+  engine::FramePacer pacer;
   window.elapsed_seconds();
   double dt = 0.0;
   while (!engine.quit_requested()) {
@@ -67,7 +69,7 @@ void run_windowed(engine::Engine& engine, engine::Window& window, const AppOptio
     if (options.run_for && engine.time().unscaled_time >= *options.run_for) break;
     // A hidden window draws nothing: ten frames a second keep the ad and
     // consent services' work going while the process mostly sleeps.
-    window.pace(window.showing() ? shortest_frame : kHiddenFrame);
+    pacer.wait(window.showing() ? shortest_frame : kHiddenFrame);
     dt = window.elapsed_seconds();
   }
 }

@@ -16,7 +16,6 @@ namespace engine {
 struct Window::Impl {
   SDL_Window* window = nullptr;
   Uint64 last_counter = 0;
-  Uint64 frame_start = 0;
   bool minimised_us = false;  // this window sent the app to the background
 };
 
@@ -46,7 +45,7 @@ Window::Window(const std::string& title, int width, int height) : impl_(std::mak
   SDL_EnableScreenSaver();
   SDL_StartTextInput();
   set_ui_screen_size({static_cast<float>(width), static_cast<float>(height)});
-  impl_->last_counter = impl_->frame_start = SDL_GetPerformanceCounter();
+  impl_->last_counter = SDL_GetPerformanceCounter();
 }
 
 Window::~Window() {
@@ -145,13 +144,6 @@ int Window::refresh_rate() const {
   const int display = SDL_GetWindowDisplayIndex(impl_->window);
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
   return 60;
-}
-
-void Window::pace(double min_seconds) {
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  const double spent = static_cast<double>(SDL_GetPerformanceCounter() - impl_->frame_start) / frequency;
-  if (spent < min_seconds) SDL_Delay(static_cast<Uint32>((min_seconds - spent) * 1000.0));
-  impl_->frame_start = SDL_GetPerformanceCounter();
 }
 
 }  // namespace engine

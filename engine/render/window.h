@@ -36,8 +36,6 @@ class Window {
   bool showing() const;
   // The display's refresh rate in frames a second (60 when it does not say).
   int refresh_rate() const;
-  // Sleeps off the rest of a frame that took less than min_seconds.
-  void pace(double min_seconds);
 
   struct Impl;
   Impl& impl() { return *impl_; }

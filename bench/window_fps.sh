@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Frames a second in a window on a virtual X display, the autopilot driving
+# level 1, for each build given (run one after the other, old and new side by
+# side), with the CPU time and peak memory of each run.
+# Usage: bench/window_fps.sh [--no-vsync] build-dir [build-dir ...]
+# The rate is counted between two screenshots, at 12 s (the bus is on the
+# road by then) and at 32 s.
+set -euo pipefail
+sync=()
+if [ "${1:-}" = "--no-vsync" ]; then sync=(--no-vsync); shift; fi
+[ $# -gt 0 ] || set -- build/release
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+for build in "$@"; do
+  rm -rf "$work/data" && mkdir -p "$work/data"
+  echo '{"consent": {"form": "not_required"}}' >"$work/ads.json"
+  env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' \
+    /usr/bin/time -f '%U %S %M' -o "$work/time" \
+    "$build/busline" --data-dir "$work/data" --ads-config "$work/ads.json" --level 0 --autopilot "${sync[@]}" \
+    --run-for 33 --screenshot-at "12:$work/a.png" --screenshot-at "32:$work/b.png" --events "$work/events" \
+    >"$work/out" 2>&1
+  read -r user sys peak_kb <"$work/time"
+  grep '"screenshot"' "$work/events" | python3 -c '
+import json, sys
+a, b = [json.loads(line) for line in sys.stdin][:2]
+frames, cpu = b["frame"], float(sys.argv[2])
+fps = (b["frame"] - a["frame"]) / (b["t"] - a["t"])
+print(f"{sys.argv[1]}: {fps:.1f} frames a second; the game process: {cpu:.1f} s of CPU in 33 s,",
+      f"{1000 * cpu / frames:.2f} ms a frame, peak memory {int(sys.argv[3]) // 1024} MB")
+' "$build" "$(awk "BEGIN {print $user + $sys}")" "$peak_kb"
+done

@@ -1,0 +1,27 @@
+#pragma once
+// Holds a window's frames to a shortest length: the display's refresh with
+// vsync (some displays, Xvfb among them, do not make presenting wait), the
+// frame cap without it. The wait is exact to a few microseconds, so 1/60 s
+// frames make 60.0 a second rather than the 62.5 of whole-millisecond sleeps.
+
+#include <chrono>
+
+namespace engine {
+
+class FramePacer {
+ public:
+  // The first frame's schedule starts now.
+  FramePacer();
+
+  // Waits for the next frame's due time: one shortest frame after the last
+  // one's. A frame late by less than a frame keeps the schedule (the next one
+  // is that much shorter, so the rate holds); one later than that starts a
+  // new schedule now, so no burst of short frames follows a stall.
+  void wait(double shortest_frame_seconds);
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point due_;
+};
+
+}  // namespace engine
