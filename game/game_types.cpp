@@ -20,6 +20,7 @@
 #include "game/gameplay/HitHearts.h"
 #include "game/gameplay/OutcomeJingle.h"
 #include "game/gameplay/Player.h"
+#include "game/gameplay/SettingsMarks.h"
 
 namespace game {
 
@@ -44,6 +45,7 @@ void register_game_types(engine::TypeRegistry& types) {
   AutoPause::describe(types);
   CoinChime::describe(types);
   OutcomeJingle::describe(types);
+  SettingsMarks::describe(types);
 }
 
 }  // namespace game

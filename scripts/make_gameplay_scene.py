@@ -1095,11 +1095,17 @@ def settings_panel():
         y = 90 + r * 84
         kids.append(obj(f"{name}Label", comps=[label(name, "topLeft", (40, y + 10), (180, 40), 26, align="left")]))
         for c, (text, op) in enumerate(choices):
-            kids.append(obj(f"{name}{c}", comps=[
-                button(text, gm(op), "topLeft", (230 + c * 240, y), (220, 60), BLUE, font=22)]))
+            # Each row is a group: its choice in force wears the group's mark.
+            kids.append(obj(f"{name}{c}", id=f"setting_{name}{c}", comps=[
+                dict(button(text, gm(op), "topLeft", (230 + c * 240, y), (220, 60), BLUE, font=22),
+                     group=f"settings{name}")]))
     kids.append(obj("Close", comps=[button("CLOSE", gm("settingback"), "bottom", (0, -24), (220, 60), GREEN)]))
+    marks = {"type": "SettingsMarks", "game": Ref("gamemanager")}
+    for field, (row, c) in {"steering": ("Controls", 0), "touch": ("Controls", 1), "soundOn": ("Sound", 0),
+                            "soundOff": ("Sound", 1), "mirrorOn": ("Mirror", 0), "mirrorOff": ("Mirror", 1)}.items():
+        marks[field] = Ref(f"setting_{row}{c}")
     return obj("SettingsPanel", id="setting", active=False,
-               comps=[panel("centre", (0, 0), (760, 440), DIALOG, DIALOG_EDGE, blocks=True)], children=kids)
+               comps=[panel("centre", (0, 0), (760, 440), DIALOG, DIALOG_EDGE, blocks=True), marks], children=kids)
 
 
 HEART_RED, HEART_GREY = "#e53935", "#5f5f5f"
@@ -1163,9 +1169,8 @@ def driving_controls():
     return obj("DrivingControls", id="UI", active=False, comps=[
         {"type": "ControlModeView", "steeringWheelControls": [Ref("wheel")], "touchControls": [Ref("left"), Ref("right")]}],
         children=[
-            obj("Wheel", id="wheel", comps=[pic("SteeringWheel", "bottomLeft", (40, -30), (210, 210), "#37474fdd",
-                                                 maxAngle=270, returnSpeed=360)], children=[
-                obj("Rim", comps=[label("STEER", size=(200, 40), font=24, color="#cfd8dc")])]),
+            obj("Wheel", id="wheel", comps=[pic("SteeringWheel", "bottomLeft", (40, -30), (210, 210), "#eceff1ee",
+                                                 image="steering_wheel.png", maxAngle=270, returnSpeed=360)]),
             obj("Left", id="left", comps=[pic("SteerButton", "bottomLeft", (40, -40), (130, 130), "#37474fdd")],
                 children=[obj("Sign", comps=[label("<", size=(120, 120), font=72)])]),
             obj("Right", id="right", comps=[pic("SteerButton", "bottomLeft", (200, -40), (130, 130), "#37474fdd")],
@@ -1174,6 +1179,11 @@ def driving_controls():
                 children=[obj("Sign", comps=[label("BRAKE", size=(100, 40), font=20)])]),
             obj("Gas", id="gas", comps=[pic("Pedal", "bottomRight", (-30, -30), (110, 180), "#1b5e20dd")],
                 children=[obj("Sign", comps=[label("GAS", size=(100, 40), font=24)])]),
+            obj("Speedometer", comps=[panel("bottomRight", (-290, -112), (90, 64), "#000000aa")], children=[
+                obj("Speed", comps=[label("0", "top", (0, 2), (86, 36), 30), {
+                    "type": "Speedometer", "vehicles": [Ref(f"bus{i}") for i in range(len(BUSES))]}]),
+                obj("Unit", comps=[label("km/h", "bottom", (0, -4), (86, 20), 14, "#ffd21f")]),
+            ]),
             obj("Horn", comps=[button("HORN", {"target": Ref("bushorn"), "component": "Relay", "operation": "Call",
                                               "arg": "Horn"}, "bottomRight", (-290, -30), (90, 70), "#6d4c41dd",
                                       font=20)]),

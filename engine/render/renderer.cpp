@@ -526,7 +526,16 @@ void Renderer::draw_ui() {
         SDL_SetTextureColorMod(image, picture->color.r, picture->color.g, picture->color.b);
         SDL_SetTextureAlphaMod(image, picture->color.a);
         const SDL_FRect dst = frect(r);
-        SDL_RenderCopyF(d.renderer, image, nullptr, &dst);
+        // Turned about its pivot (a steering wheel); SDL turns clockwise on the screen too.
+        const SDL_FPoint pivot{r.w * picture->pivot.x, r.h * picture->pivot.y};
+        SDL_RenderCopyExF(d.renderer, image, nullptr, &dst, picture->rotation, &pivot, SDL_FLIP_NONE);
+      } else if (picture->rotation != 0.0f) {
+        const Vec2 at{r.x + r.w * picture->pivot.x, r.y + r.h * picture->pivot.y};
+        auto corner = [&](float x, float y) { return at + rotated(Vec2{x, y} - at, picture->rotation); };
+        const Vec2 a = corner(r.x, r.y), b = corner(r.x + r.w, r.y), c = corner(r.x + r.w, r.y + r.h),
+                   e = corner(r.x, r.y + r.h);
+        d.triangle(a, b, c, picture->color);
+        d.triangle(a, c, e, picture->color);
       } else {
         d.fill(r, picture->color);
       }

@@ -41,6 +41,8 @@ class UiElement : public Component {
   //   "size": [w, h] in reference pixels; "stretch": [w, h] fractions of the
   //     parent's size added to it (1 and 1 cover the parent).
   //   "color": the widget's main colour.
+  //   "rotation": degrees clockwise on the screen about "pivot" ([x, y] 0..1
+  //     of the widget, the centre by default); pictures are drawn turned.
   // Where the widget is on the screen now, in window pixels.
   ScreenRect screen_rect() const;
   Color color;
@@ -56,6 +58,8 @@ class UiElement : public Component {
   Vec2 offset;
   Vec2 size{100, 40};
   Vec2 stretch{0, 0};
+  float rotation = 0.0f;
+  Vec2 pivot{0.5f, 0.5f};
 
   // Reads an anchor name or [x, y]; fails naming the choices.
   static Vec2 read_anchor(const FieldReader& reader);
@@ -68,7 +72,9 @@ void UiElement::describe_base(TypeBuilder<T>& type) {
       .template field<Vec2>("offset", &T::offset)
       .template field<Vec2>("size", &T::size)
       .template field<Vec2>("stretch", &T::stretch)
-      .template field<Color>("color", &T::color);
+      .template field<Color>("color", &T::color)
+      .template field<float>("rotation", &T::rotation)
+      .template field<Vec2>("pivot", &T::pivot);
 }
 
 }  // namespace engine

@@ -1,13 +1,38 @@
 #pragma once
 // The on-screen controls draw as pictures: they take the picture's scene
-// fields ("image", "anchor", "offset", "size", "stretch", "color").
+// fields ("image", "anchor", "offset", "size", "stretch", "color"). A control
+// looks pressed (its colour darkened) whenever it acts, whether a finger, the
+// mouse, a key or the autopilot works it: the vehicle controller says so
+// after every update.
 
+#include <cstdint>
 #include <functional>
 
 #include "engine/core/type_registry.h"
 #include "engine/ui/picture.h"
 
 namespace sdk::vehicle {
+
+class ControlPicture : public engine::Picture {
+ public:
+  bool shown_pressed() const { return shown_pressed_; }
+  void show_pressed(bool pressed) {
+    if (pressed == shown_pressed_) return;
+    if (pressed) {
+      released_color_ = color;
+      color = {static_cast<std::uint8_t>(color.r * 11 / 20), static_cast<std::uint8_t>(color.g * 11 / 20),
+               static_cast<std::uint8_t>(color.b * 11 / 20), color.a};
+    } else {
+      color = released_color_;
+    }
+    shown_pressed_ = pressed;
+  }
+  void on_disable() override { show_pressed(false); }
+
+ private:
+  bool shown_pressed_ = false;
+  engine::Color released_color_;
+};
 
 template <class T>
 void describe_control_picture(engine::TypeBuilder<T>& type) {

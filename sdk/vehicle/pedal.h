@@ -2,7 +2,7 @@
 // An on-screen pedal (both control modes), pressed while a pointer is down on
 // it. Scene fields: the picture fields ("image", placement, "color").
 
-#include "engine/ui/picture.h"
+#include "sdk/vehicle/control_picture.h"
 
 namespace engine {
 class TypeRegistry;
@@ -10,7 +10,7 @@ class TypeRegistry;
 
 namespace sdk::vehicle {
 
-class Pedal : public engine::Picture {
+class Pedal : public ControlPicture {
  public:
   bool pressed() const;
 

@@ -2,7 +2,7 @@
 // An on-screen steering button (touch-button mode): full lock to its side
 // while a pointer is down on it. Scene fields: the picture fields ("image", placement, "color").
 
-#include "engine/ui/picture.h"
+#include "sdk/vehicle/control_picture.h"
 
 namespace engine {
 class TypeRegistry;
@@ -10,7 +10,7 @@ class TypeRegistry;
 
 namespace sdk::vehicle {
 
-class SteerButton : public engine::Picture {
+class SteerButton : public ControlPicture {
  public:
   // True only in touch-button mode.
   bool in_use() const;

@@ -54,18 +54,27 @@ void SteeringWheel::on_update() {
   }
 }
 
+void SteeringWheel::show_steer(float steer) {
+  const float target = std::clamp(steer, -1.0f, 1.0f) * max_angle;
+  const float step = 2.0f * return_speed * static_cast<float>(engine().time().unscaled_delta);
+  rotation = rotation < target ? std::min(target, rotation + step) : std::max(target, rotation - step);
+  if (grabbed_) rotation = target;  // under the finger it turns with the finger
+}
+
 // The knob sits on the rim, at the top when the wheel is straight.
 void SteeringWheel::on_late_update() {
   engine::UiElement* k = knob.raw();
   if (k == nullptr) return;
   const float rim = 0.5f * std::min(size.x, size.y) - 0.5f * std::max(k->size.x, k->size.y);
-  const float a = engine::radians(angle_);
+  const float a = engine::radians(rotation);
   k->offset = {rim * std::sin(a), -rim * std::cos(a)};
 }
 
 void SteeringWheel::on_disable() {
+  ControlPicture::on_disable();
   grabbed_ = false;
   angle_ = 0.0f;
+  rotation = 0.0f;
 }
 
 void SteeringWheel::describe(engine::TypeRegistry& types) {

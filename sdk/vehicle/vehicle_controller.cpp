@@ -93,6 +93,16 @@ VehicleInput VehicleController::input() const {
   return in;
 }
 
+void VehicleController::on_late_update() {
+  const VehicleInput in = input();
+  if (Pedal* gas = gas_pedal.raw()) gas->show_pressed(shown(gas_pedal) != nullptr && in.throttle > 0.0f);
+  if (Pedal* brake = brake_pedal.raw()) brake->show_pressed(shown(brake_pedal) != nullptr && in.brake > 0.0f);
+  const bool touch = mobile_control_mode() == MobileControlMode::TouchButtons;
+  if (SteerButton* left = left_button.raw()) left->show_pressed(touch && shown(left_button) && in.steer < 0.0f);
+  if (SteerButton* right = right_button.raw()) right->show_pressed(touch && shown(right_button) && in.steer > 0.0f);
+  if (SteeringWheel* wheel = shown(steering_wheel); wheel != nullptr && wheel->in_use()) wheel->show_steer(in.steer);
+}
+
 float VehicleController::forward_speed() const {
   const auto* body = object().get_component<engine::RigidBody>();
   if (body == nullptr) return 0.0f;

@@ -73,6 +73,9 @@ class VehicleController : public engine::Component, public engine::PhysicsStepLi
   void on_disable() override;
   void on_destroy() override;
   void before_physics_step(float step_seconds) override;
+  // The controls look as the input makes them act: pedals pressed, steering
+  // buttons held, the wheel turned.
+  void on_late_update() override;
 
   static void describe(engine::TypeRegistry& types);
 

@@ -2,6 +2,7 @@
 
 #include "sdk/vehicle/control_mode_view.h"
 #include "sdk/vehicle/pedal.h"
+#include "sdk/vehicle/speedometer.h"
 #include "sdk/vehicle/steer_button.h"
 #include "sdk/vehicle/steering_wheel.h"
 #include "sdk/vehicle/vehicle_controller.h"
@@ -16,6 +17,7 @@ void register_vehicle_types(engine::TypeRegistry& types) {
   SteerButton::describe(types);
   ControlModeView::describe(types);
   VehicleSound::describe(types);
+  Speedometer::describe(types);
 }
 
 }  // namespace sdk::vehicle
