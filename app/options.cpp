@@ -37,9 +37,10 @@ ParsedOptions parse_options(int argc, char** argv) {
   cli.add_option("--vehicle", vehicle, "Drive this bus (0-based: 0 to 5); opens the gameplay scene")
       ->check(CLI::Range(0, 5));
   cli.add_flag("--autopilot", o.autopilot,
-               "Play by itself: drive each level's route and answer the panels as a player would");
+               "Play by itself as a player would: the whole road from the first screen to the exit panel, or with "
+               "--level that level's route and panels");
   cli.add_option("--autopilot-levels", o.autopilot_levels,
-                 "With --autopilot: stop after this many levels have ended (default: play on to the main menu)")
+                 "With --autopilot: stop after this many levels have ended (default: play the road to its end)")
       ->check(CLI::NonNegativeNumber);
   std::string script;
   cli.add_option("--script", script,
