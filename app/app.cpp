@@ -18,6 +18,7 @@
 #include "engine/platform/device.h"
 #include "engine/render/frame_pacer.h"
 #include "engine/render/renderer.h"
+#include "engine/render/screen.h"
 #include "engine/render/window.h"
 #include "engine/storage/settings_store.h"
 #include "game/foundation/SceneNames.h"
@@ -131,7 +132,9 @@ int run(const AppOptions& options) {
   try {
     auto script = make_script(options);
     std::unique_ptr<engine::Window> window;
-    if (!options.headless) window = std::make_unique<engine::Window>("Bus Line", 1280, 720);
+    if (!options.headless)
+      window = std::make_unique<engine::Window>("Bus Line", static_cast<int>(engine::kReferenceScreen.x),
+                                                static_cast<int>(engine::kReferenceScreen.y));
     auto engine = make_engine(options, window.get());
     if (options.events == "-") {
       engine->events().open(&std::cout);

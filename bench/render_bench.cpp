@@ -270,21 +270,24 @@ void describe_splash(engine::Engine& e, Direct& d, bool with_labels = true) {
     if (auto* label = dynamic_cast<engine::Label*>(w))
       d.text(w->screen_rect(), label->text(), label->font_size * engine::ui_scale(), label->color);
   // What the SDK stand-ins draw over it (the consent form on a first run).
-  for (const engine::OverlayCommand& c : engine::Overlay::of(e).collect()) {
+  for (const engine::DrawCommand& c : engine::Overlay::of(e).collect()) {
     const engine::ScreenRect r = c.rect;
     const float t = c.thickness;
     switch (c.kind) {
-      case engine::OverlayCommand::Kind::FillRect:
+      case engine::DrawCommand::Kind::FillRect:
         d.rect(r, c.color);
         break;
-      case engine::OverlayCommand::Kind::OutlineRect:
+      case engine::DrawCommand::Kind::OutlineRect:
         d.rect({r.x, r.y, r.w, t}, c.color);
         d.rect({r.x, r.y + r.h - t, r.w, t}, c.color);
         d.rect({r.x, r.y + t, t, r.h - 2 * t}, c.color);
         d.rect({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, c.color);
         break;
-      case engine::OverlayCommand::Kind::Text:
+      case engine::DrawCommand::Kind::Text:
         d.text(r, c.text, c.text_size, c.color);
+        break;
+      case engine::DrawCommand::Kind::Picture:
+        d.rect(r, c.color);
         break;
     }
   }

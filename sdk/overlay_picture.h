@@ -1,7 +1,7 @@
 #pragma once
 // What a stand-in SDK puts on top of the game (banners, full-screen ads, the
-// consent form): boxes with a label, laid out on the 1280x720 reference
-// screen and anchored to a point of it, so they keep to their edge or corner
+// consent form): boxes with a label, laid out on the reference screen
+// and anchored to a point of it, so they keep to their edge or corner
 // on a window of another shape. The SDK modules draw their picture through
 // the engine's overlay.
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/ui/ui_element.h"
+#include "engine/render/screen.h"
 
 namespace engine {
 class Overlay;
@@ -17,8 +17,8 @@ class Overlay;
 
 namespace sdk {
 
-constexpr float kScreenWidth = 1280.0f;
-constexpr float kScreenHeight = 720.0f;
+constexpr float kScreenWidth = engine::kReferenceScreen.x;
+constexpr float kScreenHeight = engine::kReferenceScreen.y;
 
 struct OverlayBox {
   float x = 0, y = 0, w = 0, h = 0;  // reference pixels, top-left origin

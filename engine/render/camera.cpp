@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
+#include "engine/ui/ui_element.h"
 
 namespace engine {
 

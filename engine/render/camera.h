@@ -9,7 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
-#include "engine/ui/ui_element.h"
+#include "engine/render/screen.h"
 
 namespace engine {
 

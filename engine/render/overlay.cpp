@@ -37,50 +37,12 @@ void Overlay::remove_layer(OverlayLayer& layer) {
   if (pressed_ == &layer) pressed_ = nullptr;
 }
 
-float Overlay::scale() const {
-  return std::min(screen_size_.x / kReferenceScreen.x, screen_size_.y / kReferenceScreen.y);
-}
-
 ScreenRect Overlay::place(Vec2 anchor, Vec2 offset, Vec2 size) const {
   const float s = scale();
   const float w = size.x * s;
   const float h = size.y * s;
   const Vec2 centre{anchor.x * screen_size_.x + offset.x * s, anchor.y * screen_size_.y + offset.y * s};
   return {centre.x - w / 2, centre.y - h / 2, w, h};
-}
-
-Vec2 Overlay::measure_text(std::string_view text, float size) const {
-  if (measure_) return measure_(text, size);
-  // Without a renderer: the average width of the game's font.
-  return {0.55f * size * static_cast<float>(text.size()), size};
-}
-
-void Overlay::fill_rect(const ScreenRect& rect, Color color) {
-  OverlayCommand c;
-  c.kind = OverlayCommand::Kind::FillRect;
-  c.rect = rect;
-  c.color = color;
-  commands_.push_back(std::move(c));
-}
-
-void Overlay::outline_rect(const ScreenRect& rect, Color color, float thickness) {
-  OverlayCommand c;
-  c.kind = OverlayCommand::Kind::OutlineRect;
-  c.rect = rect;
-  c.color = color;
-  c.thickness = thickness;
-  commands_.push_back(std::move(c));
-}
-
-void Overlay::text(const ScreenRect& box, std::string_view text, Color color, float size, TextAlign align) {
-  OverlayCommand c;
-  c.kind = OverlayCommand::Kind::Text;
-  c.rect = box;
-  c.color = color;
-  c.text_size = size;
-  c.align = align;
-  c.text = std::string(text);
-  commands_.push_back(std::move(c));
 }
 
 bool Overlay::offer_press(Vec2 p) {
@@ -103,12 +65,12 @@ bool Overlay::offer_release(Vec2 p) {
   return true;
 }
 
-const std::vector<OverlayCommand>& Overlay::collect() {
-  commands_.clear();
+const std::vector<DrawCommand>& Overlay::collect() {
+  drawn_.clear();
   const auto layers = layers_;
   for (OverlayLayer* layer : layers)
     if (std::find(layers_.begin(), layers_.end(), layer) != layers_.end()) layer->draw(*this);
-  return commands_;
+  return drawn_.commands();
 }
 
 }  // namespace engine

@@ -21,32 +21,17 @@
 // one that returns true takes it (and its release), and the game's UI never
 // sees it. A layer removes itself from the overlay when it is destroyed.
 
-#include <functional>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
-#include "engine/ui/ui_element.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/screen.h"
 
 namespace engine {
 
 class Overlay;
-
-enum class TextAlign { Left, Centre, Right };
-
-// One drawing step, in window pixels (the renderer draws them; tests read them).
-struct OverlayCommand {
-  enum class Kind { FillRect, OutlineRect, Text };
-  Kind kind = Kind::FillRect;
-  ScreenRect rect;
-  Color color;
-  float thickness = 0.0f;  // outline width in pixels
-  float text_size = 0.0f;  // text height in pixels
-  TextAlign align = TextAlign::Centre;
-  std::string text;
-};
 
 class OverlayLayer {
  public:
@@ -84,22 +69,27 @@ class Overlay : public EngineModule {
   void remove_layer(OverlayLayer& layer);
 
   // --- The screen -----------------------------------------------------------
-  // Window size in pixels (1280x720 until the renderer says otherwise).
+  // Window size in pixels (the reference size until the renderer says otherwise).
   Vec2 screen_size() const { return screen_size_; }
-  // Window pixels per pixel of the 1280x720 reference layout.
-  float scale() const;
+  // Window pixels per pixel of the reference layout.
+  float scale() const { return reference_scale(screen_size_); }
   // A rectangle placed like a UI widget: anchor 0..1 of the screen ({0,0} top
   // left, {0.5,0.5} centre, {1,1} bottom right), the rectangle's centre at
   // offset from the anchor, offset and size in reference pixels (y down).
   ScreenRect place(Vec2 anchor, Vec2 offset, Vec2 size) const;
   // Size in pixels of a text drawn at this height.
-  Vec2 measure_text(std::string_view text, float size) const;
+  Vec2 measure_text(std::string_view text, float size) const { return drawn_.measure_text(text, size); }
 
   // --- Drawing (from a layer's draw) ----------------------------------------
-  void fill_rect(const ScreenRect& rect, Color color);
-  void outline_rect(const ScreenRect& rect, Color color, float thickness = 2.0f);
+  void fill_rect(const ScreenRect& rect, Color color) { drawn_.fill_rect(rect, color); }
+  void outline_rect(const ScreenRect& rect, Color color, float thickness = 2.0f) {
+    drawn_.outline_rect(rect, color, thickness);
+  }
   // One line of text inside box: aligned horizontally, centred vertically.
-  void text(const ScreenRect& box, std::string_view text, Color color, float size, TextAlign align = TextAlign::Centre);
+  void text(const ScreenRect& box, std::string_view text, Color color, float size,
+            TextAlign align = TextAlign::Centre) {
+    drawn_.text(box, text, color, size, align);
+  }
 
   // --- For the engine: input, renderer and tests ------------------------------
   // Offers a press to the layers; true when one took it.
@@ -107,17 +97,16 @@ class Overlay : public EngineModule {
   // Sends the release to the layer that took the press; true when one had.
   bool offer_release(Vec2 p);
   // Asks every layer to draw and returns this frame's commands.
-  const std::vector<OverlayCommand>& collect();
-  const std::vector<OverlayCommand>& commands() const { return commands_; }
+  const std::vector<DrawCommand>& collect();
+  const std::vector<DrawCommand>& commands() const { return drawn_.commands(); }
   void set_screen_size(Vec2 size) { screen_size_ = size; }
-  void set_text_measure(std::function<Vec2(std::string_view, float)> measure) { measure_ = std::move(measure); }
+  void set_text_measure(DrawList::TextMeasure measure) { drawn_.set_text_measure(std::move(measure)); }
 
  private:
   std::vector<OverlayLayer*> layers_;  // by order, lowest first
-  std::vector<OverlayCommand> commands_;
+  DrawList drawn_;
   OverlayLayer* pressed_ = nullptr;
-  Vec2 screen_size_{1280, 720};
-  std::function<Vec2(std::string_view, float)> measure_;
+  Vec2 screen_size_ = kReferenceScreen;
 };
 
 }  // namespace engine

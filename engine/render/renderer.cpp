@@ -10,20 +10,14 @@
 #include <tuple>
 
 #include "engine/core/object.h"
-#include "engine/input/input.h"
 #include "engine/platform/assets.h"
 #include "engine/render/camera.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/native_window.h"
 #include "engine/render/overlay.h"
 #include "engine/render/png_file.h"
 #include "engine/render/shape.h"
 #include "engine/render/window.h"
-#include "engine/ui/button.h"
-#include "engine/ui/label.h"
-#include "engine/ui/panel.h"
-#include "engine/ui/picture.h"
-#include "engine/ui/slider.h"
-#include "engine/ui/text_input.h"
 #include "engine/ui/ui_tree.h"
 
 namespace engine {
@@ -32,21 +26,10 @@ namespace {
 
 constexpr const char* kGameFont = "DejaVuSans.ttf";
 constexpr Color kNoCameraBackground{28, 32, 40, 255};
-constexpr Color kSelectedRing{255, 200, 40, 255};
 // Text textures not drawn for this many frames are let go.
 constexpr long long kTextKeepFrames = 120;
 
 SDL_Color sdl(Color c) { return {c.r, c.g, c.b, c.a}; }
-
-Color dimmed(Color c) {
-  return {static_cast<std::uint8_t>(c.r / 2 + 40), static_cast<std::uint8_t>(c.g / 2 + 40),
-          static_cast<std::uint8_t>(c.b / 2 + 40), c.a};
-}
-
-Color darker(Color c) {
-  return {static_cast<std::uint8_t>(c.r * 3 / 5), static_cast<std::uint8_t>(c.g * 3 / 5),
-          static_cast<std::uint8_t>(c.b * 3 / 5), c.a};
-}
 
 SDL_FRect frect(const ScreenRect& r) { return {r.x, r.y, r.w, r.h}; }
 
@@ -77,6 +60,7 @@ struct Renderer::Impl {
   std::map<std::string, SDL_Texture*> pictures;
   std::vector<std::string> broken_pictures;
   std::vector<SDL_Vertex> batch;
+  DrawList ui_commands;       // kept between frames for its storage
   bool batch_blends = false;  // some triangle of the batch is translucent
   // SDL's draw blend mode as last set. Fully opaque fills and triangles go
   // without blending: the same pixels, without the per-pixel blend.
@@ -227,8 +211,8 @@ struct Renderer::Impl {
     batch.clear();
   }
 
-  void draw_text(const ScreenRect& box, const std::string& s, Color c, float size_px, int align,
-                 const std::string& font_file = {}, bool wrap = true) {
+  void draw_text(const ScreenRect& box, const std::string& s, Color c, float size_px, TextAlign align,
+                 const std::string& font_file, bool wrap) {
     if (s.empty() || c.a == 0) return;
     const int px = std::max(4, static_cast<int>(std::lround(size_px)));
     const int box_w = static_cast<int>(box.w);
@@ -239,13 +223,56 @@ struct Renderer::Impl {
     if (t == nullptr) return;
     flush();
     float x = box.x + (box.w - static_cast<float>(t->w)) / 2;
-    if (align == 0) x = box.x;
-    if (align == 2) x = box.x + box.w - static_cast<float>(t->w);
+    if (align == TextAlign::Left) x = box.x;
+    if (align == TextAlign::Right) x = box.x + box.w - static_cast<float>(t->w);
     const SDL_FRect dst{x, box.y + (box.h - static_cast<float>(t->h)) / 2, static_cast<float>(t->w),
                         static_cast<float>(t->h)};
     SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t->texture, c.a);
     SDL_RenderCopyF(renderer, t->texture, nullptr, &dst);
+  }
+
+  void draw_picture(const DrawCommand& c) {
+    const ScreenRect& r = c.rect;
+    SDL_Texture* image = c.text.empty() ? nullptr : picture(c.text);
+    if (image != nullptr) {
+      flush();
+      SDL_SetTextureColorMod(image, c.color.r, c.color.g, c.color.b);
+      SDL_SetTextureAlphaMod(image, c.color.a);
+      const SDL_FRect dst = frect(r);
+      // SDL turns clockwise on the screen, as the command does.
+      const SDL_FPoint pivot{r.w * c.pivot.x, r.h * c.pivot.y};
+      SDL_RenderCopyExF(renderer, image, nullptr, &dst, c.rotation, &pivot, SDL_FLIP_NONE);
+    } else if (c.rotation != 0.0f) {
+      const Vec2 at{r.x + r.w * c.pivot.x, r.y + r.h * c.pivot.y};
+      auto corner = [&](float x, float y) { return at + rotated(Vec2{x, y} - at, c.rotation); };
+      const Vec2 a = corner(r.x, r.y), b = corner(r.x + r.w, r.y), d = corner(r.x + r.w, r.y + r.h),
+                 e = corner(r.x, r.y + r.h);
+      triangle(a, b, d, c.color);
+      triangle(a, d, e, c.color);
+    } else {
+      fill(r, c.color);
+    }
+  }
+
+  // The UI's and the overlay's commands, in order.
+  void run(const std::vector<DrawCommand>& commands) {
+    for (const DrawCommand& c : commands) {
+      switch (c.kind) {
+        case DrawCommand::Kind::FillRect:
+          fill(c.rect, c.color);
+          break;
+        case DrawCommand::Kind::OutlineRect:
+          outline(c.rect, c.color, c.thickness);
+          break;
+        case DrawCommand::Kind::Text:
+          draw_text(c.rect, c.text, c.color, c.text_size, c.align, c.font, c.wrap);
+          break;
+        case DrawCommand::Kind::Picture:
+          draw_picture(c);
+          break;
+      }
+    }
   }
 };
 
@@ -263,11 +290,13 @@ Renderer::Renderer(Engine& engine, std::shared_ptr<Impl> impl) : engine_(&engine
   Overlay& overlay = Overlay::of(engine);
   overlay.set_screen_size(size);
   // The overlay may outlive this renderer: it measures only while the renderer lives.
-  overlay.set_text_measure([impl = std::weak_ptr<Impl>(impl_)](std::string_view text, float size_px) {
+  auto measure = [impl = std::weak_ptr<Impl>(impl_)](std::string_view text, float size_px, std::string_view font) {
     const auto live = impl.lock();
-    if (!live) return Vec2{0.55f * size_px * static_cast<float>(text.size()), size_px};
-    return live->measure({}, std::max(4, static_cast<int>(std::lround(size_px))), text);
-  });
+    if (!live) return DrawList{}.measure_text(text, size_px);
+    return live->measure(std::string(font), std::max(4, static_cast<int>(std::lround(size_px))), text);
+  };
+  overlay.set_text_measure(measure);
+  impl_->ui_commands.set_text_measure(measure);
 }
 
 Renderer::~Renderer() = default;
@@ -482,86 +511,12 @@ void Renderer::draw_world() {
 // --- The UI ---------------------------------------------------------------------
 
 void Renderer::draw_ui() {
-  Impl& d = *impl_;
-  const Input* input = engine_->module<Input>();
-  const float scale = ui_scale();
-  for (UiElement* w : visible_widgets(*engine_)) {
-    const ScreenRect r = w->screen_rect();
-    if (auto* label = dynamic_cast<Label*>(w)) {
-      d.draw_text(r, label->text(), label->color, label->font_size * scale, label->align, label->font);
-    } else if (auto* button = dynamic_cast<Button*>(w)) {
-      const bool held = input != nullptr && input->holding(*button);
-      const Color face =
-          !button->interactable() ? dimmed(button->color) : (held ? darker(button->color) : button->color);
-      d.fill(r, face);
-      d.outline(r, darker(face), std::max(1.0f, 2 * scale));
-      if (button->selected()) {
-        // The group's choice: a bright ring just outside the face.
-        const float ring = std::max(2.0f, 5 * scale);
-        d.outline({r.x - ring, r.y - ring, r.w + 2 * ring, r.h + 2 * ring}, kSelectedRing, ring);
-      }
-      d.draw_text(r, button->text, button->interactable() ? button->text_color : dimmed(button->text_color),
-                  button->font_size * scale, 1);
-    } else if (auto* slider = dynamic_cast<Slider*>(w)) {
-      d.fill(r, slider->color);
-      d.fill({r.x, r.y, r.w * slider->value(), r.h}, slider->fill_color);
-    } else if (auto* field = dynamic_cast<TextInput*>(w)) {
-      d.fill(r, field->color);
-      d.outline(r, field->focused() ? Color{40, 120, 220, 255} : darker(field->color), std::max(1.0f, 2 * scale));
-      const float pad = 10 * scale;
-      const ScreenRect inner{r.x + pad, r.y, r.w - 2 * pad, r.h};
-      const bool empty = field->text().empty();
-      const std::string shown = empty ? field->placeholder : field->text();
-      const Color ink = empty ? Color{140, 140, 140, 255} : field->text_color;
-      d.draw_text(inner, shown, ink, field->font_size * scale, 0, {}, false);
-      if (field->focused() && std::fmod(engine_->time().unscaled_time, 1.0) < 0.5) {
-        const float px = std::max(4.0f, std::round(field->font_size * scale));
-        const float x = inner.x + (empty ? 0 : d.measure({}, static_cast<int>(px), field->text()).x) + 1;
-        d.fill({x, r.y + (r.h - px) / 2, std::max(1.0f, 2 * scale), px}, field->text_color);
-      }
-    } else if (auto* picture = dynamic_cast<Picture*>(w)) {
-      SDL_Texture* image = picture->image.empty() ? nullptr : d.picture(picture->image);
-      if (image != nullptr) {
-        d.flush();
-        SDL_SetTextureColorMod(image, picture->color.r, picture->color.g, picture->color.b);
-        SDL_SetTextureAlphaMod(image, picture->color.a);
-        const SDL_FRect dst = frect(r);
-        // Turned about its pivot (a steering wheel); SDL turns clockwise on the screen too.
-        const SDL_FPoint pivot{r.w * picture->pivot.x, r.h * picture->pivot.y};
-        SDL_RenderCopyExF(d.renderer, image, nullptr, &dst, picture->rotation, &pivot, SDL_FLIP_NONE);
-      } else if (picture->rotation != 0.0f) {
-        const Vec2 at{r.x + r.w * picture->pivot.x, r.y + r.h * picture->pivot.y};
-        auto corner = [&](float x, float y) { return at + rotated(Vec2{x, y} - at, picture->rotation); };
-        const Vec2 a = corner(r.x, r.y), b = corner(r.x + r.w, r.y), c = corner(r.x + r.w, r.y + r.h),
-                   e = corner(r.x, r.y + r.h);
-        d.triangle(a, b, c, picture->color);
-        d.triangle(a, c, e, picture->color);
-      } else {
-        d.fill(r, picture->color);
-      }
-    } else if (auto* panel = dynamic_cast<Panel*>(w)) {
-      d.fill(r, panel->color);
-      d.outline(r, panel->outline, std::max(1.0f, 2 * scale));
-    }
-  }
+  DrawList& list = impl_->ui_commands;
+  list.clear();
+  for (const UiElement* w : visible_widgets(*engine_)) w->draw(list);
+  impl_->run(list.commands());
 }
 
-void Renderer::draw_overlay() {
-  Impl& d = *impl_;
-  for (const OverlayCommand& c : Overlay::of(*engine_).collect()) {
-    switch (c.kind) {
-      case OverlayCommand::Kind::FillRect:
-        d.fill(c.rect, c.color);
-        break;
-      case OverlayCommand::Kind::OutlineRect:
-        d.outline(c.rect, c.color, c.thickness);
-        break;
-      case OverlayCommand::Kind::Text:
-        d.draw_text(c.rect, c.text, c.color, c.text_size,
-                    c.align == TextAlign::Left ? 0 : (c.align == TextAlign::Right ? 2 : 1));
-        break;
-    }
-  }
-}
+void Renderer::draw_overlay() { impl_->run(Overlay::of(*engine_).collect()); }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
+#include "engine/render/screen.h"
 
 namespace engine {
 
@@ -27,7 +28,8 @@ class RenderError : public std::runtime_error {
 class Renderer : public EngineModule {
  public:
   // An off-screen surface of this size (SDL's software renderer).
-  static std::unique_ptr<Renderer> headless(Engine& engine, int width = 1280, int height = 720);
+  static std::unique_ptr<Renderer> headless(Engine& engine, int width = static_cast<int>(kReferenceScreen.x),
+                                            int height = static_cast<int>(kReferenceScreen.y));
   // Draws into the window: with SDL's software renderer (the same pixels as
   // headless, and a small footprint), or with the graphics card when gpu.
   static std::unique_ptr<Renderer> windowed(Engine& engine, Window& window, bool vsync, bool gpu);

@@ -1,9 +1,13 @@
 #include "engine/ui/button.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/event_log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/render/draw_list.h"
 
 namespace engine {
 
@@ -25,6 +29,22 @@ void Button::select() {
         other->selected_ = false;
   });
   selected_ = true;
+}
+
+void Button::draw(DrawList& out) const {
+  const ScreenRect r = screen_rect();
+  const float scale = ui_scale();
+  const Input* input = engine().module<Input>();
+  const bool held = input != nullptr && input->holding(*this);
+  const Color face = !interactable_ ? dimmed(color) : (held ? darker(color) : color);
+  out.fill_rect(r, face);
+  out.outline_rect(r, darker(face), std::max(1.0f, 2 * scale));
+  if (selected_) {
+    // The group's choice: a bright ring just outside the face.
+    const float ring = std::max(2.0f, 5 * scale);
+    out.outline_rect({r.x - ring, r.y - ring, r.w + 2 * ring, r.h + 2 * ring}, {255, 200, 40, 255}, ring);
+  }
+  out.text(r, text, interactable_ ? text_color : dimmed(text_color), font_size * scale);
 }
 
 void Button::describe(TypeRegistry& types) {

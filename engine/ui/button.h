@@ -30,6 +30,10 @@ class Button : public UiElement {
   // clip in assets/sounds played at every press).
   static void describe(class TypeRegistry& types);
 
+  // The face (darker while held, dimmed when not usable), its edge, the
+  // group's ring when selected, and the caption.
+  void draw(DrawList& out) const override;
+
   OperationBinding on_click;
   std::string text;
   Color text_color{255, 255, 255, 255};

@@ -5,15 +5,16 @@
 
 #include "engine/core/type_registry.h"
 #include "engine/platform/assets.h"
+#include "engine/render/draw_list.h"
 
 namespace engine {
 
-int read_text_align(const FieldReader& reader) {
+TextAlign read_text_align(const FieldReader& reader) {
   std::string name;
   reader.read(name);
-  if (name == "left") return 0;
-  if (name == "centre" || name == "center") return 1;
-  if (name == "right") return 2;
+  if (name == "left") return TextAlign::Left;
+  if (name == "centre" || name == "center") return TextAlign::Centre;
+  if (name == "right") return TextAlign::Right;
   reader.fail("expects \"left\", \"centre\" or \"right\"");
 }
 
@@ -26,6 +27,8 @@ std::string read_font_file(const FieldReader& reader) {
                 "' does not exist; put the .ttf file in assets/fonts or leave \"font\" out for the game's font");
   return file;
 }
+
+void Label::draw(DrawList& out) const { out.text(screen_rect(), text_, color, font_size * ui_scale(), align, font); }
 
 void Label::describe(TypeRegistry& types) {
   auto type = types.add<Label>("Label");

@@ -7,8 +7,6 @@
 
 namespace engine {
 
-enum class TextAlign;
-
 class Label : public UiElement {
  public:
   const std::string& text() const { return text_; }
@@ -18,16 +16,18 @@ class Label : public UiElement {
   // "align" ("left", "centre", "right"), "font" (a file in assets/fonts).
   static void describe(class TypeRegistry& types);
 
+  void draw(DrawList& out) const override;
+
   float font_size = 28;
-  int align = 1;     // 0 left, 1 centre, 2 right
+  TextAlign align = TextAlign::Centre;
   std::string font;  // empty: the game's font
 
  protected:
   std::string text_;
 };
 
-// Reads "left", "centre" or "right" into 0, 1, 2.
-int read_text_align(const FieldReader& reader);
+// Reads "left", "centre" or "right".
+TextAlign read_text_align(const FieldReader& reader);
 // Reads a font file name and checks that assets/fonts holds it.
 std::string read_font_file(const FieldReader& reader);
 

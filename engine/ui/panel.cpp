@@ -1,6 +1,16 @@
 #include "engine/ui/panel.h"
 
+#include <algorithm>
+
+#include "engine/render/draw_list.h"
+
 namespace engine {
+
+void Panel::draw(DrawList& out) const {
+  const ScreenRect r = screen_rect();
+  out.fill_rect(r, color);
+  out.outline_rect(r, outline, std::max(1.0f, 2 * ui_scale()));
+}
 
 void Panel::describe(TypeRegistry& types) {
   auto type = types.add<Panel>("Panel");

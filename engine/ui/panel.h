@@ -13,6 +13,8 @@ class Panel : public UiElement {
   // presses on it do not reach the buttons behind it, as for a dialog).
   static void describe(class TypeRegistry& types);
 
+  void draw(DrawList& out) const override;
+
   Color outline{0, 0, 0, 0};
   bool blocks_presses = false;
 };

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/platform/assets.h"
+#include "engine/render/draw_list.h"
 
 namespace engine {
 
@@ -27,6 +28,13 @@ std::vector<std::string> read_picture_files(const FieldReader& reader) {
   reader.read(files);
   for (const auto& file : files) check_picture_file(reader, file);
   return files;
+}
+
+void Picture::draw(DrawList& out) const {
+  if (image.empty() && rotation == 0.0f)
+    out.fill_rect(screen_rect(), color);
+  else
+    out.picture(screen_rect(), image, color, rotation, pivot);
 }
 
 void Picture::describe(TypeRegistry& types) {

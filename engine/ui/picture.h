@@ -15,6 +15,8 @@ class Picture : public UiElement {
   // buttons behind it).
   static void describe(class TypeRegistry& types);
 
+  void draw(DrawList& out) const override;
+
   std::string image;
   bool blocks_presses = false;
 };

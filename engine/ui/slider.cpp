@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/render/draw_list.h"
 
 namespace engine {
 
@@ -14,6 +15,12 @@ void Slider::on_update() {
   if (fill_seconds <= 0) return;
   const float next = value_ + static_cast<float>(engine().time().delta) / fill_seconds;
   set_value(loop ? std::fmod(next, 1.0f) : next);
+}
+
+void Slider::draw(DrawList& out) const {
+  const ScreenRect r = screen_rect();
+  out.fill_rect(r, color);
+  out.fill_rect({r.x, r.y, r.w * value_, r.h}, fill_color);
 }
 
 void Slider::describe(TypeRegistry& types) {

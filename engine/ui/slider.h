@@ -20,6 +20,9 @@ class Slider : public UiElement {
   // "fillSeconds" (0: the bar moves only when set), "loop".
   static void describe(class TypeRegistry& types);
 
+  // The track, and the fill from the left edge.
+  void draw(DrawList& out) const override;
+
   Color fill_color{80, 200, 90, 255};
   float fill_seconds = 0.0f;
   bool loop = false;

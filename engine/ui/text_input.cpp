@@ -1,9 +1,13 @@
 #include "engine/ui/text_input.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/engine.h"
 #include "engine/core/event_log.h"
 #include "engine/core/object.h"
 #include "engine/input/input.h"
+#include "engine/render/draw_list.h"
 
 namespace engine {
 
@@ -54,6 +58,23 @@ void TextInput::on_disable() {
 
 void TextInput::on_destroy() {
   if (focused_) Input::of(engine()).forget(*this);
+}
+
+void TextInput::draw(DrawList& out) const {
+  const ScreenRect r = screen_rect();
+  const float scale = ui_scale();
+  out.fill_rect(r, color);
+  out.outline_rect(r, focused_ ? Color{40, 120, 220, 255} : darker(color), std::max(1.0f, 2 * scale));
+  const float pad = 10 * scale;
+  const ScreenRect inner{r.x + pad, r.y, r.w - 2 * pad, r.h};
+  const bool empty = text_.empty();
+  out.text(inner, empty ? placeholder : text_, empty ? Color{140, 140, 140, 255} : text_color, font_size * scale,
+           TextAlign::Left, {}, false);
+  if (focused_ && std::fmod(engine().time().unscaled_time, 1.0) < 0.5) {
+    const float px = std::max(4.0f, std::round(font_size * scale));
+    const float x = inner.x + (empty ? 0 : out.measure_text(text_, px).x) + 1;
+    out.fill_rect({x, r.y + (r.h - px) / 2, std::max(1.0f, 2 * scale), px}, text_color);
+  }
 }
 
 void TextInput::describe(TypeRegistry& types) {

@@ -18,6 +18,10 @@ class TextInput : public UiElement {
   // (characters; 0 no limit), "onEndEdit", "fontSize", "textColor".
   static void describe(class TypeRegistry& types);
 
+  // The field, its edge (blue while focused), the text or the grey
+  // placeholder, and a blinking caret after the text while focused.
+  void draw(DrawList& out) const override;
+
   // Editing, as the input module drives it. Appends what fits of the typed
   // text (whole characters, up to max_length characters in all).
   void append(std::string_view typed);

@@ -31,7 +31,17 @@ void set_ui_screen_size(Vec2 size) {
   if (size.x >= 1 && size.y >= 1) g_screen = size;
 }
 
-float ui_scale() { return std::min(g_screen.x / kReferenceScreen.x, g_screen.y / kReferenceScreen.y); }
+float ui_scale() { return reference_scale(g_screen); }
+
+Color dimmed(Color c) {
+  return {static_cast<std::uint8_t>(c.r / 2 + 40), static_cast<std::uint8_t>(c.g / 2 + 40),
+          static_cast<std::uint8_t>(c.b / 2 + 40), c.a};
+}
+
+Color darker(Color c) {
+  return {static_cast<std::uint8_t>(c.r * 3 / 5), static_cast<std::uint8_t>(c.g * 3 / 5),
+          static_cast<std::uint8_t>(c.b * 3 / 5), c.a};
+}
 
 UiElement* UiElement::parent_element() const {
   for (Object* p = object().parent(); p != nullptr; p = p->parent())

@@ -1,7 +1,8 @@
 #pragma once
 // Base of the screen-space widgets: placement anchored to a screen edge or the
-// centre, in the 1280x720 reference layout, scaled to the window. Widgets draw
-// in hierarchy order: parents before children.
+// centre, in the reference layout, scaled to the window. Widgets draw in
+// hierarchy order, parents before children: each hands the renderer its draw
+// commands.
 
 #include <string>
 #include <string_view>
@@ -9,22 +10,18 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/type_registry.h"
+#include "engine/render/screen.h"
 
 namespace engine {
 
 // Text sizes in reference pixels: from the smallest legible to a full-screen title.
 constexpr NumberRange kFontSizes{1, 400};
 
-struct ScreenRect {
-  float x = 0, y = 0, w = 0, h = 0;  // pixels, top-left origin
-  bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
-  Vec2 centre() const { return {x + w / 2, y + h / 2}; }
-};
+class DrawList;
 
-// The window the UI lays out for, in pixels (1280x720 until the window or
-// the renderer says otherwise), and window pixels per reference pixel: the
-// smaller of width / 1280 and height / 720, so the reference layout fits.
-constexpr Vec2 kReferenceScreen{1280, 720};
+// The window the UI lays out for, in pixels (the reference size until the
+// window or the renderer says otherwise), and window pixels per reference
+// pixel (reference_scale of it).
 Vec2 ui_screen_size();
 void set_ui_screen_size(Vec2 size);
 float ui_scale();
@@ -49,6 +46,9 @@ class UiElement : public Component {
 
   // The UI widget this one is placed in (nearest parent object with one).
   UiElement* parent_element() const;
+
+  // This frame's look, as draw commands in window pixels.
+  virtual void draw(DrawList& /*out*/) const {}
 
   // Adds the fields above to a widget type's table.
   template <class T>
@@ -76,5 +76,10 @@ void UiElement::describe_base(TypeBuilder<T>& type) {
       .template field<float>("rotation", &T::rotation)
       .template field<Vec2>("pivot", &T::pivot);
 }
+
+// The shades widgets draw with: a control that cannot be used, and a pressed
+// face or an edge.
+Color dimmed(Color c);
+Color darker(Color c);
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/screen.h"
+
 namespace sdk::ads {
 
 std::string_view format_name(AdFormat format) {
@@ -46,7 +48,7 @@ AdSize AdSize::smart_banner() { return {Kind::Smart, kFullWidth, 50}; }
 
 AdSize AdSize::anchored_adaptive(int width) {
   // Landscape: about a sixth of the width, between 50 and 90 pixels high.
-  const int w = width == kFullWidth ? 1280 : std::max(width, 1);
+  const int w = width == kFullWidth ? static_cast<int>(engine::kReferenceScreen.x) : std::max(width, 1);
   return {Kind::AnchoredAdaptive, width, std::clamp(w * 50 / 320, 50, 90)};
 }
 
