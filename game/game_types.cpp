@@ -13,13 +13,16 @@
 #include "game/frontend/SplashScreen.h"
 #include "game/frontend/User_Profile.h"
 #include "game/gameplay/AutoPause.h"
+#include "game/gameplay/CameraChoice.h"
 #include "game/gameplay/CoinBalance.h"
 #include "game/gameplay/CoinChime.h"
 #include "game/gameplay/DoorSign.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/Guidance.h"
 #include "game/gameplay/HitHearts.h"
 #include "game/gameplay/OutcomeJingle.h"
 #include "game/gameplay/Player.h"
+#include "game/gameplay/RoadMap.h"
 #include "game/gameplay/SettingsMarks.h"
 
 namespace game {
@@ -46,6 +49,9 @@ void register_game_types(engine::TypeRegistry& types) {
   CoinChime::describe(types);
   OutcomeJingle::describe(types);
   SettingsMarks::describe(types);
+  CameraChoice::describe(types);
+  RoadMap::describe(types);
+  Guidance::describe(types);
 }
 
 }  // namespace game

@@ -59,6 +59,9 @@ def obj(name, pos=None, rot=None, comps=(), children=(), tag=None, active=True, 
 
 # World drawing layers, back to front.
 GROUND, WATER, PAVEMENT, ROAD, MARKING, DECAL, FIGURE, VEHICLE, SHIP, BRIDGE, BUILDING, TREE, EFFECT = range(13)
+# Marks only the minimap's camera draws (the engine keeps layers from 100 for
+# cameras that list them): the route to the next goal, the goal, the buses.
+MAP_ROUTE, MAP_GOAL, MAP_BUS = 100, 101, 102
 
 
 def _shape(kind, color, layer, outline, **fields):
@@ -198,6 +201,10 @@ def call(target, component, operation):
 
 def gm(operation):
     return call("gamemanager", "GameManager", operation)
+
+
+def camera_choice(operation):
+    return call("gamemanager", "CameraChoice", operation)
 
 
 def bus_script(operation):
@@ -474,8 +481,17 @@ def depot_marker():
     ])
 
 
+def road_map():
+    """The roads' centre lines for finding the way; the drawbridge is open to
+    the buses only while it is swung shut (`bridges2` shown)."""
+    roads = [[x0, y, x1, y] for _, y, x0, x1 in AVENUES] + [[x, y0, x, y1] for _, x, y0, y1 in STREETS]
+    x0, x1 = RIVER_X
+    roads.append([x0, -200, x1, -200])  # the fixed bridge on Avenue C
+    return {"type": "RoadMap", "roads": roads, "gatedRoads": [[x0, 0, x1, 0]], "gates": [Ref("bridges2")]}
+
+
 def town():
-    return obj("Town", children=[
+    return obj("Town", id="town", comps=[road_map()], children=[
         tiled("Ground", (350, 0), (1500, 700), GRASS, GROUND),
         obj("Roads", children=road_objects()),
         river(),
@@ -555,10 +571,30 @@ def bus_look(b):
     return parts
 
 
+# The mirror: a framed inset at the top centre, below the passengers strip,
+# showing this many metres of road behind the bus.
+MIRROR_VIEWPORT = [0.4, 0.158, 0.2, 0.15]
+MIRROR_REACH = 30.0
+MIRROR_ZOOM = 720 / MIRROR_REACH  # a camera's zoom counts the screen's height, whatever its viewport
+# The minimap: the town north-up round the bus, at the top right.
+MAP_VIEWPORT = [0.8, 0.12, 0.1875, 0.295]
+MAP_REACH = 300.0  # metres top to bottom
+
+
+def screen_box(viewport):
+    """A viewport as the reference layout's [x, y, w, h] pixels."""
+    x, y, w, h = viewport
+    return [x * 1280, y * 720, w * 1280, h * 720]
+
+
 def bus(index, b, player_fields):
-    # The mirror looks back from behind the bus, turned with it.
-    mirror = obj("Mirror", (-b["length"] / 2 - 10, 0), rot=180, active=False, id=f"mirror{index}", comps=[
-        {"type": "Camera", "depth": 50, "zoom": 9, "viewport": [0.46, 0.16, 0.2, 0.14]}])
+    # The mirror looks back along the road from the bus's tail: turned so that
+    # behind the bus is up in the inset, mirrored left to right as a mirror
+    # is, its tail at the inset's bottom edge.
+    mirror = obj("Mirror", (-b["length"] / 2 - MIRROR_REACH / 2 + 1, 0), rot=90, active=False, id=f"mirror{index}",
+                 comps=[{"type": "Camera", "depth": 50, "zoom": MIRROR_ZOOM, "viewport": MIRROR_VIEWPORT,
+                         "mirrored": True, "background": "#3a5f3a"}])
+    map_mark = obj("MapMark", comps=[polygon([(9, 0), (-6, 6), (-3, 0), (-6, -6)], "#ffffff", MAP_BUS)])
     return obj(b["name"], id=f"bus{index}", active=False, comps=[
         {"type": "RigidBody", "drag": 0.01, "angularDrag": 3.0, "mass": b["mass"]},
         {"type": "BoxCollider", "size": [b["length"], b["width"]]},
@@ -568,7 +604,7 @@ def bus(index, b, player_fields):
         {"type": "LoopingSound", "clip": "engine.wav", "volume": 0},
         {"type": "VehicleSound", "engineSound": Ref(f"bus{index}"), "horn": "horn.wav", "idlePitch": 0.7,
          "topPitch": 1.9, "idleVolume": 0.2, "topVolume": 0.55},
-    ], children=[obj("Look", children=bus_look(b)), mirror])
+    ], children=[obj("Look", children=bus_look(b)), mirror, map_mark])
 
 
 # ---------------------------------------------------------------------------
@@ -608,9 +644,25 @@ def arrow(index, route, s):
                comps=[polygon(ARROW_SHAPE, ARROW_YELLOW, DECAL)])
 
 
-def volume(tag, route, s, n, length=4.0):
+def volume(tag, route, s, n, length=4.0, id=None):
     pos, heading = along(route, s)
-    return obj(f"{n:02d}_{tag}", pos, rot=heading, tag=tag, comps=[static_box(length, ROAD_W, trigger=True)])
+    return obj(f"{n:02d}_{tag}", pos, rot=heading, tag=tag, id=id, comps=[static_box(length, ROAD_W, trigger=True)])
+
+
+# The volumes that are a level's goals, which guidance leads to in order: its
+# stop, its payment point and its destination. Route volumes only show arrows.
+GOAL_TAGS = {"Pick", "toll", "toll1", "bridge", "com", "com2", "com3", "com4"}
+
+
+def guidance(n, layout):
+    goals = [(i, tag) for i, (tag, _) in enumerate(layout["volumes"]) if tag in GOAL_TAGS]
+    names = layout["goal_names"]
+    assert len(names) == len(goals), (n, "one name per goal", goals)
+    buses = [Ref(f"bus{i}") for i in range(len(BUSES))]
+    return {"type": "Guidance", "roads": Ref("town"), "vehicles": buses,
+            "goals": [Ref(f"vol{n}_{i}") for i, _ in goals], "names": names, "view": Ref("rccam"),
+            "controls": Ref("UI"), "panel": Ref("nextgoal"), "arrow": Ref("guidearrow"), "distance": Ref("guidetext"),
+            "routeLine": Ref("maproute"), "goalMark": Ref("mapgoal")}
 
 
 HAZARDS = {
@@ -691,6 +743,7 @@ def stop_shelter(pos, rot, name="Shelter"):
 LEVELS = [
     dict(  # Level 1: the opening at the bus station, the "Pick" stop, then the depot.
         title="Level 1 - First passengers",
+        goal_names=["Oak Street stop", "Central Depot"],
         goal="Pick up the passengers at the Oak Street stop, then drive to the Central Depot.",
         route=[(-120, -4), (4, -4), (4, 196), (296, 196), (296, -4), (500, -4)],
         volumes=[("left", 30), ("right", 170), ("pick1", 380), ("Pick", 440), ("right1", 480), ("left1", 650),
@@ -702,6 +755,7 @@ LEVELS = [
     ),
     dict(  # Level 2: boarding on Street 1 under the opening camera, then Market Square.
         title="Level 2 - Market day",
+        goal_names=["Market Square"],
         goal="Take the shoppers up Street 1 and across town to Market Square.",
         route=[(-296, -120), (-296, 196), (-4, 196), (-4, -4), (150, -4)],
         volumes=[("l2lf", 15), ("left", 150), ("right", 340), ("right1", 640), ("left1", 840), ("com", 956)],
@@ -711,6 +765,7 @@ LEVELS = [
     ),
     dict(  # Level 3: the fuel station.
         title="Level 3 - Running on empty",
+        goal_names=["Fuel station"],
         goal="The tank is nearly empty: drive to the fuel station on Avenue B and refuel.",
         route=[(304, -150), (304, 204), (-150, 204)],
         volumes=[("left", 40), ("right", 380), ("right1", 700), ("com2", 802)],
@@ -720,6 +775,7 @@ LEVELS = [
     ),
     dict(  # Level 4: passengers walk off at the hospital under `caml4`.
         title="Level 4 - Hospital visit",
+        goal_names=["City Hospital"],
         goal="Bring the visitors to the City Hospital stop on Avenue C.",
         route=[(150, 4), (-4, 4), (-4, -204), (200, -204)],
         volumes=[("left", 30), ("left1", 200), ("com3", 560)],
@@ -729,6 +785,7 @@ LEVELS = [
     ),
     dict(  # Level 5: toll gate A (panel 1), then the stadium under `caml5`.
         title="Level 5 - Match day",
+        goal_names=["Toll gate", "Stadium"],
         goal="Pay the toll on Avenue C and drive the fans to the Stadium.",
         route=[(-304, 150), (-304, -204), (4, -204), (4, -100)],
         volumes=[("left", 40), ("left1", 380), ("toll", 486), ("Barrier", 497), ("l2lf", 540), ("com4", 760)],
@@ -738,6 +795,7 @@ LEVELS = [
     ),
     dict(  # Level 6: over the level crossing to the school.
         title="Level 6 - School run",
+        goal_names=["School"],
         goal="Cross the railway on Street 4 and stop at the School.",
         route=[(450, 196), (596, 196), (596, 4), (296, 4), (296, -100)],
         volumes=[("right", 15), ("l2lf", 170), ("Barrier", 210), ("right1", 260), ("left", 360), ("left1", 660),
@@ -748,6 +806,7 @@ LEVELS = [
     ),
     dict(  # Level 7: back to the depot.
         title="Level 7 - Back to base",
+        goal_names=["Central Depot"],
         goal="Two more passengers, then return the bus to the Central Depot.",
         route=[(150, -204), (304, -204), (304, -4), (500, -4)],
         volumes=[("left", 20), ("destination1", 380), ("com", 544)],
@@ -757,6 +816,7 @@ LEVELS = [
     ),
     dict(  # Level 8: the drawbridge (panel 2) and the cargo ship, then the harbour.
         title="Level 8 - Harbour shuttle",
+        goal_names=["Drawbridge", "Harbour"],
         goal="Pay at the drawbridge, wait for the cargo ship, then drive on to the Harbour.",
         route=[(450, -4), (904, -4), (904, 120)],
         volumes=[("right", 30), ("bridge", 200), ("left", 340), ("right1", 480), ("com", 572)],
@@ -766,6 +826,7 @@ LEVELS = [
     ),
     dict(  # Level 9: a long way round to the park.
         title="Level 9 - A day in the park",
+        goal_names=["Park"],
         goal="Take the passengers the long way round to the Park on Avenue C.",
         route=[(-100, 204), (-304, 204), (-304, -4), (-4, -4), (-4, -204), (120, -204)],
         volumes=[("left", 20), ("l2lf", 230), ("right1", 450), ("left1", 740), ("com", 1030)],
@@ -775,6 +836,7 @@ LEVELS = [
     ),
     dict(  # Level 10: toll gate B (panel 3) by the fixed bridge, then the depot under `caml10`.
         title="Level 10 - Grand finale",
+        goal_names=["East toll", "Central Depot"],
         goal="Pay the east toll, cross the river and finish at the Central Depot.",
         route=[(896, 100), (896, -196), (604, -196), (604, 4), (500, 4)],
         volumes=[("left", 20), ("toll1", 350), ("destination1", 600), ("com4", 886)],
@@ -931,12 +993,13 @@ def level_root(n, layout):
     for tag, s in layout["volumes"]:
         assert 0 <= s <= length, (n, tag, s, length)
     start_pos, start_heading = along(route, 0)
-    root = obj(f"Level{n + 1}", id=f"level{n}", active=False, children=[
+    root = obj(f"Level{n + 1}", id=f"level{n}", active=False, comps=[guidance(n, layout)], children=[
         obj("Start", start_pos, rot=start_heading, id=f"start{n}"),
         obj("Route", comps=[{"type": "AutopilotRoute", "waypoints": [list(p) for p in route],
                              "speed": AUTOPILOT_SPEED}]),
         goal_box(layout),
-        obj("Volumes", children=[volume(tag, route, s, i) for i, (tag, s) in enumerate(layout["volumes"])]),
+        obj("Volumes", children=[volume(tag, route, s, i, id=f"vol{n}_{i}")
+                                 for i, (tag, s) in enumerate(layout["volumes"])]),
         obj("Arrows", children=[arrow(i, route, s) for i, s in layout["arrows"]]),
         obj("Hazards", children=[hazard(k, route, s, off, i) for i, (k, s, off) in enumerate(layout["hazards"])]),
         *LEVEL_CONTENT[n](),
@@ -1089,7 +1152,8 @@ def outcome_panels():
 def settings_panel():
     rows = [("Controls", [("STEERING WHEEL", "Steering"), ("TOUCH BUTTONS", "Touch")]),
             ("Sound", [("ON", "musicoff"), ("OFF", "musicon")]),
-            ("Mirror", [("ON", "mroron"), ("OFF", "mroroff")])]
+            ("Mirror", [("ON", "mroron"), ("OFF", "mroroff")]),
+            ("Camera", [("TOP DOWN", "TopDown"), ("CHASE", "Chase")])]
     kids = [obj("Title", comps=[label("Settings", "top", (0, 18), (600, 44), 34, "#fca311")])]
     for r, (name, choices) in enumerate(rows):
         y = 90 + r * 84
@@ -1097,15 +1161,17 @@ def settings_panel():
         for c, (text, op) in enumerate(choices):
             # Each row is a group: its choice in force wears the group's mark.
             kids.append(obj(f"{name}{c}", id=f"setting_{name}{c}", comps=[
-                dict(button(text, gm(op), "topLeft", (230 + c * 240, y), (220, 60), BLUE, font=22),
+                dict(button(text, camera_choice(op) if name == "Camera" else gm(op), "topLeft", (230 + c * 240, y),
+                            (220, 60), BLUE, font=22),
                      group=f"settings{name}")]))
     kids.append(obj("Close", comps=[button("CLOSE", gm("settingback"), "bottom", (0, -24), (220, 60), GREEN)]))
     marks = {"type": "SettingsMarks", "game": Ref("gamemanager")}
     for field, (row, c) in {"steering": ("Controls", 0), "touch": ("Controls", 1), "soundOn": ("Sound", 0),
-                            "soundOff": ("Sound", 1), "mirrorOn": ("Mirror", 0), "mirrorOff": ("Mirror", 1)}.items():
+                            "soundOff": ("Sound", 1), "mirrorOn": ("Mirror", 0), "mirrorOff": ("Mirror", 1),
+                            "cameraTop": ("Camera", 0), "cameraChase": ("Camera", 1)}.items():
         marks[field] = Ref(f"setting_{row}{c}")
     return obj("SettingsPanel", id="setting", active=False,
-               comps=[panel("centre", (0, 0), (760, 440), DIALOG, DIALOG_EDGE, blocks=True), marks], children=kids)
+               comps=[panel("centre", (0, 0), (760, 520), DIALOG, DIALOG_EDGE, blocks=True), marks], children=kids)
 
 
 HEART_RED, HEART_GREY = "#e53935", "#5f5f5f"
@@ -1161,6 +1227,12 @@ def hud():
     ])
 
 
+def frame(viewport, colour="#fca311"):
+    """An outline round a camera's inset, drawn over it."""
+    x, y, w, h = screen_box(viewport)
+    return panel("topLeft", (x - 3, y - 3), (w + 6, h + 6), "#00000000", colour)
+
+
 def driving_controls():
     """The steering wheel (steering-wheel mode) or the left and right buttons
     (touch mode), and the two pedals of both modes."""
@@ -1179,6 +1251,14 @@ def driving_controls():
                 children=[obj("Sign", comps=[label("BRAKE", size=(100, 40), font=20)])]),
             obj("Gas", id="gas", comps=[pic("Pedal", "bottomRight", (-30, -30), (110, 180), "#1b5e20dd")],
                 children=[obj("Sign", comps=[label("GAS", size=(100, 40), font=24)])]),
+            obj("MapFrame", comps=[frame(MAP_VIEWPORT)]),
+            obj("NextGoal", id="nextgoal", active=False, comps=[panel("topRight", (-16, 310), (240, 70), "#000000aa")],
+                children=[
+                    obj("Arrow", id="guidearrow", comps=[
+                        {"type": "Picture", "image": "guide_arrow.png", "anchor": "left", "offset": [8, 0],
+                         "size": [54, 54], "color": ARROW_YELLOW}]),
+                    obj("Distance", id="guidetext", comps=[label("", "left", (70, 0), (166, 64), 17, align="left")]),
+                ]),
             obj("Speedometer", comps=[panel("bottomRight", (-290, -112), (90, 64), "#000000aa")], children=[
                 obj("Speed", comps=[label("0", "top", (0, 2), (86, 36), 30), {
                     "type": "Speedometer", "vehicles": [Ref(f"bus{i}") for i in range(len(BUSES))]}]),
@@ -1219,6 +1299,10 @@ def canvas():
             children=[obj("Go", comps=[label("GO!", size=(190, 90), font=60, color="#bf360c")])]),
         obj("Refuelling", id="feul", active=False, comps=[panel("top", (0, 214), (540, 56), "#c62828dd")], children=[
             obj("Text", comps=[label("Refuelling... the tank is filling up", size=(520, 50), font=24)])]),
+        obj("MirrorFrames", comps=[{"type": "VisibilityLink", "sources": refs("mirror", range(len(BUSES))),
+                                    "targets": refs("mirrorframe", range(len(BUSES)))}], children=[
+            obj(f"Frame{i}", id=f"mirrorframe{i}", active=False, comps=[frame(MIRROR_VIEWPORT, "#eceff1")])
+            for i in range(len(BUSES))]),
         *instruction_panels(),
         *payment_panels(),
         fireworks(),
@@ -1262,6 +1346,7 @@ def player_fields():
 def game_manager():
     return obj("GameManager", id="gamemanager", comps=[
         {"type": "AutoPause", "game": Ref("gamemanager"), "controls": Ref("UI")},
+        {"type": "CameraChoice"},
         {"type": "CoinChime", "sound": "coin.wav"},
         {"type": "OutcomeJingle", "game": Ref("gamemanager"), "complete": "complete.wav", "fail": "fail.wav"}, {
         "type": "GameManager",
@@ -1291,7 +1376,18 @@ def scene():
         obj("Levels", children=[level_root(n, layout) for n, layout in enumerate(LEVELS)]),
         obj("Buses", children=[bus(i, b, fields) for i, b in enumerate(BUSES)]),
         obj("DrivingCamera", id="rccam", active=False, comps=[
-            {"type": "Tracker", "targets": [Ref(f"bus{i}") for i in range(len(BUSES))]}, camera(1, DRIVING_ZOOM)]),
+            {"type": "Tracker", "targets": [Ref(f"bus{i}") for i in range(len(BUSES))]}, camera(1, DRIVING_ZOOM),
+            {"type": "DrivingCamera", "vehicles": [Ref(f"bus{i}") for i in range(len(BUSES))], "lead": 1.2,
+             "maxLead": 13, "maxRise": 4, "chaseLead": 11, "ease": 2.5}]),
+        obj("MapCamera", id="mapcam", comps=[
+            {"type": "Tracker", "targets": [Ref(f"bus{i}") for i in range(len(BUSES))]},
+            {"type": "Camera", "depth": 60, "zoom": 720 / MAP_REACH, "viewport": MAP_VIEWPORT, "background": "#2f4f2f",
+             "layers": [WATER, ROAD, MARKING, BRIDGE, MAP_ROUTE, MAP_GOAL, MAP_BUS]}]),
+        obj("MapMarks", children=[
+            obj("Route", id="maproute", comps=[{"type": "Shape", "shape": "line", "points": [], "width": 10,
+                                                 "color": "#ffd21f", "layer": MAP_ROUTE}]),
+            obj("Goal", id="mapgoal", active=False, comps=[circle(12, "#00e676", MAP_GOAL, outline="#ffffff")]),
+        ]),
         obj("BusControls", id="buscontrols", comps=[
             {"type": "Relay", "targets": [Ref(f"bus{i}") for i in range(len(BUSES))], "component": "Player"}]),
         obj("BusHorn", id="bushorn", comps=[

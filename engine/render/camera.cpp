@@ -45,13 +45,14 @@ float Camera::pixels_per_metre() const { return zoom * ui_scale() * std::min(1.0
 Vec2 Camera::to_screen(Vec2 world) const {
   const ScreenRect vp = viewport_rect();
   const Vec2 v = rotated(world - view_position(), -view_rotation()) * pixels_per_metre();
-  return {vp.x + vp.w / 2 + v.x, vp.y + vp.h / 2 - v.y};
+  return {vp.x + vp.w / 2 + (mirrored ? -v.x : v.x), vp.y + vp.h / 2 - v.y};
 }
 
 Vec2 Camera::to_world(Vec2 screen) const {
   const ScreenRect vp = viewport_rect();
   const float ppm = pixels_per_metre();
-  const Vec2 v{(screen.x - vp.x - vp.w / 2) / ppm, -(screen.y - vp.y - vp.h / 2) / ppm};
+  const float x = (screen.x - vp.x - vp.w / 2) / ppm;
+  const Vec2 v{mirrored ? -x : x, -(screen.y - vp.y - vp.h / 2) / ppm};
   return rotated(v, view_rotation()) + view_position();
 }
 
@@ -72,7 +73,14 @@ void Camera::describe(TypeRegistry& types) {
                  r.fail("expects [x, y, w, h] as fractions of the screen, w and h above 0");
                std::copy(v.begin(), v.end(), c.viewport);
              }))
-      .field("background", &Camera::background);
+      .field("background", &Camera::background)
+      .field("mirrored", &Camera::mirrored)
+      .field("layers", &Camera::layers);
+}
+
+bool Camera::draws_layer(int layer) const {
+  if (layers.empty()) return layer < kMapLayers;
+  return std::find(layers.begin(), layers.end(), layer) != layers.end();
 }
 
 namespace {

@@ -22,7 +22,11 @@ class Camera : public Component {
   // pixels are the screen's height), "follow" (an object path or null),
   // "followRotation" (turn with the followed object), "followOffset" [x, y]
   // (metres, in the followed object's frame when turning with it),
-  // "viewport" [x, y, w, h] (fractions of the screen, y down), "background".
+  // "viewport" [x, y, w, h] (fractions of the screen, y down), "background",
+  // "mirrored" (left and right swapped, as in a rear-view mirror), "layers"
+  // (the shape layers it draws; none listed: every layer below
+  // kMapLayers). Shapes on layers from kMapLayers up are marks for a map
+  // camera that lists them: the route, the bus's marker.
   static void describe(class TypeRegistry& types);
 
   // Keeps the camera's object on the followed one.
@@ -47,7 +51,14 @@ class Camera : public Component {
   Vec2 follow_offset;
   float viewport[4] = {0, 0, 1, 1};
   Color background{46, 120, 60, 255};
+  bool mirrored = false;
+  std::vector<int> layers;
+
+  // Whether shapes on this layer show through this camera.
+  bool draws_layer(int layer) const;
 };
+
+inline constexpr int kMapLayers = 100;
 
 // The cameras to draw, in drawing order: the main view, then its insets.
 // Empty when no camera is active.

@@ -437,6 +437,7 @@ void Renderer::draw_world() {
     const float vp_reach = Vec2{vp.w / 2, vp.h / 2}.length();
     for (const Placed& placed : shapes) {
       const Shape& s = *placed.shape;
+      if (!cam->draws_layer(s.layer)) continue;
       const Object& o = s.object();
       const Vec2 scale = o.world_scale();
       const float grow = std::max(std::abs(scale.x), std::abs(scale.y));

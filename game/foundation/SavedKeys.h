@@ -12,6 +12,8 @@ inline constexpr const char* avatar = "avatar";
 inline constexpr const char* TotalCash = "TotalCash";
 inline constexpr const char* sound = "sound";
 inline constexpr const char* MyControl = "MyControl";
+// The driving camera: 0 top-down, 1 chase (heading up).
+inline constexpr const char* MyCamera = "MyCamera";
 inline constexpr const char* Music = "Music";
 
 inline std::string level(int index) { return "level" + std::to_string(index); }

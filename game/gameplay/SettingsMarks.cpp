@@ -6,6 +6,7 @@
 #include "engine/ui/button.h"
 #include "game/frontend/Garage.h"
 #include "game/gameplay/GameManager.h"
+#include "sdk/vehicle/driving_camera.h"
 #include "sdk/vehicle/mobile_control_mode.h"
 
 namespace game {
@@ -25,6 +26,7 @@ void SettingsMarks::on_enable() {
   const engine::Object* mirror =
       game.raw() != nullptr ? game->mirror.raw(static_cast<std::size_t>(Garage::_index)) : nullptr;
   mark(mirrorOn, mirrorOff, mirror != nullptr && mirror->active_self());
+  mark(cameraTop, cameraChase, sdk::vehicle::camera_mode() == sdk::vehicle::CameraMode::TopDown);
 }
 
 void SettingsMarks::describe(engine::TypeRegistry& types) {
@@ -35,7 +37,9 @@ void SettingsMarks::describe(engine::TypeRegistry& types) {
       .field("soundOn", &SettingsMarks::soundOn)
       .field("soundOff", &SettingsMarks::soundOff)
       .field("mirrorOn", &SettingsMarks::mirrorOn)
-      .field("mirrorOff", &SettingsMarks::mirrorOff);
+      .field("mirrorOff", &SettingsMarks::mirrorOff)
+      .field("cameraTop", &SettingsMarks::cameraTop)
+      .field("cameraChase", &SettingsMarks::cameraChase);
 }
 
 }  // namespace game

@@ -1,10 +1,12 @@
 #pragma once
 // Marks, each time the settings panel opens, the choice of each of its rows
-// that is in force: the control mode, the sound switch and the mirror. The
+// that is in force: the control mode, the sound switch, the mirror and the
+// camera. The
 // rows' buttons share a group per row, so a press moves the mark itself.
 //
 //   {"type": "SettingsMarks", "game": "GameManager", "steering": "...", "touch": "...",
-//    "soundOn": "...", "soundOff": "...", "mirrorOn": "...", "mirrorOff": "..."}
+//    "soundOn": "...", "soundOff": "...", "mirrorOn": "...", "mirrorOff": "...", "cameraTop": "...",
+//    "cameraChase": "..."}
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -27,6 +29,8 @@ class SettingsMarks : public engine::Component {
   engine::Ref<engine::Button> soundOff;
   engine::Ref<engine::Button> mirrorOn;
   engine::Ref<engine::Button> mirrorOff;
+  engine::Ref<engine::Button> cameraTop;
+  engine::Ref<engine::Button> cameraChase;
 
   void on_enable() override;
 

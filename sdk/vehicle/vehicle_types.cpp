@@ -1,6 +1,7 @@
 #include "sdk/vehicle/vehicle_types.h"
 
 #include "sdk/vehicle/control_mode_view.h"
+#include "sdk/vehicle/driving_camera.h"
 #include "sdk/vehicle/pedal.h"
 #include "sdk/vehicle/speedometer.h"
 #include "sdk/vehicle/steer_button.h"
@@ -18,6 +19,7 @@ void register_vehicle_types(engine::TypeRegistry& types) {
   ControlModeView::describe(types);
   VehicleSound::describe(types);
   Speedometer::describe(types);
+  DrivingCamera::describe(types);
 }
 
 }  // namespace sdk::vehicle
