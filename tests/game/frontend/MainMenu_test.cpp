@@ -1,0 +1,150 @@
+// The main menu on its real scene: the coins, the sound switch across a
+// restart, the way to the garage, the links and the exit panel.
+
+#include "game/frontend/MainMenu.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/app_settings.h"
+#include "tests/game/frontend/front_end_screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using frontend_testing::Screen;
+
+const char* const kMute = "Canvas/MainPanel/Sound/Mute";      // calls musicon
+const char* const kUnmute = "Canvas/MainPanel/Sound/Unmute";  // calls musicoff
+
+TEST(MainMenu, ShowsTheCoinsOnTheFirstFrameAndEachChangeOnTheNext) {
+  Screen screen;
+  screen.settings().set_int("TotalCash", 1234);
+  screen.open("MainMenu");
+  EXPECT_EQ(screen.text("Canvas/Coins/Amount"), "1234");
+  screen.settings().set_int("TotalCash", -50);
+  screen.frame();
+  EXPECT_EQ(screen.text("Canvas/Coins/Amount"), "-50");
+}
+
+struct StoredSound {
+  std::optional<int> sound;
+  float volume;  // after the menu starts, from 0.5
+};
+
+class MainMenuSound : public ::testing::TestWithParam<StoredSound> {};
+
+TEST_P(MainMenuSound, StartAppliesTheStoredSwitch) {
+  Screen screen;
+  if (GetParam().sound) screen.settings().set_int("sound", *GetParam().sound);
+  engine::set_master_volume(0.5f);
+  screen.open("MainMenu");
+  EXPECT_FLOAT_EQ(engine::master_volume(), GetParam().volume);
+}
+
+// 1 is full volume, 0 or no key keeps the volume, anything else is silence.
+INSTANTIATE_TEST_SUITE_P(MainMenu, MainMenuSound,
+                         ::testing::Values(StoredSound{std::nullopt, 0.5f}, StoredSound{0, 0.5f}, StoredSound{1, 1.0f},
+                                           StoredSound{2, 0.0f}, StoredSound{-1, 0.0f}));
+
+TEST(MainMenu, TheSoundPairSwitchesStoresAndOffersTheOtherWay) {
+  Screen screen;
+  screen.open("MainMenu");
+  EXPECT_TRUE(screen.shown(kMute));
+  EXPECT_FALSE(screen.shown(kUnmute));
+
+  ASSERT_TRUE(screen.press(kMute));
+  EXPECT_EQ(screen.settings().get_int("sound"), 0);
+  EXPECT_FLOAT_EQ(engine::master_volume(), 0.0f);
+  screen.frame();
+  EXPECT_FALSE(screen.shown(kMute));
+  EXPECT_TRUE(screen.shown(kUnmute));
+
+  ASSERT_TRUE(screen.press(kUnmute));
+  EXPECT_EQ(screen.settings().get_int("sound"), 1);
+  EXPECT_FLOAT_EQ(engine::master_volume(), 1.0f);
+  screen.frame();
+  EXPECT_TRUE(screen.shown(kMute));
+  EXPECT_FALSE(screen.shown(kUnmute));
+
+  const auto volumes = screen.events_of("volume");
+  ASSERT_EQ(volumes.size(), 2u);
+  EXPECT_NE(volumes[0].find("\"value\":0"), std::string::npos) << volumes[0];
+  EXPECT_NE(volumes[1].find("\"value\":1"), std::string::npos) << volumes[1];
+}
+
+// A stored 0 leaves the volume as the new process has it: full.
+TEST(MainMenu, AfterSilencingAndARestartTheMenuStartsAtFullVolume) {
+  std::string pattern = (fs::temp_directory_path() / "busline-menu-XXXXXX").string();
+  const fs::path folder = ::mkdtemp(pattern.data());
+  {
+    Screen first_run(folder);
+    first_run.open("MainMenu");
+    ASSERT_TRUE(first_run.press(kMute));
+    ASSERT_FLOAT_EQ(engine::master_volume(), 0.0f);
+  }
+  engine::set_master_volume(1.0f);  // where a new process starts
+  {
+    Screen second_run(folder);
+    second_run.open("MainMenu");
+    EXPECT_EQ(second_run.settings().get_int("sound"), 0);
+    EXPECT_FLOAT_EQ(engine::master_volume(), 1.0f);
+    EXPECT_TRUE(second_run.shown(kMute)) << "the pair shows the sound as the player hears it";
+  }
+  fs::remove_all(folder);
+}
+
+TEST(MainMenu, PlayPressedTwiceOpensTheGarageOnceTwoSecondsAfterTheFirstPress) {
+  Screen screen;
+  screen.open("MainMenu");
+  ASSERT_FALSE(screen.shown("Canvas/GarageLoading"));
+  frontend_testing::expect_one_hand_over(screen, "Canvas/MainPanel/Play", "Garage", 2 * 60);
+}
+
+TEST(MainMenu, PlayShowsTheGarageOverlayAtOnce) {
+  Screen screen;
+  screen.open("MainMenu");
+  ASSERT_TRUE(screen.press("Canvas/MainPanel/Play"));
+  EXPECT_TRUE(screen.shown("Canvas/GarageLoading"));
+}
+
+TEST(MainMenu, LinksHandTheAppsAddressesToTheSystemAndLogThem) {
+  Screen screen;
+  screen.open("MainMenu");
+  std::vector<std::string> expected;
+  for (const auto& [control, key] : {std::pair{"More", "more"}, {"Privacy", "privacy"}, {"Rate", "rate"}}) {
+    ASSERT_TRUE(screen.press(std::string("Canvas/MainPanel/") + control));
+    expected.push_back(engine::app_setting("links", key));
+    EXPECT_TRUE(expected.back().starts_with("https://")) << expected.back();
+  }
+  EXPECT_EQ(screen.engine->device().opened_urls(), expected);
+  const auto links = screen.events_of("link");
+  ASSERT_EQ(links.size(), 3u);
+  for (std::size_t i = 0; i < links.size(); ++i)
+    EXPECT_NE(links[i].find("\"address\":\"" + expected[i] + "\""), std::string::npos) << links[i];
+  EXPECT_TRUE(screen.loads_of("MainMenu").empty()) << "the game goes on on the menu";
+}
+
+TEST(MainMenu, TheExitPanelAsksFirstAndItsAnswersQuitOrReturn) {
+  Screen screen;
+  screen.open("MainMenu");
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(screen.press("Canvas/MainPanel/Exit"));
+    EXPECT_FALSE(screen.shown("Canvas/MainPanel"));
+    EXPECT_TRUE(screen.shown("Canvas/ExitPanel"));
+    ASSERT_TRUE(screen.press("Canvas/ExitPanel/Box/No"));
+    EXPECT_TRUE(screen.shown("Canvas/MainPanel"));
+    EXPECT_FALSE(screen.shown("Canvas/ExitPanel"));
+  }
+  EXPECT_FALSE(screen.engine->quit_requested());
+  ASSERT_TRUE(screen.press("Canvas/MainPanel/Exit"));
+  ASSERT_TRUE(screen.press("Canvas/ExitPanel/Box/Yes"));
+  EXPECT_TRUE(screen.engine->quit_requested());
+}
+
+}  // namespace
