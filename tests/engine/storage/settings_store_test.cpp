@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +13,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "tests/support/full_disk.h"
 
 namespace engine {
 namespace {
@@ -339,22 +340,17 @@ TEST(SettingsStore, WriteThatDoesNotFitFailsAndKeepsTheOldValue) {
   int heard = 0;
   store->set_write_listener([&](std::string_view, std::string_view, bool) { ++heard; });
 
-  rlimit original{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &original), 0);
-  const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
-  rlimit limited = original;
-  limited.rlim_cur = 256 * 1024;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
   bool failed = false;
   std::string message;
-  try {
-    store->set_string("playername", std::string(1 << 20, 'n'));
-  } catch (const StorageError& error) {
-    failed = true;
-    message = error.what();
+  {
+    testing_support::FullDisk full(256 * 1024);
+    try {
+      store->set_string("playername", std::string(1 << 20, 'n'));
+    } catch (const StorageError& error) {
+      failed = true;
+      message = error.what();
+    }
   }
-  ::setrlimit(RLIMIT_FSIZE, &original);
-  ::signal(SIGXFSZ, old_handler);
 
   ASSERT_TRUE(failed) << "a write beyond the file size limit reported success";
   EXPECT_NE(message.find(store->file().string()), std::string::npos) << message;
@@ -365,6 +361,54 @@ TEST(SettingsStore, WriteThatDoesNotFitFailsAndKeepsTheOldValue) {
   auto reopened = open_clean(folder.path());
   EXPECT_EQ(reopened->get_string("playername"), "Ana");
   EXPECT_EQ(reopened->get_int("TotalCash"), 5);
+}
+
+TEST(SettingsStore, SeveralIntegersAreWrittenTogether) {
+  TempFolder folder;
+  {
+    auto store = open_clean(folder.path());
+    std::vector<std::string> heard;
+    store->set_write_listener([&](std::string_view key, std::string_view value, bool) {
+      heard.push_back(std::string(key) + "=" + std::string(value));
+    });
+    store->set_ints({{"TotalCash", 250}, {"Vehicle2", 1}});
+    EXPECT_EQ(heard, (std::vector<std::string>{"TotalCash=250", "Vehicle2=1"}));
+    EXPECT_EQ(store->get_int("TotalCash"), 250);
+  }
+  auto reopened = open_clean(folder.path());
+  EXPECT_EQ(reopened->get_int("TotalCash"), 250);
+  EXPECT_EQ(reopened->get_int("Vehicle2"), 1);
+}
+
+// The second value does not fit: the first, already written in the same
+// transaction, goes back too, in memory and in the file.
+TEST(SettingsStore, SeveralIntegersOfWhichOneCannotBeWrittenChangeNothing) {
+  TempFolder folder;
+  auto store = open_clean(folder.path());
+  store->set_int("TotalCash", 1200);
+  int heard = 0;
+  store->set_write_listener([&](std::string_view, std::string_view, bool) { ++heard; });
+  const std::string long_key(1 << 20, 'k');
+  bool failed = false;
+  {
+    testing_support::FullDisk full(256 * 1024);
+    try {
+      store->set_ints({{"TotalCash", 200}, {long_key, 1}});
+    } catch (const StorageError& error) {
+      failed = true;
+      EXPECT_NE(std::string(error.what()).find(store->file().string()), std::string::npos);
+    }
+  }
+  ASSERT_TRUE(failed) << "a write beyond the file size limit reported success";
+  EXPECT_EQ(heard, 0);
+  EXPECT_EQ(store->get_int("TotalCash"), 1200);
+  EXPECT_FALSE(store->has_key(long_key));
+  store->set_int("level0", 1);  // the store goes on working
+  store.reset();
+  auto reopened = open_clean(folder.path());
+  EXPECT_EQ(reopened->get_int("TotalCash"), 1200);
+  EXPECT_FALSE(reopened->has_key(long_key));
+  EXPECT_EQ(reopened->get_int("level0"), 1);
 }
 
 }  // namespace

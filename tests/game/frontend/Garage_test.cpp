@@ -4,20 +4,20 @@
 #include "game/frontend/Garage.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "tests/game/frontend/front_end_screen.h"
+#include "tests/support/full_disk.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using frontend_testing::Screen;
+using testing_support::FullDisk;
 
 constexpr int kBuses = 6;
 
@@ -179,27 +179,6 @@ TEST_F(GarageScreen, SelectHidesTheSpecsAndShowsTheAdOverlay) {
   EXPECT_FALSE(screen_.shown("Canvas/Specs"));
   EXPECT_TRUE(screen_.shown("Canvas/AdsLoading"));
 }
-
-// Files stop growing while it lives, as on a full disk: a write that needs
-// more room fails at the system call.
-class FullDisk {
- public:
-  explicit FullDisk(std::uintmax_t room) {
-    ::getrlimit(RLIMIT_FSIZE, &original_);
-    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = original_;
-    limited.rlim_cur = room;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FullDisk() {
-    ::setrlimit(RLIMIT_FSIZE, &original_);
-    ::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit original_{};
-  void (*old_handler_)(int) = nullptr;
-};
 
 struct DiskFills {
   const char* name;

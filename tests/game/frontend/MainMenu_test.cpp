@@ -7,11 +7,13 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/platform/app_settings.h"
+#include "engine/platform/assets.h"
 #include "tests/game/frontend/front_end_screen.h"
 
 namespace {
@@ -128,6 +130,31 @@ TEST(MainMenu, LinksHandTheAppsAddressesToTheSystemAndLogThem) {
   for (std::size_t i = 0; i < links.size(); ++i)
     EXPECT_NE(links[i].find("\"address\":\"" + expected[i] + "\""), std::string::npos) << links[i];
   EXPECT_TRUE(screen.loads_of("MainMenu").empty()) << "the game goes on on the menu";
+}
+
+// An app file with an address that is not a web page: the menu refuses it
+// with a fault line and opens nothing.
+TEST(MainMenu, ALinkThatIsNotAWebAddressIsRefused) {
+  Screen screen;
+  screen.open("MainMenu");
+  std::string pattern = (fs::temp_directory_path() / "busline-links-XXXXXX").string();
+  const fs::path folder = ::mkdtemp(pattern.data());
+  std::ofstream(folder / "app.json")
+      << R"json({"links": {"more": "file:///etc/passwd", "privacy": "javascript:alert(1)", "rate": "market://x"}})json";
+  const fs::path assets = engine::assets_dir();
+  engine::set_assets_dir(folder);
+  ::testing::internal::CaptureStderr();
+  for (const char* control : {"More", "Privacy", "Rate"})
+    ASSERT_TRUE(screen.press(std::string("Canvas/MainPanel/") + control));
+  const std::string faults = ::testing::internal::GetCapturedStderr();
+  engine::set_assets_dir(assets);
+  fs::remove_all(folder);
+
+  for (const char* expected : {"MainMenu.more", "file:///etc/passwd", "MainMenu.ppolicy", "javascript:alert(1)",
+                               "MainMenu.rateus", "market://x"})
+    EXPECT_NE(faults.find(expected), std::string::npos) << expected << " in " << faults;
+  EXPECT_TRUE(screen.engine->device().opened_urls().empty());
+  EXPECT_TRUE(screen.events_of("link").empty());
 }
 
 TEST(MainMenu, TheExitPanelAsksFirstAndItsAnswersQuitOrReturn) {
