@@ -192,6 +192,9 @@ class GarageStore : public ::testing::TestWithParam<DiskFills> {};
 TEST_P(GarageStore, APurchaseWhoseWriteFailsTakesNoCoinsWithoutTheBus) {
   std::string pattern = (fs::temp_directory_path() / "busline-garage-XXXXXX").string();
   const fs::path folder = ::mkdtemp(pattern.data());
+  const fs::path journal = folder / (std::string(engine::SettingsStore::kFileName) + "-wal");
+  std::optional<FullDisk> full;
+  bool armed = GetParam().after_first_key;  // the disk fills when the first key is heard
   int price = 0;
   {
     Screen screen(folder);
@@ -200,17 +203,14 @@ TEST_P(GarageStore, APurchaseWhoseWriteFailsTakesNoCoinsWithoutTheBus) {
     price = screen.component<game::Garage>("Garage").VehiclePrice.at(1);
     ASSERT_LE(price, 5000);
     ASSERT_TRUE(screen.press("Canvas/BtnRight"));
-    const fs::path journal = screen.settings().file().string() + "-wal";
     ASSERT_TRUE(fs::exists(journal));
 
-    std::optional<FullDisk> full;
-    if (GetParam().after_first_key) {
-      screen.engine->events().add_listener([&](const std::string& line) {
-        if (!full && line.find("\"type\":\"setting\"") != std::string::npos) full.emplace(fs::file_size(journal));
-      });
-    } else {
+    screen.engine->events().add_listener([&](const std::string& line) {
+      if (!armed || line.find("\"type\":\"setting\"") == std::string::npos) return;
+      armed = false;
       full.emplace(fs::file_size(journal));
-    }
+    });
+    if (!GetParam().after_first_key) full.emplace(fs::file_size(journal));
     bool failed = false;
     try {
       screen.press("Canvas/Buy");
