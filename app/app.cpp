@@ -8,14 +8,17 @@
 #include "app/autopilot.h"
 #include "app/autopilot_route.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/diagnostics.h"
 #include "engine/core/engine.h"
 #include "engine/core/event_log.h"
+#include "engine/core/run_error.h"
 #include "engine/input/input.h"
 #include "engine/input/script.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/app_settings.h"
 #include "engine/platform/assets.h"
 #include "engine/platform/device.h"
+#include "engine/platform/stop_signals.h"
 #include "engine/render/frame_pacer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
@@ -40,7 +43,7 @@ bool time_is_up(const engine::Engine& engine, const AppOptions& options) {
 }
 
 void run_headless(engine::Engine& engine, const AppOptions& options) {
-  while (!engine.quit_requested()) {
+  while (!engine.quit_requested() && engine::stop_signal() == 0) {
     engine.step_frame(kHeadlessFrame);
     if (time_is_up(engine, options)) break;
   }
@@ -63,7 +66,7 @@ void run_windowed(engine::Engine& engine, engine::Window& window, const AppOptio
   engine::FramePacer pacer;
   window.elapsed_seconds();
   double dt = 0.0;
-  while (!engine.quit_requested()) {
+  while (!engine.quit_requested() && engine::stop_signal() == 0) {
     window.poll_events(engine);
     if (engine.quit_requested()) break;
     engine.step_frame(dt);
@@ -92,10 +95,40 @@ std::unique_ptr<engine::InputScript> make_script(const AppOptions& options) {
                                                options.script.empty() ? "--screenshot-at" : options.script.string());
 }
 
+// The event log's file ('-': standard output), opened before anything else
+// so that every line of the run reaches it.
+void open_event_log(const AppOptions& options, engine::EventLog& events, std::ofstream& file) {
+  if (options.events.empty()) return;
+  if (options.events == "-") {
+    events.open(&std::cout);
+    return;
+  }
+  std::error_code ec;
+  if (std::filesystem::is_directory(options.events, ec))
+    throw engine::RunError("the event log '" + options.events + "' is a folder; give a file or '-'",
+                           engine::kExitUsage);
+  file.open(options.events, std::ios::trunc);
+  if (!file)
+    throw engine::RunError("cannot write the event log '" + options.events + "'; give a writable file or '-'",
+                           engine::kExitUsage);
+  events.open(&file);
+}
+
+// A log that stops taking lines says so once; the run goes on and ends with
+// kExitUsage.
+void report_event_log_failure(const AppOptions& options, engine::EventLog& events, engine::Diagnostics& diagnostics) {
+  events.on_write_failure([&options, &diagnostics](const std::string& reason) {
+    diagnostics.report("cannot write the event log '" + options.events + "' (" + reason +
+                       "); the rest of the run is not logged and it ends with exit code 2");
+  });
+}
+
 }  // namespace
 
-std::unique_ptr<engine::Engine> make_engine(const AppOptions& options, engine::Window* window) {
+std::unique_ptr<engine::Engine> make_engine(const AppOptions& options, engine::Window* window,
+                                            engine::Diagnostics* diagnostics) {
   engine::EngineConfig config;
+  config.diagnostics = diagnostics;
   config.assets_dir = options.assets_dir;
   config.data_dir = options.data_dir;
   config.first_scene = game::scenes::Splash;
@@ -112,7 +145,7 @@ std::unique_ptr<engine::Engine> make_engine(const AppOptions& options, engine::W
   game::register_game_types(engine->types());
   AutopilotRoute::describe(engine->types());
   engine::Input::of(*engine);
-  engine->add_module(std::make_unique<engine::AudioSystem>());
+  engine->add_module(std::make_unique<engine::AudioSystem>(engine->diagnostics()));
   if (window != nullptr) {
     // Links open in the desktop's browser only when a person is at a window.
     engine->device().set_open_urls_for_real(true);
@@ -128,24 +161,19 @@ std::unique_ptr<engine::Engine> make_engine(const AppOptions& options, engine::W
 }
 
 int run(const AppOptions& options) {
+  const engine::StopSignals stop_signals;
+  engine::EventLog events;
+  engine::Diagnostics diagnostics(events);
   std::ofstream events_file;
   try {
+    open_event_log(options, events, events_file);
+    report_event_log_failure(options, events, diagnostics);
     auto script = make_script(options);
     std::unique_ptr<engine::Window> window;
     if (!options.headless)
       window = std::make_unique<engine::Window>("Bus Line", static_cast<int>(engine::kReferenceScreen.x),
                                                 static_cast<int>(engine::kReferenceScreen.y));
-    auto engine = make_engine(options, window.get());
-    if (options.events == "-") {
-      engine->events().open(&std::cout);
-    } else if (!options.events.empty()) {
-      events_file.open(options.events, std::ios::trunc);
-      if (!events_file) {
-        std::cerr << "busline: cannot write the event log '" << options.events << "'; give a writable file or '-'\n";
-        return 2;
-      }
-      engine->events().open(&events_file);
-    }
+    auto engine = make_engine(options, window.get(), &diagnostics);
     if (options.autopilot)
       engine->add_module(std::make_unique<Autopilot>(options.autopilot_levels, !options.level && !options.vehicle));
     engine::InputScript* scripted = script.get();
@@ -156,32 +184,25 @@ int run(const AppOptions& options) {
       run_windowed(*engine, *window, options);
     else
       run_headless(*engine, options);
+    int code = engine::kExitClean;
     if (scripted != nullptr && !scripted->errors().empty()) {
-      std::cerr << "busline: " << scripted->errors().size() << " scripted input line(s) failed\n";
-      return 4;
+      diagnostics.report(std::to_string(scripted->errors().size()) + " scripted input line(s) failed");
+      code = engine::kExitScriptLinesFailed;
     }
-    return 0;
-  } catch (const engine::ScriptError& e) {
-    std::cerr << "busline: " << e.what() << '\n';
-    return 2;
-  } catch (const engine::DisplayError& e) {
-    std::cerr << "busline: " << e.what() << '\n';
-    return 5;
-  } catch (const engine::RenderError& e) {
-    std::cerr << "busline: " << e.what() << '\n';
-    return 5;
-  } catch (const engine::StorageError& e) {
-    std::cerr << "busline: " << e.what() << '\n';
-    return 2;
-  } catch (const sdk::SdkSettingsError& e) {
-    std::cerr << "busline: " << e.what() << '\n';
-    return 2;
-  } catch (const engine::SceneLoadError& e) {
-    std::cerr << "busline: " << e.what() << '\n';
-    return 3;
-  } catch (const engine::AppSettingsError& e) {
-    std::cerr << "busline: " << e.what() << '\n';
-    return 3;
+    if (events.failed() && code == engine::kExitClean) code = engine::kExitUsage;
+    if (const int signal = engine::stop_signal(); signal != 0) {
+      diagnostics.report(std::string("stopped by ") + engine::stop_signal_name(signal));
+      code = engine::kExitSignalBase + signal;
+    }
+    return code;
+  } catch (const engine::RunError& e) {
+    diagnostics.report(e.what());
+    return e.exit_code();
+  } catch (const std::exception& e) {
+    // Not one of the run's known ends: a crash, which crash reporting (once
+    // on) records on its way out.
+    diagnostics.report(std::string("unexpected error: ") + e.what());
+    throw;
   }
 }
 

@@ -1,8 +1,10 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 namespace app {
 
@@ -13,6 +15,46 @@ std::filesystem::path default_data_dir() {
     return std::filesystem::path(home) / ".local" / "share" / "busline";
   return {};
 }
+
+namespace {
+
+// Longer than any run a person or a test wants (over eleven days).
+constexpr double kLongestRunSeconds = 1e6;
+// Far above any device the game runs on (16 TB).
+constexpr int kMostDeviceMemoryMb = 16 * 1024 * 1024;
+
+// Seconds of unscaled time: a finite number from 0 to kLongestRunSeconds.
+std::optional<double> parse_seconds(const std::string& text) {
+  try {
+    std::size_t used = 0;
+    const double v = std::stod(text, &used);
+    if (used != text.size() || !std::isfinite(v) || v < 0 || v > kLongestRunSeconds) return std::nullopt;
+    return v;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+const CLI::Validator kSeconds(
+    [](const std::string& text) -> std::string {
+      if (parse_seconds(text)) return {};
+      return "'" + text + "' is not a number of seconds from 0 to 1000000";
+    },
+    "SECONDS");
+
+// An input file: not a folder, a device or a pipe, which would be read for ever or not at all.
+const CLI::Validator kRegularFile(
+    [](const std::string& text) -> std::string {
+      std::error_code ec;
+      const auto status = std::filesystem::status(text, ec);
+      if (!std::filesystem::exists(status)) return "'" + text + "' does not exist";
+      if (std::filesystem::is_directory(status)) return "'" + text + "' is a folder; give a file";
+      if (!std::filesystem::is_regular_file(status)) return "'" + text + "' is a device or a pipe; give a file";
+      return {};
+    },
+    "FILE");
+
+}  // namespace
 
 ParsedOptions parse_options(int argc, char** argv) {
   ParsedOptions parsed;
@@ -25,8 +67,7 @@ ParsedOptions parse_options(int argc, char** argv) {
   cli.add_option("--data-dir", data_dir,
                  "Folder of the saved settings (default: $XDG_DATA_HOME/busline or ~/.local/share/busline)");
   double run_for = -1;
-  cli.add_option("--run-for", run_for, "Stop cleanly after this many seconds of unscaled game time")
-      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--run-for", run_for, "Stop cleanly after this many seconds of unscaled game time")->check(kSeconds);
   cli.add_option("--events", o.events,
                  "Write the event log, one JSON object per line, to FILE ('-' for standard output)");
   std::string assets;
@@ -45,7 +86,8 @@ ParsedOptions parse_options(int argc, char** argv) {
   std::string script;
   cli.add_option("--script", script,
                  "Scripted input, one action a line: '<seconds> click <path>|key <name> down|up|type <text>|"
-                 "background|foreground|screenshot <file.png>|quit'");
+                 "background|foreground|screenshot <file.png>|quit'")
+      ->check(kRegularFile);
   std::vector<std::string> shots;
   cli.add_option("--screenshot-at", shots, "Save the frame at SECONDS of unscaled time as a PNG: SECONDS:FILE")
       ->allow_extra_args(false);
@@ -55,11 +97,11 @@ ParsedOptions parse_options(int argc, char** argv) {
   std::string ads_config;
   cli.add_option("--ads-config", ads_config,
                  "Settings of the stand-in ad network, consent and crash reporting (JSON; see the README)")
-      ->check(CLI::ExistingFile);
+      ->check(kRegularFile);
   int device_memory_mb = -1;
   cli.add_option("--device-memory-mb", device_memory_mb,
                  "Report this much system memory in megabytes (ads are off below 2048 when the game says so)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Range(0, kMostDeviceMemoryMb));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -75,20 +117,20 @@ ParsedOptions parse_options(int argc, char** argv) {
   o.vsync = !no_vsync;
   for (const auto& shot : shots) {
     const auto colon = shot.find(':');
-    double at = -1;
-    try {
-      std::size_t used = 0;
-      if (colon != std::string::npos) at = std::stod(shot.substr(0, colon), &used);
-      if (colon == std::string::npos || used != colon || at < 0 || colon + 1 == shot.size()) at = -1;
-    } catch (const std::exception&) {
-      at = -1;
-    }
-    if (at < 0) {
-      std::cerr << "busline: --screenshot-at '" << shot << "' expects SECONDS:FILE, for instance 6.5:splash.png\n";
+    const auto at =
+        colon != std::string::npos && colon + 1 < shot.size() ? parse_seconds(shot.substr(0, colon)) : std::nullopt;
+    if (!at) {
+      std::cerr << "busline: --screenshot-at '" << shot
+                << "' expects SECONDS:FILE with seconds from 0 to 1000000, for instance 6.5:splash.png\n";
       parsed.exit_code = 2;
       return parsed;
     }
-    o.screenshots.emplace_back(at, shot.substr(colon + 1));
+    o.screenshots.emplace_back(*at, shot.substr(colon + 1));
+  }
+  if (cli.count("--data-dir") > 0 && data_dir.empty()) {
+    std::cerr << "busline: --data-dir needs a folder; leave the option out for the default one\n";
+    parsed.exit_code = 2;
+    return parsed;
   }
   o.data_dir = data_dir.empty() ? default_data_dir() : std::filesystem::path(data_dir);
   if (!assets.empty()) o.assets_dir = assets;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/run_error.h"
 #include "sdk/ads/ad_network_settings.h"
 #include "sdk/consent/consent_settings.h"
 #include "sdk/crash/crash_reporting.h"
@@ -26,9 +27,9 @@ struct SdkSettings {
 };
 
 // The message names the file, the key and what to write instead.
-class SdkSettingsError : public std::runtime_error {
+class SdkSettingsError : public engine::RunError {
  public:
-  using std::runtime_error::runtime_error;
+  explicit SdkSettingsError(const std::string& message) : RunError(message, engine::kExitUsage) {}
 };
 
 SdkSettings read_sdk_settings_file(const std::filesystem::path& file);

@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/audio/audio_system.h"
+#include "engine/core/diagnostics.h"
 #include "engine/core/engine.h"
 #include "engine/core/event_log.h"
 #include "engine/core/type_registry.h"
@@ -71,6 +71,10 @@ class Mixer {
     return mixer;
   }
 
+  // Where the one message about a missing sound device goes: the engine's
+  // diagnostics while an AudioSystem is added.
+  Diagnostics* diagnostics = nullptr;
+
   bool ensure_open() {
     if (device_ != 0) return true;
     if (tried_) return false;
@@ -78,7 +82,8 @@ class Mixer {
     if (!open_device()) {
       // No sound card (a bare X server, a container): SDL's silent driver
       // keeps every sound path running.
-      std::cerr << "busline: no sound device (" << SDL_GetError() << "); the game runs silent\n";
+      if (diagnostics != nullptr)
+        diagnostics->report(std::string("no sound device (") + SDL_GetError() + "); the game runs silent");
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       if (!open_device()) return false;
     }
@@ -242,10 +247,13 @@ void FieldReader::read(AudioClip& out) const {
   out.name_ = name;
 }
 
-AudioSystem::AudioSystem() { Mixer::get(); }
+AudioSystem::AudioSystem(Diagnostics& diagnostics) { Mixer::get().diagnostics = &diagnostics; }
 
 // One-shots of the scene that goes stop with it.
-AudioSystem::~AudioSystem() { Mixer::get().stop_all(); }
+AudioSystem::~AudioSystem() {
+  Mixer::get().stop_all();
+  Mixer::get().diagnostics = nullptr;
+}
 
 bool AudioSystem::open() { return Mixer::get().open(); }
 

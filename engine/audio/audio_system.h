@@ -10,7 +10,8 @@ namespace engine {
 
 class AudioSystem : public EngineModule {
  public:
-  AudioSystem();
+  // The mixer reports a missing sound device to these diagnostics.
+  explicit AudioSystem(Diagnostics& diagnostics);
   ~AudioSystem() override;
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;

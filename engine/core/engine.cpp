@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "engine/core/builtin_types.h"
+#include "engine/core/diagnostics.h"
 #include "engine/core/error_log.h"
 #include "engine/core/event_log.h"
 #include "engine/core/main_thread_queue.h"
@@ -25,8 +26,6 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 
 long long g_frame_for_waits = 0;
-
-void diagnostics(const std::string& message) { std::cerr << "busline: " << message << '\n'; }
 
 std::vector<std::string> read_scene_list(const std::filesystem::path& assets_dir) {
   const auto file = assets_dir / "scenes" / "scenes.json";
@@ -54,7 +53,10 @@ long long current_frame_for_waits() { return g_frame_for_waits; }
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
-      events_(std::make_unique<EventLog>()),
+      own_events_(config_.diagnostics ? nullptr : std::make_unique<EventLog>()),
+      own_diagnostics_(config_.diagnostics ? nullptr : std::make_unique<Diagnostics>(*own_events_)),
+      diagnostics_(config_.diagnostics ? config_.diagnostics : own_diagnostics_.get()),
+      events_(&diagnostics_->events()),
       errors_(std::make_unique<ErrorLog>()),
       main_thread_(std::make_unique<MainThreadQueue>()),
       device_(std::make_unique<Device>()) {
@@ -63,11 +65,25 @@ Engine::Engine(EngineConfig config)
   // must not count from the frame an earlier engine had reached.
   g_frame_for_waits = 0;
   events_->set_clock([this] { return std::pair{time_.unscaled_time, time_.frame}; });
-  errors_->add_listener([this](const std::string& line) { events_->write("error", {{"line", line}}); });
+  try {
+    open_services();
+  } catch (...) {
+    // The event log may outlive this engine: it must not ask it the time.
+    events_->set_clock({});
+    throw;
+  }
+}
+
+void Engine::open_services() {
+  errors_->add_listener([this](const std::string& line) {
+    events_->write("error", {{"line", line}});
+    diagnostics_->echo_error(line);
+  });
   if (config_.data_dir.empty())
     settings_ = SettingsStore::in_memory();
   else
-    settings_ = SettingsStore::open(config_.data_dir, diagnostics);
+    settings_ =
+        SettingsStore::open(config_.data_dir, [this](const std::string& notice) { diagnostics_->report(notice); });
   settings_->set_write_listener([this](std::string_view key, std::string_view value, bool is_int) {
     if (is_int)
       events_->write("setting",
@@ -97,6 +113,8 @@ Engine::~Engine() {
     kept_.reset();
   }
   sequences_.clear();
+  // Lines written after the engine is gone keep the time it stopped at.
+  events_->set_clock([t = time_.unscaled_time, f = time_.frame] { return std::pair{t, f}; });
 }
 
 // --- Scenes ---------------------------------------------------------------
@@ -123,7 +141,8 @@ int Engine::scene_index(std::string_view name) const {
 void Engine::load_scene(std::string_view name) {
   const int index = scene_index(name);
   if (index < 0) {
-    diagnostics("scene '" + std::string(name) + "' is not in the scene list (assets/scenes/scenes.json); load ignored");
+    diagnostics_->report("scene '" + std::string(name) +
+                         "' is not in the scene list (assets/scenes/scenes.json); load ignored");
     return;
   }
   requested_scene_ = index;
@@ -131,7 +150,7 @@ void Engine::load_scene(std::string_view name) {
 
 void Engine::load_scene(int list_index) {
   if (list_index < 0 || static_cast<std::size_t>(list_index) >= scene_list_.size()) {
-    diagnostics("scene list position " + std::to_string(list_index) + " does not exist; load ignored");
+    diagnostics_->report("scene list position " + std::to_string(list_index) + " does not exist; load ignored");
     return;
   }
   requested_scene_ = list_index;
@@ -144,7 +163,8 @@ std::shared_ptr<AsyncSceneLoad> Engine::load_scene_async(std::string_view name) 
   load->scene_name_ = std::string(name);
   load->allow_activation_ = true;
   if (scene_index(name) < 0) {
-    diagnostics("scene '" + std::string(name) + "' is not in the scene list (assets/scenes/scenes.json); load ignored");
+    diagnostics_->report("scene '" + std::string(name) +
+                         "' is not in the scene list (assets/scenes/scenes.json); load ignored");
     return load;
   }
   async_load_ = load;
@@ -306,8 +326,8 @@ std::unique_ptr<Object> Engine::retire_object(Object& object) {
 void Engine::begin_sequence(Component& owner, Sequence sequence) {
   if (!sequence.valid()) return;
   if (!owner.object().active_in_hierarchy()) {
-    diagnostics("a sequence of " + owner.type_name() + " on '" + owner.object().path() +
-                "' was not started: its object is inactive");
+    diagnostics_->report("a sequence of " + owner.type_name() + " on '" + owner.object().path() +
+                         "' was not started: its object is inactive");
     return;
   }
   // The first step runs now, up to its first wait.
@@ -343,14 +363,14 @@ bool Engine::call_operation(Component& target, std::string_view operation, const
 void Engine::call(const OperationBinding& binding) {
   if (!binding) return;
   if (!call_operation(*binding.target, binding.operation, binding.arg))
-    diagnostics("'" + binding.target->object().path() + "' has no operation '" + binding.operation + "'");
+    diagnostics_->report("'" + binding.target->object().path() + "' has no operation '" + binding.operation + "'");
 }
 
 void Engine::report_fault(const Component& where, std::string_view what, std::string_view message) {
   const std::string scene = where.object_ ? where.object().scene().name() : "?";
   const std::string path = where.object_ ? where.object().path() : "?";
-  diagnostics("fault in scene '" + scene + "', object '" + path + "', " + where.type_name() + "." + std::string(what) +
-              ": " + std::string(message) + "; the handler stopped at that step");
+  diagnostics_->report("fault in scene '" + scene + "', object '" + path + "', " + where.type_name() + "." +
+                       std::string(what) + ": " + std::string(message) + "; the handler stopped at that step");
 }
 
 // --- Frames ---------------------------------------------------------------
@@ -467,8 +487,8 @@ void Engine::run_delayed_calls() {
     Component* owner = delayed_calls_[i].owner;
     const std::string operation = delayed_calls_[i].operation;
     if (!call_operation(*owner, operation))
-      diagnostics("delayed call: " + owner->type_name() + " on '" + owner->object().path() + "' has no operation '" +
-                  operation + "'");
+      diagnostics_->report("delayed call: " + owner->type_name() + " on '" + owner->object().path() +
+                           "' has no operation '" + operation + "'");
   }
   std::erase_if(delayed_calls_, [](const DelayedCall& d) { return d.cancelled; });
 }

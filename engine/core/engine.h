@@ -27,8 +27,9 @@
 // rendering go on. The switch takes effect at the next frame's start.
 //
 // A handler, operation, sequence step or delayed call that uses a missing
-// scene reference stops at that step; the fault goes to the diagnostics output
-// (stderr) with the component, object and field, and the frame goes on.
+// scene reference stops at that step; the fault goes to the diagnostics
+// (stderr and the event log) with the component, object and field, and the
+// frame goes on.
 
 #include <filesystem>
 #include <functional>
@@ -48,6 +49,7 @@
 namespace engine {
 
 class Device;
+class Diagnostics;
 class ErrorLog;
 class EventLog;
 class MainThreadQueue;
@@ -106,6 +108,10 @@ struct EngineConfig {
   // of scenes_loaded_by_name; a list that does not is a SceneLoadError.
   std::string first_scene;
   std::vector<std::string> scenes_loaded_by_name;
+  // The run's diagnostics and, through them, its event log, when they must
+  // outlive the engine (the executable reports the error that ended a run);
+  // null: the engine makes its own.
+  Diagnostics* diagnostics = nullptr;
 };
 
 class Engine {
@@ -157,6 +163,8 @@ class Engine {
   // --- Services -----------------------------------------------------------
   SettingsStore& settings() { return *settings_; }
   EventLog& events() { return *events_; }
+  // Messages for the person running the game (stderr and the event log).
+  Diagnostics& diagnostics() { return *diagnostics_; }
   ErrorLog& errors() { return *errors_; }
   MainThreadQueue& main_thread() { return *main_thread_; }
   Device& device() { return *device_; }
@@ -235,6 +243,8 @@ class Engine {
   void advance_async_load();
   int scene_index(std::string_view name) const;
   void check_scene_list() const;
+  // The error log, the settings store and the scene list, in that order.
+  void open_services();
   // The components of every object active in the active and kept scenes,
   // parents before children, components in order.
   const std::vector<Component*>& running_components();
@@ -268,7 +278,10 @@ class Engine {
   std::unordered_set<const Component*> forgotten_;
 
   std::unique_ptr<SettingsStore> settings_;
-  std::unique_ptr<EventLog> events_;
+  std::unique_ptr<EventLog> own_events_;
+  std::unique_ptr<Diagnostics> own_diagnostics_;
+  Diagnostics* diagnostics_;
+  EventLog* events_;
   std::unique_ptr<ErrorLog> errors_;
   std::unique_ptr<MainThreadQueue> main_thread_;
   std::unique_ptr<Device> device_;

@@ -1,7 +1,5 @@
 #include "engine/core/error_log.h"
 
-#include <iostream>
-
 namespace engine {
 
 void ErrorLog::write(const std::string& line) {
@@ -9,7 +7,6 @@ void ErrorLog::write(const std::string& line) {
   {
     std::lock_guard lock(mutex_);
     lines_.push_back(line);
-    std::cerr << "error: " << line << '\n';
     listeners = listeners_;
   }
   for (const auto& listener : listeners) listener(line);

@@ -1,7 +1,8 @@
 #pragma once
 // The game's error log. It receives only the few kinds of line the game
 // writes on purpose (ad load errors, consent errors, crash-reporting status);
-// engine faults go to the diagnostics output instead. Safe from any thread.
+// engine faults go to the diagnostics instead. The engine shows each line on
+// stderr and in the event log. Safe from any thread.
 
 #include <functional>
 #include <mutex>

@@ -1,7 +1,9 @@
 #include "engine/core/event_log.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace engine {
 
@@ -102,18 +104,28 @@ std::string format_value(const EventValue& v) {
 }  // namespace
 
 void EventLog::write(std::string_view type, const EventFields& fields) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   if (out_ == nullptr && listeners_.empty()) return;
   const auto [t, frame] = clock_ ? clock_() : std::pair<double, long long>{0.0, 0};
   std::string line =
       "{\"t\":" + format_number(t) + ",\"frame\":" + std::to_string(frame) + ",\"type\":" + json_quote(type);
   for (const auto& [key, value] : fields) line += "," + json_quote(key) + ":" + format_value(value);
   line += "}";
-  if (out_ != nullptr) {
+  std::string failure;
+  if (out_ != nullptr && !failed_) {
+    errno = 0;
     *out_ << line << '\n';
     out_->flush();
+    if (!*out_) {
+      failed_ = true;
+      failure = errno != 0 ? std::strerror(errno) : "the stream refused the line";
+    }
   }
   for (const auto& listener : listeners_) listener(line);
+  const auto handler = failure_handler_;
+  lock.unlock();
+  // Outside the lock: the handler may report through a sink that writes here.
+  if (!failure.empty() && handler) handler(failure);
 }
 
 }  // namespace engine

@@ -30,12 +30,20 @@ class EventLog {
   void add_listener(std::function<void(const std::string& line)> listener) {
     listeners_.push_back(std::move(listener));
   }
+  // The first line that cannot be written (a full disk) calls this once with
+  // the system's reason; later lines are not written.
+  void on_write_failure(std::function<void(const std::string& reason)> handler) {
+    failure_handler_ = std::move(handler);
+  }
+  bool failed() const { return failed_; }
 
  private:
   std::mutex mutex_;
   std::ostream* out_ = nullptr;
   std::function<std::pair<double, long long>()> clock_;
   std::vector<std::function<void(const std::string&)>> listeners_;
+  std::function<void(const std::string&)> failure_handler_;
+  bool failed_ = false;
 };
 
 // Formats a JSON string literal (quotes and escapes included).

@@ -28,14 +28,15 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/core/run_error.h"
 
 namespace engine {
 
 class AudioClip;
 
-class SceneLoadError : public std::runtime_error {
+class SceneLoadError : public RunError {
  public:
-  using std::runtime_error::runtime_error;
+  explicit SceneLoadError(const std::string& message) : RunError(message, kExitBrokenScene) {}
 };
 
 // Every number in a scene file is finite and no larger than this: positions

@@ -1,12 +1,14 @@
 #include "engine/input/script.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 
+#include "engine/core/diagnostics.h"
 #include "engine/core/event_log.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
@@ -24,6 +26,17 @@ std::string trim(std::string s) {
   return s.substr(first, last - first + 1);
 }
 
+// Larger than any script a person writes; a device or a huge file would be
+// read for ever.
+constexpr std::uintmax_t kScriptBytesLimit = 1024 * 1024;
+
+// SDL's key names, without regard to case, and "Enter" for Return.
+bool known_key(const std::string& name) {
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower == "enter" || SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN;
+}
+
 constexpr const char* kUsage =
     "expected '<seconds> <action> [argument]' with an action of click <path>, key <name> down|up, type <text>, "
     "background, foreground, screenshot <file.png>, quit";
@@ -34,6 +47,8 @@ std::vector<ScriptAction> parse_script(std::istream& in, const std::string& file
   std::vector<ScriptAction> actions;
   std::string raw;
   for (int number = 1; std::getline(in, raw); ++number) {
+    // A byte-order mark some editors put at the start of the file.
+    if (number == 1 && raw.starts_with("\xEF\xBB\xBF")) raw.erase(0, 3);
     const std::string line = trim(raw);
     if (line.empty() || line[0] == '#') continue;
     auto bad = [&](const std::string& why) {
@@ -67,6 +82,8 @@ std::vector<ScriptAction> parse_script(std::istream& in, const std::string& file
       a.kind = ScriptAction::Kind::Key;
       a.down = p.back() == "down";
       a.argument = trim(rest.substr(0, rest.size() - p.back().size()));
+      if (!known_key(a.argument))
+        throw bad("unknown key name '" + a.argument + "' (SDL key names: Up, Left, Space, Return, A, Left Shift ...)");
     } else if (action == "background" || action == "foreground" || action == "quit") {
       if (!rest.empty()) throw bad("'" + action + "' takes no argument");
       a.kind = action == "background"   ? ScriptAction::Kind::Background
@@ -83,6 +100,11 @@ std::vector<ScriptAction> parse_script(std::istream& in, const std::string& file
 }
 
 std::vector<ScriptAction> read_script_file(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec))
+    throw ScriptError("the input script '" + file.string() + "' is not a file (a folder, a device or missing)");
+  if (std::filesystem::file_size(file, ec) > kScriptBytesLimit)
+    throw ScriptError("the input script '" + file.string() + "' is larger than 1 MB; no script needs that many lines");
   std::ifstream in(file);
   if (!in) throw ScriptError("cannot read the input script '" + file.string() + "'");
   return parse_script(in, file.string());
@@ -100,21 +122,21 @@ void InputScript::render(Engine& engine) {
   auto* renderer = engine.module<Renderer>();
   for (const ScriptAction& shot : std::exchange(screenshots_, {})) {
     if (renderer == nullptr) {
-      fail(shot, "no renderer to take the screenshot '" + shot.argument + "'");
+      fail(engine, shot, "no renderer to take the screenshot '" + shot.argument + "'");
       continue;
     }
     try {
       renderer->save_screenshot(shot.argument);
       engine.events().write("screenshot", {{"file", shot.argument}});
     } catch (const RenderError& e) {
-      fail(shot, e.what());
+      fail(engine, shot, e.what());
     }
   }
 }
 
-void InputScript::fail(const ScriptAction& action, const std::string& message) {
+void InputScript::fail(Engine& engine, const ScriptAction& action, const std::string& message) {
   const std::string line = file_name_ + " line " + std::to_string(action.line) + ": " + message;
-  std::cerr << "busline: " << line << '\n';
+  engine.diagnostics().report(line);
   errors_.push_back(line);
 }
 
@@ -123,16 +145,16 @@ void InputScript::run(Engine& engine, const ScriptAction& a) {
   switch (a.kind) {
     case ScriptAction::Kind::Click: {
       Object* target = engine.find(a.argument);
-      if (target == nullptr) return fail(a, "click: no object at '" + a.argument + "'");
+      if (target == nullptr) return fail(engine, a, "click: no object at '" + a.argument + "'");
       auto* button = target->get_component<Button>();
       auto* field = target->get_component<TextInput>();
       if (button == nullptr && field == nullptr)
-        return fail(a, "click: '" + a.argument + "' is not a button or a text input");
-      if (!target->active_in_hierarchy()) return fail(a, "click: '" + a.argument + "' is hidden");
+        return fail(engine, a, "click: '" + a.argument + "' is not a button or a text input");
+      if (!target->active_in_hierarchy()) return fail(engine, a, "click: '" + a.argument + "' is hidden");
       if (button != nullptr && !button->usable())
-        return fail(a, "click: the button '" + a.argument + "' is not usable");
+        return fail(engine, a, "click: the button '" + a.argument + "' is not usable");
       if (field != nullptr && !field->active_and_enabled())
-        return fail(a, "click: '" + a.argument + "' is switched off");
+        return fail(engine, a, "click: '" + a.argument + "' is switched off");
       const UiElement& control = button != nullptr ? static_cast<UiElement&>(*button) : *field;
       const Vec2 at = control.screen_rect().centre();
       input.pointer_pressed(at);
@@ -150,7 +172,7 @@ void InputScript::run(Engine& engine, const ScriptAction& a) {
       }
       return;
     case ScriptAction::Kind::Type:
-      if (input.focused() == nullptr) return fail(a, "type: no text input has focus (click one first)");
+      if (input.focused() == nullptr) return fail(engine, a, "type: no text input has focus (click one first)");
       return input.type_text(a.argument);
     case ScriptAction::Kind::Background:
       return engine.set_in_background(true);

@@ -21,12 +21,13 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/run_error.h"
 
 namespace engine {
 
-class ScriptError : public std::runtime_error {
+class ScriptError : public RunError {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ScriptError(const std::string& message) : RunError(message, kExitUsage) {}
 };
 
 struct ScriptAction {
@@ -56,7 +57,7 @@ class InputScript : public EngineModule {
 
  private:
   void run(Engine& engine, const ScriptAction& action);
-  void fail(const ScriptAction& action, const std::string& message);
+  void fail(Engine& engine, const ScriptAction& action, const std::string& message);
 
   std::vector<ScriptAction> actions_;
   std::string file_name_;

@@ -1,7 +1,6 @@
 #include "engine/physics/rigid_body.h"
 
-#include <iostream>
-
+#include "engine/core/diagnostics.h"
 #include "engine/core/engine.h"
 #include "engine/core/type_registry.h"
 #include "engine/physics/physics_internal.h"
@@ -29,8 +28,8 @@ void warn_no_physics_once(const Object& object) {
   static bool warned = false;
   if (warned) return;
   warned = true;
-  std::cerr << "physics: '" << object.path()
-            << "' has a RigidBody but the app added no PhysicsWorld module; bodies stay put\n";
+  object.engine().diagnostics().report("'" + object.path() +
+                                       "' has a RigidBody but the app added no PhysicsWorld module; bodies stay put");
 }
 
 }  // namespace

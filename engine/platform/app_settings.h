@@ -8,11 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/run_error.h"
+
 namespace engine {
 
-class AppSettingsError : public std::runtime_error {
+class AppSettingsError : public RunError {
  public:
-  using std::runtime_error::runtime_error;
+  explicit AppSettingsError(const std::string& message) : RunError(message, kExitBrokenScene) {}
 };
 
 // The text under section/key of assets/app.json (read once). Throws

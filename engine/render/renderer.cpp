@@ -5,10 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <map>
 #include <tuple>
 
+#include "engine/core/diagnostics.h"
+#include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/platform/assets.h"
 #include "engine/render/camera.h"
@@ -40,6 +41,7 @@ struct Renderer::Impl {
   SDL_Surface* surface = nullptr;  // headless target
   SDL_Renderer* renderer = nullptr;
   bool ttf_started = false;
+  Diagnostics* diagnostics = nullptr;
 
   struct TextKey {
     std::string font;
@@ -90,8 +92,7 @@ struct Renderer::Impl {
     if (auto it = fonts.find(key); it != fonts.end()) return it->second;
     const auto path = asset_file("fonts", key.first);
     TTF_Font* f = TTF_OpenFont(path.c_str(), px);
-    if (f == nullptr)
-      std::cerr << "busline: cannot open the font '" << path.string() << "': " << TTF_GetError() << '\n';
+    if (f == nullptr) diagnostics->report("cannot open the font '" + path.string() + "': " + TTF_GetError());
     fonts[key] = f;
     return f;
   }
@@ -150,8 +151,7 @@ struct Renderer::Impl {
       SDL_FreeSurface(image);
     }
     if (t == nullptr)
-      std::cerr << "busline: cannot read the picture '" << path.string() << "' (" << error
-                << "); it is drawn as its colour\n";
+      diagnostics->report("cannot read the picture '" + path.string() + "' (" + error + "); it is drawn as its colour");
     pictures[file] = t;
     return t;
   }
@@ -279,6 +279,7 @@ struct Renderer::Impl {
 // --- Creation -----------------------------------------------------------------
 
 Renderer::Renderer(Engine& engine, std::shared_ptr<Impl> impl) : engine_(&engine), impl_(std::move(impl)) {
+  impl_->diagnostics = &engine.diagnostics();
   if (TTF_Init() != 0) throw RenderError(std::string("cannot start the text renderer: ") + TTF_GetError());
   impl_->ttf_started = true;
   const auto font = asset_file("fonts", kGameFont);

@@ -14,15 +14,16 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
+#include "engine/core/run_error.h"
 #include "engine/render/screen.h"
 
 namespace engine {
 
 class Window;
 
-class RenderError : public std::runtime_error {
+class RenderError : public RunError {
  public:
-  using std::runtime_error::runtime_error;
+  explicit RenderError(const std::string& message) : RunError(message, kExitNoDisplay) {}
 };
 
 class Renderer : public EngineModule {

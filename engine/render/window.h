@@ -8,14 +8,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/run_error.h"
+
 namespace engine {
 
 class Engine;
 
 // No display to open a window on (no X or Wayland session).
-class DisplayError : public std::runtime_error {
+class DisplayError : public RunError {
  public:
-  using std::runtime_error::runtime_error;
+  explicit DisplayError(const std::string& message) : RunError(message, kExitNoDisplay) {}
 };
 
 class Window {

@@ -16,12 +16,14 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/core/run_error.h"
+
 namespace engine {
 
 // The data folder or its file cannot be used; the message names the path.
-class StorageError : public std::runtime_error {
+class StorageError : public RunError {
  public:
-  using std::runtime_error::runtime_error;
+  explicit StorageError(const std::string& message) : RunError(message, kExitUsage) {}
 };
 
 class SettingsStore {

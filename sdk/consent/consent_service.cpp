@@ -1,10 +1,10 @@
 #include "sdk/consent/consent_service.h"
 
 #include <fstream>
-#include <iostream>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/core/diagnostics.h"
 #include "engine/core/main_thread_queue.h"
 #include "sdk/due_work.h"
 
@@ -185,7 +185,7 @@ void ConsentService::load_choice() {
     return;
   }
   // A damaged file counts as no choice: the form asks again.
-  std::cerr << "consent: " << file.string() << " is damaged; the consent form will ask again\n";
+  engine_.diagnostics().report("consent: " + file.string() + " is damaged; the consent form will ask again");
 }
 
 void ConsentService::store_choice() {
@@ -198,12 +198,12 @@ void ConsentService::store_choice() {
     std::ofstream out(temp, std::ios::trunc);
     out << nlohmann::json{{"consent", *choice_}}.dump() << '\n';
     if (!out) {
-      std::cerr << "consent: cannot write " << temp.string() << "; the choice is kept for this run only\n";
+      engine_.diagnostics().report("consent: cannot write " + temp.string() + "; the choice is kept for this run only");
       return;
     }
   }
   std::filesystem::rename(temp, file, ec);
-  if (ec) std::cerr << "consent: cannot replace " << file.string() << ": " << ec.message() << '\n';
+  if (ec) engine_.diagnostics().report("consent: cannot replace " + file.string() + ": " + ec.message());
 }
 
 bool ConsentModule::Layer::on_press(engine::Vec2 p) {

@@ -4,9 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 namespace testing_support {
 
@@ -37,6 +40,10 @@ std::filesystem::path fresh_folder(const std::string& name) {
 }
 
 GameRun run_game(const std::vector<std::string>& args, const EnvChanges& env) {
+  return wait_for_game(start_game(args, env));
+}
+
+StartedGame start_game(const std::vector<std::string>& args, const EnvChanges& env) {
   const auto dir = fresh_folder("run");
   const auto out_file = dir / "out.txt";
   const auto err_file = dir / "err.txt";
@@ -62,13 +69,26 @@ GameRun run_game(const std::vector<std::string>& args, const EnvChanges& env) {
     execv(argv[0], argv.data());
     _exit(127);
   }
+  return {pid, dir};
+}
+
+GameRun wait_for_game(const StartedGame& game, double timeout_seconds) {
+  const pid_t pid = game.pid;
   int status = 0;
-  waitpid(pid, &status, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   GameRun run;
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.out = slurp(out_file);
-  run.err = slurp(err_file);
-  std::filesystem::remove_all(dir);
+  run.out = slurp(game.folder / "out.txt");
+  run.err = slurp(game.folder / "err.txt");
+  std::filesystem::remove_all(game.folder);
   return run;
 }
 

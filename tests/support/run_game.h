@@ -21,6 +21,16 @@ struct GameRun {
 using EnvChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
 GameRun run_game(const std::vector<std::string>& args, const EnvChanges& env = {});
 
+// A run in the background, for signals sent while it plays.
+struct StartedGame {
+  int pid = -1;
+  std::filesystem::path folder;  // its captured output
+};
+StartedGame start_game(const std::vector<std::string>& args, const EnvChanges& env = {});
+// Waits for the run to end; after `timeout_seconds` it is killed (SIGKILL)
+// and the exit code says so (128 + 9).
+GameRun wait_for_game(const StartedGame& game, double timeout_seconds = 250);
+
 // A fresh, empty folder under the system's temporary folder.
 std::filesystem::path fresh_folder(const std::string& name);
 
