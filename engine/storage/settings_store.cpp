@@ -119,6 +119,10 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
 
   std::unique_ptr<SettingsStore> store(new SettingsStore());
   store->file_ = data_dir / kFileName;
+  if (fs::is_directory(store->file_, ec)) {
+    throw StorageError("the settings file " + store->file_.string() +
+                       " is a folder; move it out of the way or choose another folder with --data-dir");
+  }
   try {
     store->load_all();
   } catch (const DamagedFile& damage) {
@@ -145,7 +149,27 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
       throw StorageError("cannot create a fresh settings file " + store->file_.string() + ": " + again.what());
     }
   }
+  if (!store->takes_writes(notice)) store->db_.reset();
   return store;
+}
+
+// Writes the file's own version number back unchanged: a committed write
+// that changes no setting, and fails as any save would.
+bool SettingsStore::takes_writes(const std::function<void(const std::string&)>& notice) {
+  sqlite3_stmt* read = nullptr;
+  int version = 0;
+  if (sqlite3_prepare_v2(db_->db, "PRAGMA user_version", -1, &read, nullptr) == SQLITE_OK &&
+      sqlite3_step(read) == SQLITE_ROW)
+    version = sqlite3_column_int(read, 0);
+  sqlite3_finalize(read);
+  const std::string write = "PRAGMA user_version = " + std::to_string(version);
+  const int code = sqlite3_exec(db_->db, write.c_str(), nullptr, nullptr, nullptr);
+  if (code == SQLITE_OK) return true;
+  if (notice) {
+    notice("cannot write the settings file " + file_.string() + " (" + sqlite_message(db_->db, code) +
+           "); this session's settings are kept in memory only and nothing more is saved");
+  }
+  return false;
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::in_memory() {

@@ -32,8 +32,11 @@ class SettingsStore {
 
   // Opens (or creates) data_dir/settings.db. A damaged or non-database file is
   // moved aside with its journal files and the store starts empty; the
-  // message about it goes to `notice`. Throws StorageError when the folder
-  // cannot be created or written.
+  // message about it goes to `notice`. A file that takes no write (read-only,
+  // a full disk) is found by a test write now: `notice` says so, and the
+  // store keeps its values in memory only, writing nothing more to disk.
+  // Throws StorageError when the folder cannot be created or written, or a
+  // folder stands where the file should be.
   static std::unique_ptr<SettingsStore> open(const std::filesystem::path& data_dir,
                                              const std::function<void(const std::string&)>& notice);
   // A store kept only in memory (tests and tools).
@@ -47,7 +50,8 @@ class SettingsStore {
   std::int32_t get_int(std::string_view key) const;
   std::optional<std::string> get_string(std::string_view key) const;
   bool has_key(std::string_view key) const;
-  // Throws StorageError when the write cannot reach the file.
+  // Throws StorageError when the write cannot reach the file (a store that
+  // failed its test write at open takes every write in memory).
   void set_int(std::string_view key, std::int32_t value);
   void set_string(std::string_view key, std::string_view value);
   // Writes several integers as one transaction: all of them reach the file,
@@ -65,6 +69,7 @@ class SettingsStore {
   struct Database;
   SettingsStore() = default;
   void load_all();
+  bool takes_writes(const std::function<void(const std::string&)>& notice);
   void write_through(std::string_view key, const std::int32_t* int_value, const std::string* text_value);
   void remember_int(std::string_view key, std::int32_t value);
 

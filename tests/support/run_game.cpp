@@ -43,7 +43,7 @@ GameRun run_game(const std::vector<std::string>& args, const EnvChanges& env) {
   return wait_for_game(start_game(args, env));
 }
 
-StartedGame start_game(const std::vector<std::string>& args, const EnvChanges& env) {
+StartedGame start_game(const std::vector<std::string>& args, const EnvChanges& env, bool unprivileged) {
   const auto dir = fresh_folder("run");
   const auto out_file = dir / "out.txt";
   const auto err_file = dir / "err.txt";
@@ -53,6 +53,8 @@ StartedGame start_game(const std::vector<std::string>& args, const EnvChanges& e
     const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(out, 1);
     dup2(err, 2);
+    constexpr uid_t kNobody = 65534;
+    if (unprivileged && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(126);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (const auto& [name, value] : env) {

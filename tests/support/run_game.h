@@ -26,7 +26,9 @@ struct StartedGame {
   int pid = -1;
   std::filesystem::path folder;  // its captured output
 };
-StartedGame start_game(const std::vector<std::string>& args, const EnvChanges& env = {});
+// unprivileged: when the tests run as root, the game runs as the user nobody,
+// so that file permissions hold for it.
+StartedGame start_game(const std::vector<std::string>& args, const EnvChanges& env = {}, bool unprivileged = false);
 // Waits for the run to end; after `timeout_seconds` it is killed (SIGKILL)
 // and the exit code says so (128 + 9).
 GameRun wait_for_game(const StartedGame& game, double timeout_seconds = 250);

@@ -48,4 +48,17 @@ TEST(EventLog, WritesNothingUntilOpened) {
   EXPECT_TRUE(out.str().empty());
 }
 
+TEST(EventLog, AFailedWriteIsReportedOnceAndLaterLinesAreDropped) {
+  std::ostringstream out;
+  engine::EventLog events;
+  events.open(&out);
+  int failures = 0;
+  events.on_write_failure([&](const std::string&) { ++failures; });
+  out.setstate(std::ios::badbit);
+  events.write("scene");
+  events.write("scene");
+  EXPECT_TRUE(events.failed());
+  EXPECT_EQ(failures, 1);
+}
+
 }  // namespace

@@ -411,5 +411,32 @@ TEST(SettingsStore, SeveralIntegersOfWhichOneCannotBeWrittenChangeNothing) {
   EXPECT_EQ(reopened->get_int("level0"), 1);
 }
 
+// A disk with no room for the next write at start (the file size limit stands
+// in for it): the store says so once and plays on from memory.
+TEST(SettingsStore, StoreThatTakesNoWriteAtOpenKeepsTheGameInMemory) {
+  TempFolder folder;
+  auto running = open_clean(folder.path());
+  running->set_int("TotalCash", 500);
+  const auto journal = fs::path(running->file()) += "-wal";
+  ASSERT_TRUE(fs::exists(journal));
+
+  std::vector<std::string> notices;
+  std::unique_ptr<SettingsStore> second;
+  {
+    testing_support::FullDisk full(fs::file_size(journal));
+    second = SettingsStore::open(folder.path(), [&](const std::string& n) { notices.push_back(n); });
+  }
+
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("cannot write the settings file " + second->file().string()), std::string::npos)
+      << notices[0];
+  EXPECT_EQ(second->get_int("TotalCash"), 500);
+  EXPECT_NO_THROW(second->set_int("TotalCash", 1000));
+  EXPECT_EQ(second->get_int("TotalCash"), 1000);
+  second.reset();
+  running.reset();
+  EXPECT_EQ(open_clean(folder.path())->get_int("TotalCash"), 500) << "nothing was written after the notice";
+}
+
 }  // namespace
 }  // namespace engine

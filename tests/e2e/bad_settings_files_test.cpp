@@ -1,0 +1,113 @@
+// The executable on settings files it cannot use as they are: a damaged file
+// is set aside, a read-only one is played from memory, a folder in its place
+// is named; each message reaches stderr and the event log alike.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_game.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::fresh_folder;
+using testing_support::run_game;
+
+std::string slurp(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int count_of(const std::vector<std::string>& lines, const std::string& part, const std::string& other) {
+  int n = 0;
+  for (const auto& line : lines) n += line.find(part) != std::string::npos && line.find(other) != std::string::npos;
+  return n;
+}
+
+// A data folder whose settings say the first run is over, open to the user
+// the game runs as.
+fs::path played_once(const fs::path& dir) {
+  const fs::path data = dir / "data";
+  const auto first = run_game({"--headless", "--data-dir", data.string(), "--run-for", "7"});
+  EXPECT_EQ(first.exit_code, 0) << first.err;
+  fs::permissions(data, fs::perms::all);
+  return data;
+}
+
+struct BadSettings {
+  const char* what;
+  std::function<void(const fs::path& data)> damage;
+  int exit_code;
+  const char* message;     // on stderr, and as a "diagnostic" line when the run goes on
+  const char* next_scene;  // the scene after the splash, when the run goes on
+  bool file_untouched = false;
+};
+
+void PrintTo(const BadSettings& bad, std::ostream* out) { *out << bad.what; }
+
+class BadSettingsFile : public ::testing::TestWithParam<BadSettings> {};
+
+TEST_P(BadSettingsFile, IsNamedAndLosesNothingThatWasSaved) {
+  const BadSettings& bad = GetParam();
+  const auto dir = fresh_folder("settings");
+  const fs::path data = played_once(dir);
+  const fs::path file = data / "settings.db";
+  bad.damage(data);
+  const std::string before = fs::is_regular_file(file) ? slurp(file) : "";
+
+  const auto run = testing_support::wait_for_game(
+      testing_support::start_game({"--headless", "--data-dir", data.string(), "--run-for", "7", "--events", "-"}, {},
+                                  true),
+      60);
+  EXPECT_EQ(run.exit_code, bad.exit_code) << bad.what << ": " << run.err;
+  EXPECT_NE(run.err.find(bad.message), std::string::npos) << bad.what << ": " << run.err;
+  EXPECT_EQ(count_of(run.lines(), "\"type\":\"diagnostic\"", bad.message), 1)
+      << bad.what << ": " << run.out.substr(0, 600);
+  if (bad.next_scene != nullptr) {
+    EXPECT_NE(run.out.find(std::string("\"type\":\"scene\",\"name\":\"") + bad.next_scene), std::string::npos)
+        << bad.what << ": the game plays on";
+  }
+  if (bad.file_untouched) {
+    EXPECT_EQ(slurp(file), before) << "nothing more is written";
+  }
+  fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Startup, BadSettingsFile,
+    ::testing::Values(
+        BadSettings{"damaged",
+                    [](const fs::path& data) {
+                      fs::remove(data / "settings.db-wal");
+                      std::ofstream(data / "settings.db", std::ios::trunc) << "not a database at all";
+                    },
+                    0, "settings.db was damaged (file is not a database); moved it to ", "UserProfile"},
+        BadSettings{"read-only",
+                    [](const fs::path& data) {
+                      fs::permissions(data / "settings.db",
+                                      fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+                    },
+                    0, "settings.db (attempt to write a readonly database); this session's settings are kept in memory",
+                    "MainMenu", true},
+        BadSettings{"folder in place of the file",
+                    [](const fs::path& data) {
+                      fs::remove(data / "settings.db");
+                      fs::create_directory(data / "settings.db");
+                    },
+                    2, "settings.db is a folder; move it out of the way", nullptr}),
+    [](const ::testing::TestParamInfo<BadSettings>& info) {
+      std::string name;
+      for (const char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+}  // namespace
