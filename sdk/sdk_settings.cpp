@@ -11,11 +11,7 @@ namespace sdk {
 
 namespace {
 
-using ads::AdFormat;
 using nlohmann::json;
-
-constexpr AdFormat kFormats[] = {AdFormat::Banner, AdFormat::Interstitial, AdFormat::RewardedInterstitial,
-                                 AdFormat::Rewarded, AdFormat::AppOpen};
 
 class Reader {
  public:
@@ -49,16 +45,16 @@ class Reader {
                   double ads::FormatBehaviour::*member) const {
     if (value.is_number()) {
       const double v = number(value, key, low, high);
-      for (AdFormat f : kFormats) settings.of(f).*member = v;
+      for (const auto& f : ads::kAdFormats) settings.of(f.format).*member = v;
       return;
     }
     if (!value.is_object()) fail(key, "must be a number or an object by format");
     std::set<std::string> names;
-    for (AdFormat f : kFormats) names.insert(std::string(ads::format_name(f)));
+    for (const auto& f : ads::kAdFormats) names.insert(std::string(f.key));
     only_keys(value, key, names);
-    for (AdFormat f : kFormats) {
-      const std::string name(ads::format_name(f));
-      if (value.contains(name)) settings.of(f).*member = number(value[name], key + "." + name, low, high);
+    for (const auto& f : ads::kAdFormats) {
+      const std::string name(f.key);
+      if (value.contains(name)) settings.of(f.format).*member = number(value[name], key + "." + name, low, high);
     }
   }
 

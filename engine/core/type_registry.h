@@ -194,8 +194,13 @@ class TypeBuilder {
   }
 
   TypeBuilder& operation(std::string name, void (T::*op)()) {
+    return operation(std::move(name), std::function<void(T&)>(op));
+  }
+  // An operation made by the type, for families of operations that one table
+  // describes.
+  TypeBuilder& operation(std::string name, std::function<void(T&)> op) {
     info_.operations.push_back(
-        {std::move(name), "", [op](Component& c, const OperationArg&) { (static_cast<T&>(c).*op)(); }});
+        {std::move(name), "", [op = std::move(op)](Component& c, const OperationArg&) { op(static_cast<T&>(c)); }});
     return *this;
   }
   TypeBuilder& operation(std::string name, void (T::*op)(int)) {
@@ -212,10 +217,13 @@ class TypeBuilder {
     return *this;
   }
   TypeBuilder& operation(std::string name, void (T::*op)(const std::string&)) {
-    info_.operations.push_back(
-        {std::move(name), "string", [op](Component& c, const OperationArg& a) {
-           (static_cast<T&>(c).*op)(std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : std::string{});
-         }});
+    return operation(std::move(name), std::function<void(T&, const std::string&)>(op));
+  }
+  TypeBuilder& operation(std::string name, std::function<void(T&, const std::string&)> op) {
+    info_.operations.push_back({std::move(name), "string", [op = std::move(op)](Component& c, const OperationArg& a) {
+                                  op(static_cast<T&>(c),
+                                     std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : std::string{});
+                                }});
     return *this;
   }
   // An operation that takes a component of the bound object (an input field).

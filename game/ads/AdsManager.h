@@ -6,14 +6,16 @@
 // It lives on an object of the splash scene that survives every scene load;
 // every screen reaches it through AdsManager::instance.
 //
-// Sections, in the order of the .cpp: start-up, identifiers and the
-// low-memory gate; banner placements; interstitial and rewarded ads; app-open
-// ads; initialisation and the load schedule.
+// One file a section: AdsManager.cpp start-up, identifiers, the low-memory
+// gate, initialisation with its load schedule and the scene table;
+// AdsManager_banners.cpp the banner placements; AdsManager_fullscreen.cpp the
+// interstitial and rewarded ads; AdsManager_appopen.cpp the app-open ads.
 
-#include <initializer_list>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -23,7 +25,9 @@
 
 namespace engine {
 class TypeRegistry;
-}
+template <class T>
+class TypeBuilder;
+}  // namespace engine
 
 namespace game {
 
@@ -34,6 +38,31 @@ using AdUnitId = std::optional<std::string>;
 class AdsManager : public engine::Component {
  public:
   using BannerView = std::shared_ptr<sdk::ads::BannerView>;
+
+  // One banner placement: a size at a screen position. Its hide group is its
+  // position: one hide operation hides every placement at a position.
+  struct BannerPlacement {
+    // The view field's name; its flags add Loaded and Showing to it.
+    const char* view_name;
+    // Null for the one placement that has no show operation.
+    const char* show_operation;
+    sdk::ads::AdSize size;
+    sdk::ads::AdPosition position;
+  };
+  // Placements 1 to 26, in the declaration order of their view fields.
+  static const std::array<BannerPlacement, 26> kBannerPlacements;
+
+  // What one placement holds.
+  struct Banner {
+    // Null until first created.
+    BannerView view;
+    // The view has loaded an ad.
+    bool loaded = false;
+    // The placement is meant to be on screen.
+    bool showing = false;
+  };
+
+  static constexpr int kInterstitialSlots = 5;
 
   // The ad service; null until the first one starts.
   static AdsManager* instance;
@@ -51,44 +80,10 @@ class AdsManager : public engine::Component {
   static constexpr const char* kTestAppOpenId = "ca-app-pub-3940256099942544/9257395921";
 
   // --- Fields, in declaration order -----------------------------------------
-  // The view of each banner placement, null until first created.
-  BannerView bannerViewTop, bannerViewBottom, bannerViewTopLeft, bannerViewTopRight, bannerViewBottomLeft,
-      bannerViewBottomRight, bannerViewCenter, bannerViewRectangleTop, bannerViewRectangleBottom,
-      bannerViewRectangleTopLeft, bannerViewRectangleTopRight, bannerViewRectangleBottomLeft,
-      bannerViewRectangleBottomRight, bannerViewRectangleCenter, bannerViewFullAdaptiveCentre,
-      bannerViewFullAdaptiveTop, bannerViewFullAdaptiveBottom, bannerViewCustomWidthAdaptiveCentre,
-      bannerViewCustomWidthAdaptiveTop, bannerViewCustomWidthAdaptiveTopLeft, bannerViewCustomWidthAdaptiveTopRight,
-      bannerViewCustomWidthAdaptiveBottom, bannerViewCustomWidthAdaptiveBottomLeft,
-      bannerViewCustomWidthAdaptiveBottomRight, bannerViewSmartTop, bannerViewSmartBottom;
-  // The placement's view has loaded an ad.
-  bool bannerViewTopLoaded = false, bannerViewBottomLoaded = false, bannerViewTopLeftLoaded = false,
-       bannerViewTopRightLoaded = false, bannerViewBottomLeftLoaded = false, bannerViewBottomRightLoaded = false,
-       bannerViewCenterLoaded = false, bannerViewRectangleTopLoaded = false, bannerViewRectangleBottomLoaded = false,
-       bannerViewRectangleTopLeftLoaded = false, bannerViewRectangleTopRightLoaded = false,
-       bannerViewRectangleBottomLeftLoaded = false, bannerViewRectangleBottomRightLoaded = false,
-       bannerViewRectangleCenterLoaded = false, bannerViewFullAdaptiveCentreLoaded = false,
-       bannerViewFullAdaptiveTopLoaded = false, bannerViewFullAdaptiveBottomLoaded = false,
-       bannerViewCustomWidthAdaptiveCentreLoaded = false, bannerViewCustomWidthAdaptiveTopLoaded = false,
-       bannerViewCustomWidthAdaptiveTopLeftLoaded = false, bannerViewCustomWidthAdaptiveTopRightLoaded = false,
-       bannerViewCustomWidthAdaptiveBottomLoaded = false, bannerViewCustomWidthAdaptiveBottomLeftLoaded = false,
-       bannerViewCustomWidthAdaptiveBottomRightLoaded = false, bannerViewSmartTopLoaded = false,
-       bannerViewSmartBottomLoaded = false;
-  // The placement is meant to be on screen.
-  bool bannerViewTopShowing = false, bannerViewBottomShowing = false, bannerViewTopLeftShowing = false,
-       bannerViewTopRightShowing = false, bannerViewBottomLeftShowing = false, bannerViewBottomRightShowing = false,
-       bannerViewCenterShowing = false, bannerViewRectangleTopShowing = false, bannerViewRectangleBottomShowing = false,
-       bannerViewRectangleTopLeftShowing = false, bannerViewRectangleTopRightShowing = false,
-       bannerViewRectangleBottomLeftShowing = false, bannerViewRectangleBottomRightShowing = false,
-       bannerViewRectangleCenterShowing = false, bannerViewFullAdaptiveCentreShowing = false,
-       bannerViewFullAdaptiveTopShowing = false, bannerViewFullAdaptiveBottomShowing = false,
-       bannerViewCustomWidthAdaptiveCentreShowing = false, bannerViewCustomWidthAdaptiveTopShowing = false,
-       bannerViewCustomWidthAdaptiveTopLeftShowing = false, bannerViewCustomWidthAdaptiveTopRightShowing = false,
-       bannerViewCustomWidthAdaptiveBottomShowing = false, bannerViewCustomWidthAdaptiveBottomLeftShowing = false,
-       bannerViewCustomWidthAdaptiveBottomRightShowing = false, bannerViewSmartTopShowing = false,
-       bannerViewSmartBottomShowing = false;
-  // The five interstitial slots, null when empty.
-  std::shared_ptr<sdk::ads::InterstitialAd> interstitialAd0, interstitialAd1, interstitialAd2, interstitialAd3,
-      interstitialAd4;
+  // Entry N - 1 holds placement N of kBannerPlacements.
+  std::array<Banner, 26> bannerViews;
+  // interstitialAd[N] is slot N, null when empty.
+  std::array<std::shared_ptr<sdk::ads::InterstitialAd>, kInterstitialSlots> interstitialAd;
   std::shared_ptr<sdk::ads::RewardedInterstitialAd> rewardedInterstitialAD;
   std::shared_ptr<sdk::ads::RewardedAd> videoAD;
   std::shared_ptr<sdk::ads::AppOpenAd> thisAppOpenAd;
@@ -116,39 +111,11 @@ class AdsManager : public engine::Component {
   sdk::ads::AdRequest CreateAdRequest();
 
   // --- Banner placements ------------------------------------------------------
-  void showAdMobBannerTop();
-  void showAdMobBannerBottom();
-  void showAdMobBannerTopLeft();
-  void showAdMobBannerTopRight();
-  void showAdMobBannerBottomLeft();
-  void showAdMobBannerBottomRight();
-  void showAdMobBannerCenter();
-  void showAdMobRectangleBannerTop();
-  void showAdMobRectangleBannerBottom();
-  void showAdMobRectangleBannerTopLeft();
-  void showAdMobRectangleBannerTopRight();
-  void showAdMobRectangleBannerBottomLeft();
-  void showAdMobRectangleBannerBottomRight();
-  void showAdMobRectangleBannerCenter();
-  void showAdmobAdpativeBannerCenter();
-  void showAdmobAdpativeBannerTop();
-  void showAdmobAdpativeBannerBottom();
-  void showAdmobAdpativeBannerTopCustomWidth();
-  void showAdmobAdpativeBannerTopLeftCustomWidth();
-  void showAdmobAdpativeBannerTopRightCustomWidth();
-  void showAdmobAdpativeBannerBottomCustomWidth();
-  void showAdmobAdpativeBannerBottomLeftCustomWidth();
-  void showAdmobAdpativeBannerBottomRightCustomWidth();
-  void showAdmobSmartBannerTop();
-  void showAdmobSmartBannerBottom();
-
-  void hideAdmobTopBanner();
-  void hideAdmobBottomBanner();
-  void hideAdmobTopLeftBanner();
-  void hideAdmobTopRightBanner();
-  void hideAdmobBottomLeftBanner();
-  void hideAdmobBottomRightBanner();
-  void hideAdmobCenterBanner();
+  // Runs one of the banner show or hide operations by its name
+  // ("showAdMobBannerTopLeft", "hideAdmobTopLeftBanner").
+  void banner_operation(std::string_view operation);
+  // A placement's state by the name of its view field ("bannerViewTopLeft").
+  Banner& banner(std::string_view view_name);
   void hideAllAdmobBanners();
 
   BannerView showAdmobBanner(BannerView view, sdk::ads::AdSize size, sdk::ads::AdPosition position);
@@ -166,30 +133,14 @@ class AdsManager : public engine::Component {
   bool CheckIfAdmobRewardedVideoIsReady();
 
   void tryToLoadAllInterstitials();
-  void loadAdMobInterstital0();
-  void loadAdMobInterstital1();
-  void loadAdMobInterstital2();
-  void loadAdMobInterstital3();
-  void loadAdMobInterstital4();
-  void loadInterstitialAdCustom0(const std::string& _adUnit);
-  void loadInterstitialAdCustom1(const std::string& _adUnit);
-  void loadInterstitialAdCustom2(const std::string& _adUnit);
-  void loadInterstitialAdCustom3(const std::string& _adUnit);
-  void loadInterstitialAdCustom4(const std::string& _adUnit);
-  void RegisterInterEvents0(const std::shared_ptr<sdk::ads::InterstitialAd>& ad);
-  void RegisterInterEvents1(const std::shared_ptr<sdk::ads::InterstitialAd>& ad);
-  void RegisterInterEvents2(const std::shared_ptr<sdk::ads::InterstitialAd>& ad);
-  void RegisterInterEvents3(const std::shared_ptr<sdk::ads::InterstitialAd>& ad);
-  void RegisterInterEvents4(const std::shared_ptr<sdk::ads::InterstitialAd>& ad);
-  bool showAdmobInter0();
-  bool showAdmobInter1();
-  bool showAdmobInter2();
-  bool showAdmobInter3();
-  bool showAdmobInter4();
+  // The slot loader of each slot; the scene table names it
+  // "loadAdMobInterstital0" to "loadAdMobInterstital4".
+  void loadAdMobInterstital(int slot);
+  void loadInterstitialAdCustom(int slot, const std::string& _adUnit);
+  void RegisterInterEvents(int slot, const std::shared_ptr<sdk::ads::InterstitialAd>& ad);
+  bool showAdmobInter(int slot);
   void loadAdmobRewardedInterstitial();
-  void RegisterRewardedInterEventHandlers(const std::shared_ptr<sdk::ads::RewardedInterstitialAd>& ad);
   void LoadVideoAD();
-  void RegisterRewardedVideoEventHandlers(const std::shared_ptr<sdk::ads::RewardedAd>& ad);
 
   // --- App-open ads -------------------------------------------------------------
   void on_app_pause(bool to_background) override;
@@ -209,20 +160,41 @@ class AdsManager : public engine::Component {
   static void describe(engine::TypeRegistry& types);
 
  private:
-  struct Placement;
-  static const Placement kPlacements[26];
+  struct HideOperation;
+  static const HideOperation kHideOperations[7];
 
-  bool blockedOnLowMemory() const;
+  // Each section adds its operations to the scene table.
+  static void describe_banners(engine::TypeBuilder<AdsManager>& type);
+  static void describe_full_screen(engine::TypeBuilder<AdsManager>& type);
+  static void describe_app_open(engine::TypeBuilder<AdsManager>& type);
+
+  bool blocked_on_low_memory() const;
   sdk::ads::AdNetwork& network() const;
-  void showPlacement(int number, sdk::ads::AdSize size, sdk::ads::AdPosition position);
-  void hidePlacements(std::initializer_list<int> numbers);
-  std::string nextBannerId();
-  std::shared_ptr<sdk::ads::InterstitialAd>& interstitialSlot(int slot);
-  void loadAdMobInterstital(int slot);
-  void loadInterstitialAdCustom(int slot, const std::string& _adUnit);
-  void RegisterInterEvents(int slot, const std::shared_ptr<sdk::ads::InterstitialAd>& ad);
-  bool showAdmobInter(int slot);
-  void walkBannersForAppOpenAd(bool show);
+  void show_placement(const BannerPlacement& placement);
+  void hide_position(sdk::ads::AdPosition position);
+  BannerView load_new_banner(BannerView view, sdk::ads::AdSize size, sdk::ads::AdPosition position,
+                             sdk::ads::AdRequest request);
+  std::string next_banner_id();
+  void walk_banners_for_app_open_ad(bool show);
+  // Two loads of one holder may be in flight: the earlier ad is released, not
+  // forgotten, when the later one takes its place.
+  template <class Ad>
+  static void hold(std::shared_ptr<Ad>& held, const std::shared_ptr<Ad>& ad) {
+    if (held && held != ad) held->destroy();
+    held = ad;
+  }
+  // A holder let go of its ad: the network releases it too.
+  template <class Ad>
+  static void release(std::shared_ptr<Ad>& held) {
+    if (!held) return;
+    held->destroy();
+    held.reset();
+  }
+  template <class Ad>
+  void load_rewarded(std::shared_ptr<Ad>& held, const char* test_id, const AdUnitId& configured,
+                     void (AdsManager::*reload)());
+  template <class Ad>
+  void show_rewarded(std::shared_ptr<Ad>& held, void (AdsManager::*load)());
 
   bool awake_ = false;
   LifeToken life_;

@@ -6,14 +6,14 @@
 namespace game {
 
 void adscontroller::on_enable() {
-  AdsManager::current().showAdMobBannerTopLeft();
-  AdsManager::current().showAdMobRectangleBannerBottomLeft();
+  AdsManager::current().banner_operation("showAdMobBannerTopLeft");
+  AdsManager::current().banner_operation("showAdMobRectangleBannerBottomLeft");
   AdsManager::current().showAdmobInterstitial();
 }
 
 void adscontroller::on_disable() {
-  AdsManager::current().hideAdmobTopLeftBanner();
-  AdsManager::current().hideAdmobBottomLeftBanner();
+  AdsManager::current().banner_operation("hideAdmobTopLeftBanner");
+  AdsManager::current().banner_operation("hideAdmobBottomLeftBanner");
 }
 
 void adscontroller::describe(engine::TypeRegistry& types) { types.add<adscontroller>("adscontroller"); }

@@ -47,7 +47,7 @@ engine::Sequence LevelSelection::gameplaywait() {
   AdsManager::current().showAdmobInterstitial();
   loading->set_active(true);
   co_await engine::wait_seconds(3.0);
-  AdsManager::current().hideAdmobTopLeftBanner();
+  AdsManager::current().banner_operation("hideAdmobTopLeftBanner");
   engine().load_scene("GameManager");
 }
 

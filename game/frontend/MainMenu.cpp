@@ -19,8 +19,8 @@ void MainMenu::on_start() {
   engine().device().set_keep_screen_awake(true);
   apply_stored_sound(engine());
   AdsManager& ads = AdsManager::current();
-  ads.showAdMobBannerTopLeft();
-  ads.showAdMobBannerTopRight();
+  ads.banner_operation("showAdMobBannerTopLeft");
+  ads.banner_operation("showAdMobBannerTopRight");
 }
 
 void MainMenu::on_update() { cash->set_text(std::to_string(engine().settings().get_int(keys::TotalCash))); }
@@ -54,13 +54,13 @@ void MainMenu::exityes() { engine().quit(); }
 void MainMenu::Yes() {
   panel[0].set_active(false);
   panel[1].set_active(true);
-  AdsManager::current().showAdMobRectangleBannerBottomLeft();
+  AdsManager::current().banner_operation("showAdMobRectangleBannerBottomLeft");
 }
 
 void MainMenu::exitback() {
   panel[1].set_active(false);
   panel[0].set_active(true);
-  AdsManager::current().hideAdmobBottomLeftBanner();
+  AdsManager::current().banner_operation("hideAdmobBottomLeftBanner");
 }
 
 // musicoff is the switch that makes the game audible, musicon the one that

@@ -13,8 +13,8 @@ namespace game {
 
 void User_Profile::on_start() {
   AdsManager& ads = AdsManager::current();
-  ads.showAdMobBannerTopLeft();
-  ads.showAdMobBannerTopRight();
+  ads.banner_operation("showAdMobBannerTopLeft");
+  ads.banner_operation("showAdMobBannerTopRight");
 }
 
 void User_Profile::selectFlag(int flagNo) {

@@ -170,9 +170,9 @@ engine::RigidBody& GameManager::body_of_vehicle(int index) const {
 // missing scene reference; the scene change is already requested.
 void GameManager::hide_banners() {
   AdsManager& ads = AdsManager::current();
-  ads.hideAdmobTopLeftBanner();
-  ads.hideAdmobTopRightBanner();
-  ads.hideAdmobBottomLeftBanner();
+  ads.banner_operation("hideAdmobTopLeftBanner");
+  ads.banner_operation("hideAdmobTopRightBanner");
+  ads.banner_operation("hideAdmobBottomLeftBanner");
 }
 
 void GameManager::describe(engine::TypeRegistry& types) {

@@ -27,22 +27,6 @@ OverlayBox close_box() {
   return box;
 }
 
-std::string full_screen_title(AdFormat format) {
-  switch (format) {
-    case AdFormat::Interstitial:
-      return "Interstitial ad";
-    case AdFormat::RewardedInterstitial:
-      return "Rewarded interstitial ad";
-    case AdFormat::Rewarded:
-      return "Rewarded ad";
-    case AdFormat::AppOpen:
-      return "App-open ad";
-    case AdFormat::Banner:
-      break;
-  }
-  return "Ad";
-}
-
 template <class Handlers, class... Args>
 void fire(const Handlers& handlers, const Args&... args) {
   // A handler may destroy the ad and so clear the list: walk a copy.
@@ -363,31 +347,10 @@ OverlayPicture AdNetwork::picture() const {
     OverlayBox box;
     box.w = static_cast<float>(view->size().width_on(static_cast<int>(kScreenWidth)));
     box.h = static_cast<float>(view->size().height);
-    const float left = 0.0f, centre_x = (kScreenWidth - box.w) / 2, right = kScreenWidth - box.w;
-    const float top = 0.0f, centre_y = (kScreenHeight - box.h) / 2, bottom = kScreenHeight - box.h;
-    switch (view->position()) {
-      case AdPosition::Top:
-        box.x = centre_x, box.y = top, box.anchor = {0.5f, 0};
-        break;
-      case AdPosition::Bottom:
-        box.x = centre_x, box.y = bottom, box.anchor = {0.5f, 1};
-        break;
-      case AdPosition::TopLeft:
-        box.x = left, box.y = top, box.anchor = {0, 0};
-        break;
-      case AdPosition::TopRight:
-        box.x = right, box.y = top, box.anchor = {1, 0};
-        break;
-      case AdPosition::BottomLeft:
-        box.x = left, box.y = bottom, box.anchor = {0, 1};
-        break;
-      case AdPosition::BottomRight:
-        box.x = right, box.y = bottom, box.anchor = {1, 1};
-        break;
-      case AdPosition::Center:
-        box.x = centre_x, box.y = centre_y, box.anchor = {0.5f, 0.5f};
-        break;
-    }
+    const AdAnchor& anchor = anchor_of(view->position());
+    box.x = (kScreenWidth - box.w) * anchor.x;
+    box.y = (kScreenHeight - box.h) * anchor.y;
+    box.anchor = {anchor.x, anchor.y};
     box.fill = {250, 236, 170, 255};
     box.outline = {120, 100, 30, 255};
     box.text_color = {60, 50, 10, 255};
@@ -419,7 +382,7 @@ OverlayPicture AdNetwork::picture() const {
     title.anchor = {0.5f, 0.5f};
     title.fill = {0, 0, 0, 0};
     title.outline = title.fill;
-    title.text = full_screen_title(covering_->format());
+    title.text = format_title(covering_->format());
     title.text_size = 40;
     picture.push_back(title);
 

@@ -1,46 +1,47 @@
 #include "sdk/ads/ad_types.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "engine/render/screen.h"
 
 namespace sdk::ads {
 
-std::string_view format_name(AdFormat format) {
-  switch (format) {
-    case AdFormat::Banner:
-      return "banner";
-    case AdFormat::Interstitial:
-      return "interstitial";
-    case AdFormat::RewardedInterstitial:
-      return "rewarded_interstitial";
-    case AdFormat::Rewarded:
-      return "rewarded";
-    case AdFormat::AppOpen:
-      return "app_open";
-  }
-  return "banner";
+const std::array<AdFormatNames, 5> kAdFormats = {{
+    {AdFormat::Banner, "banner", "banner"},
+    {AdFormat::Interstitial, "interstitial", "interstitial"},
+    {AdFormat::RewardedInterstitial, "rewarded_interstitial", "rewarded interstitial"},
+    {AdFormat::Rewarded, "rewarded", "rewarded"},
+    {AdFormat::AppOpen, "app_open", "app-open"},
+}};
+
+namespace {
+
+const AdFormatNames& names_of(AdFormat format) { return kAdFormats[static_cast<std::size_t>(format)]; }
+
+constexpr AdAnchor kAnchors[] = {
+    {AdPosition::Top, "Top", 0.5f, 0.0f},
+    {AdPosition::Bottom, "Bottom", 0.5f, 1.0f},
+    {AdPosition::TopLeft, "TopLeft", 0.0f, 0.0f},
+    {AdPosition::TopRight, "TopRight", 1.0f, 0.0f},
+    {AdPosition::BottomLeft, "BottomLeft", 0.0f, 1.0f},
+    {AdPosition::BottomRight, "BottomRight", 1.0f, 1.0f},
+    {AdPosition::Center, "Center", 0.5f, 0.5f},
+};
+
+}  // namespace
+
+std::string_view format_name(AdFormat format) { return names_of(format).key; }
+
+std::string format_title(AdFormat format) {
+  std::string title(names_of(format).words);
+  title.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(title.front())));
+  return title + " ad";
 }
 
-std::string_view position_name(AdPosition position) {
-  switch (position) {
-    case AdPosition::Top:
-      return "Top";
-    case AdPosition::Bottom:
-      return "Bottom";
-    case AdPosition::TopLeft:
-      return "TopLeft";
-    case AdPosition::TopRight:
-      return "TopRight";
-    case AdPosition::BottomLeft:
-      return "BottomLeft";
-    case AdPosition::BottomRight:
-      return "BottomRight";
-    case AdPosition::Center:
-      return "Center";
-  }
-  return "Top";
-}
+const AdAnchor& anchor_of(AdPosition position) { return kAnchors[static_cast<std::size_t>(position)]; }
+
+std::string_view position_name(AdPosition position) { return anchor_of(position).name; }
 
 AdSize AdSize::banner() { return {Kind::Standard, 320, 50}; }
 AdSize AdSize::medium_rectangle() { return {Kind::MediumRectangle, 300, 250}; }
@@ -72,32 +73,14 @@ std::string AdSize::name() const {
   return kind_name + " " + w + "x" + std::to_string(height);
 }
 
-namespace {
-
-std::string human_format(AdFormat format) {
-  switch (format) {
-    case AdFormat::Banner:
-      return "banner";
-    case AdFormat::Interstitial:
-      return "interstitial";
-    case AdFormat::RewardedInterstitial:
-      return "rewarded interstitial";
-    case AdFormat::Rewarded:
-      return "rewarded";
-    case AdFormat::AppOpen:
-      return "app-open";
-  }
-  return "banner";
-}
-
-}  // namespace
-
 std::string LoadError::to_string() const {
-  return human_format(format) + " ad failed to load (code " + std::to_string(code) + ": " + message + ")";
+  return std::string(names_of(format).words) + " ad failed to load (code " + std::to_string(code) + ": " + message +
+         ")";
 }
 
 std::string AdError::to_string() const {
-  return human_format(format) + " ad failed to show (code " + std::to_string(code) + ": " + message + ")";
+  return std::string(names_of(format).words) + " ad failed to show (code " + std::to_string(code) + ": " + message +
+         ")";
 }
 
 }  // namespace sdk::ads

@@ -2,6 +2,7 @@
 // Value types of the advertising network: formats, sizes, anchors, requests
 // and the errors it reports.
 
+#include <array>
 #include <map>
 #include <string>
 #include <string_view>
@@ -10,14 +11,37 @@ namespace sdk::ads {
 
 enum class AdFormat { Banner, Interstitial, RewardedInterstitial, Rewarded, AppOpen };
 
-// "banner", "interstitial", "rewarded_interstitial", "rewarded", "app_open":
-// the names of the settings file and the event log.
+// What a format is called, in files and in words.
+struct AdFormatNames {
+  AdFormat format;
+  // The settings file's and the event log's name: "rewarded_interstitial".
+  std::string_view key;
+  // In messages and on the full-screen placeholder: "rewarded interstitial".
+  std::string_view words;
+};
+
+// Every format, in the order of the enumeration.
+extern const std::array<AdFormatNames, 5> kAdFormats;
+
 std::string_view format_name(AdFormat format);
+// "Rewarded interstitial ad": the heading of a full-screen ad.
+std::string format_title(AdFormat format);
 
 // Where a banner view is anchored on the screen. The numbers are fixed: the
 // game tests positions by them.
 enum class AdPosition { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5, Center = 6 };
 
+// A position's name and the point of the screen it pins a banner to, as
+// fractions of the room the banner leaves ({0, 0} top left, {1, 1} bottom
+// right): the same fractions are the point of the banner that is pinned.
+struct AdAnchor {
+  AdPosition position;
+  std::string_view name;
+  float x;
+  float y;
+};
+
+const AdAnchor& anchor_of(AdPosition position);
 std::string_view position_name(AdPosition position);
 
 // A banner size in reference pixels of the 1280x720 landscape screen.

@@ -15,7 +15,6 @@
 namespace {
 
 using ads_testing::AdsService;
-using game::AdsManager;
 using sdk::ads::AdFormat;
 
 constexpr double kFrame = testing_support::kFrame;
@@ -37,18 +36,17 @@ TEST_P(BannerRotation, EachCreationTakesTheNextIdentifier) {
   s.ads->admobBannerIds = GetParam().ids;
   s.ads->ShowTestAds = GetParam().test_ads;
   // Creations of different placements share the rotation.
-  void (AdsManager::*shows[])() = {&AdsManager::showAdMobBannerTop, &AdsManager::showAdMobBannerBottom,
-                                   &AdsManager::showAdMobBannerTopLeft, &AdsManager::showAdMobRectangleBannerCenter};
   std::vector<int> inc;
-  for (auto show : shows) {
-    (s.ads->*show)();
+  for (const char* show :
+       {"showAdMobBannerTop", "showAdMobBannerBottom", "showAdMobBannerTopLeft", "showAdMobRectangleBannerCenter"}) {
+    s.call(show);
     inc.push_back(s.ads->bannerInc);
   }
   EXPECT_EQ(s.units(AdFormat::Banner), GetParam().units);
   EXPECT_EQ(inc, GetParam().banner_inc);
 }
 
-const std::string kTestBanner = AdsManager::kTestBannerId;
+const std::string kTestBanner = "ca-app-pub-3940256099942544/6300978111";
 
 INSTANTIATE_TEST_SUITE_P(
     AdsManager, BannerRotation,
@@ -67,50 +65,50 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AdsManager, SecondShowBeforeTheLoadDestroysAndRecreatesTheView) {
   AdsService s;
   s.ads->admobBannerIds = {"A", "B"};
-  s.ads->showAdMobBannerTopLeft();
-  const auto first = s.ads->bannerViewTopLeft;
-  s.ads->showAdMobBannerTopLeft();
-  ASSERT_NE(s.ads->bannerViewTopLeft, first);
+  s.call("showAdMobBannerTopLeft");
+  const auto first = s.banner("bannerViewTopLeft").view;
+  s.call("showAdMobBannerTopLeft");
+  ASSERT_NE(s.banner("bannerViewTopLeft").view, first);
   EXPECT_TRUE(first->destroyed());
   EXPECT_EQ(s.units(AdFormat::Banner), (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(s.ads->bannerInc, 0);  // advanced twice, wrapped
   EXPECT_EQ(s.network->live_objects(), 1u);
   s.run_for(0.3);
-  EXPECT_TRUE(s.ads->bannerViewTopLeftLoaded);
-  EXPECT_TRUE(s.ads->bannerViewTopLeftShowing);
-  EXPECT_TRUE(s.ads->bannerViewTopLeft->visible());
+  EXPECT_TRUE(s.banner("bannerViewTopLeft").loaded);
+  EXPECT_TRUE(s.banner("bannerViewTopLeft").showing);
+  EXPECT_TRUE(s.banner("bannerViewTopLeft").view->visible());
 }
 
 TEST(AdsManager, HideKeepsTheViewForALaterShowWithoutANewRequest) {
   AdsService s;
-  s.ads->showAdMobBannerTopLeft();
+  s.call("showAdMobBannerTopLeft");
   s.run_for(0.3);
-  const auto view = s.ads->bannerViewTopLeft;
+  const auto view = s.banner("bannerViewTopLeft").view;
   ASSERT_TRUE(view->visible());
-  s.ads->hideAdmobTopLeftBanner();
+  s.call("hideAdmobTopLeftBanner");
   EXPECT_FALSE(view->visible());
-  EXPECT_FALSE(s.ads->bannerViewTopLeftShowing);
-  EXPECT_TRUE(s.ads->bannerViewTopLeftLoaded);
-  s.ads->showAdMobBannerTopLeft();
-  EXPECT_EQ(s.ads->bannerViewTopLeft, view);
+  EXPECT_FALSE(s.banner("bannerViewTopLeft").showing);
+  EXPECT_TRUE(s.banner("bannerViewTopLeft").loaded);
+  s.call("showAdMobBannerTopLeft");
+  EXPECT_EQ(s.banner("bannerViewTopLeft").view, view);
   EXPECT_TRUE(view->visible());
-  EXPECT_TRUE(s.ads->bannerViewTopLeftShowing);
+  EXPECT_TRUE(s.banner("bannerViewTopLeft").showing);
   EXPECT_EQ(s.requests(AdFormat::Banner).size(), 1u);
 }
 
 TEST(AdsManager, EventsOfAReplacedViewChangeNothing) {
   AdsService s;
-  s.ads->showAdMobBannerTopLeft();
-  const auto replaced = s.ads->bannerViewTopLeft;
-  s.ads->showAdMobBannerTopLeft();
+  s.call("showAdMobBannerTopLeft");
+  const auto replaced = s.banner("bannerViewTopLeft").view;
+  s.call("showAdMobBannerTopLeft");
   replaced->simulate_loaded();
-  EXPECT_FALSE(s.ads->bannerViewTopLeftLoaded);
-  EXPECT_FALSE(s.ads->bannerViewTopLeftShowing);
+  EXPECT_FALSE(s.banner("bannerViewTopLeft").loaded);
+  EXPECT_FALSE(s.banner("bannerViewTopLeft").showing);
   s.run_for(0.3);
-  ASSERT_TRUE(s.ads->bannerViewTopLeftLoaded);
+  ASSERT_TRUE(s.banner("bannerViewTopLeft").loaded);
   replaced->simulate_load_failed({AdFormat::Banner, 3, "No fill."});
-  EXPECT_TRUE(s.ads->bannerViewTopLeftLoaded);
-  EXPECT_TRUE(s.ads->bannerViewTopLeftShowing);
+  EXPECT_TRUE(s.banner("bannerViewTopLeft").loaded);
+  EXPECT_TRUE(s.banner("bannerViewTopLeft").showing);
 }
 
 // --- Interstitial schedule ---------------------------------------------------
@@ -134,7 +132,7 @@ void expect_offsets(const std::vector<double>& actual, const std::vector<double>
 
 TEST(AdsManager, InitialisationSchedulesTheSlotsAtHalfSecondSteps) {
   AdsService s;
-  s.ads->InitializeAdmob();
+  s.call("InitializeAdmob");
   s.run_for(7.0);
   const double t0 = initialised_at(s);
   ASSERT_GE(t0, 0.0);
@@ -143,26 +141,25 @@ TEST(AdsManager, InitialisationSchedulesTheSlotsAtHalfSecondSteps) {
   expect_offsets(offsets(s.requests(AdFormat::Interstitial), t0), {0.5, 1.0, 1.5, 2.0, 2.5});
   expect_offsets(offsets(s.requests(AdFormat::Rewarded), t0), {5.0});
   expect_offsets(offsets(s.requests(AdFormat::RewardedInterstitial), t0), {6.0});
-  EXPECT_NE(s.ads->interstitialAd4, nullptr);
+  EXPECT_NE(s.ads->interstitialAd[4], nullptr);
 }
 
 TEST(AdsManager, ShowWithNothingReadyDoublesTheSchedule) {
   AdsService s;
-  s.ads->InitializeAdmob();
+  s.call("InitializeAdmob");
   s.run_for(0.1);
   const double t0 = initialised_at(s);
   ASSERT_GE(t0, 0.0);
   s.run_for(t0 + 0.2 - s.engine->time().time);
-  s.ads->showAdmobInterstitial();
+  s.call("showAdmobInterstitial");
   EXPECT_EQ(s.network->covering(), nullptr);
   s.run_for(3.0);
   expect_offsets(offsets(s.requests(AdFormat::Interstitial), t0), {0.5, 0.7, 1.0, 1.2, 1.5, 1.7, 2.0, 2.2, 2.5, 2.7});
   // Each second loader run released what the first had stored: one ad a slot.
   std::size_t interstitials = 0;
-  for (auto* ad : {&s.ads->interstitialAd0, &s.ads->interstitialAd1, &s.ads->interstitialAd2, &s.ads->interstitialAd3,
-                   &s.ads->interstitialAd4}) {
-    ASSERT_NE(*ad, nullptr);
-    EXPECT_FALSE((*ad)->destroyed());
+  for (const auto& ad : s.ads->interstitialAd) {
+    ASSERT_NE(ad, nullptr);
+    EXPECT_FALSE(ad->destroyed());
     ++interstitials;
   }
   EXPECT_EQ(s.network->live_objects(), interstitials + 1);  // and the app-open ad
@@ -171,14 +168,14 @@ TEST(AdsManager, ShowWithNothingReadyDoublesTheSchedule) {
 TEST(AdsManager, ShowsTheFirstReadySlotThenRequestsAllFiveAgain) {
   AdsService s;
   s.ads->admobInterstitialIds = {"", "", "inter-2", "inter-3", "inter-4"};
-  for (int slot = 0; slot < 5; ++slot) s.engine->call_operation(*s.ads, "loadAdMobInterstital" + std::to_string(slot));
+  for (int slot = 0; slot < 5; ++slot) s.call("loadAdMobInterstital" + std::to_string(slot));
   s.run_for(0.3);
-  ASSERT_EQ(s.ads->interstitialAd0, nullptr);  // an empty id does not load
-  ASSERT_NE(s.ads->interstitialAd2, nullptr);
-  const auto shown = s.ads->interstitialAd2;
+  ASSERT_EQ(s.ads->interstitialAd[0], nullptr);  // an empty id does not load
+  ASSERT_NE(s.ads->interstitialAd[2], nullptr);
+  const auto shown = s.ads->interstitialAd[2];
   const std::size_t before = s.requests(AdFormat::Interstitial).size();
   const double shown_at = s.engine->time().time;
-  s.ads->showAdmobInterstitial();
+  s.call("showAdmobInterstitial");
   testing_support::run_frames(*s.engine, 2);
   ASSERT_EQ(s.network->covering(), shown.get());
   EXPECT_TRUE(s.engine->in_background());
@@ -213,25 +210,25 @@ TEST_P(LowMemoryGate, BlocksShowsAndLoadsButNotHides) {
   AdsService s(GetParam().memory_mb);
   s.ads->StopShowingAdsOnLowEndDevices = GetParam().stop_on_low_end;
   EXPECT_EQ(s.ads->minRamSize, 2048);
-  s.ads->bannerViewTopLeftShowing = s.ads->bannerViewRectangleTopLeftShowing =
-      s.ads->bannerViewCustomWidthAdaptiveTopLeftShowing = true;
-  s.ads->InitializeAdmob();
-  s.ads->showAdMobBannerTopLeft();
-  s.ads->showAdmobInterstitial();
+  s.banner("bannerViewTopLeft").showing = s.banner("bannerViewRectangleTopLeft").showing =
+      s.banner("bannerViewCustomWidthAdaptiveTopLeft").showing = true;
+  s.call("InitializeAdmob");
+  s.call("showAdMobBannerTopLeft");
+  s.call("showAdmobInterstitial");
   s.run_for(3.0);
   if (GetParam().blocked) {
     EXPECT_TRUE(s.network->requests().empty());
     EXPECT_EQ(s.network->initialize_calls(), 0);
-    EXPECT_EQ(s.ads->bannerViewTopLeft, nullptr);
+    EXPECT_EQ(s.banner("bannerViewTopLeft").view, nullptr);
   } else {
     EXPECT_EQ(s.requests(AdFormat::Banner).size(), 1u);
     EXPECT_EQ(s.requests(AdFormat::Interstitial).size(), 10u);
     EXPECT_EQ(s.network->initialize_calls(), 1);
   }
-  s.ads->hideAdmobTopLeftBanner();
-  EXPECT_FALSE(s.ads->bannerViewTopLeftShowing);
-  EXPECT_FALSE(s.ads->bannerViewRectangleTopLeftShowing);
-  EXPECT_FALSE(s.ads->bannerViewCustomWidthAdaptiveTopLeftShowing);
+  s.call("hideAdmobTopLeftBanner");
+  EXPECT_FALSE(s.banner("bannerViewTopLeft").showing);
+  EXPECT_FALSE(s.banner("bannerViewRectangleTopLeft").showing);
+  EXPECT_FALSE(s.banner("bannerViewCustomWidthAdaptiveTopLeft").showing);
 }
 
 INSTANTIATE_TEST_SUITE_P(AdsManager, LowMemoryGate,
@@ -250,22 +247,22 @@ TEST(AdsManager, CheckForAdIdsFillsOnlyWhatTheRulesSay) {
   s.ads->admobRewardedInterstitialID = "";
   s.ads->admobRewardedVideoID = std::nullopt;
   s.ads->appOpenAdID = "";
-  s.ads->checkForAdIds();
-  EXPECT_EQ(s.ads->admobBannerIds, (std::vector<game::AdUnitId>{AdsManager::kTestBannerId, ""}));
-  EXPECT_EQ(s.ads->admobInterstitialIds,
-            (std::vector<game::AdUnitId>{AdsManager::kTestInterstitialId, AdsManager::kTestInterstitialId, "X"}));
+  s.call("checkForAdIds");
+  EXPECT_EQ(s.ads->admobBannerIds, (std::vector<game::AdUnitId>{kTestBanner, ""}));
+  const std::string test_interstitial = "ca-app-pub-3940256099942544/1033173712";
+  EXPECT_EQ(s.ads->admobInterstitialIds, (std::vector<game::AdUnitId>{test_interstitial, test_interstitial, "X"}));
   EXPECT_EQ(s.ads->admobRewardedInterstitialID, "ca-app-pub-3940256099942544/5354046379");
   EXPECT_EQ(s.ads->admobRewardedVideoID, "ca-app-pub-3940256099942544/5224354917");
   EXPECT_EQ(s.ads->appOpenAdID, "ca-app-pub-3940256099942544/3419835294");
 
   s.ads->admobBannerIds = {std::nullopt, ""};
-  s.ads->checkForAdIds();
+  s.call("checkForAdIds");
   EXPECT_EQ(s.ads->admobBannerIds, (std::vector<game::AdUnitId>{std::nullopt, ""}));
 
   // Test mode uses the other app-open identifier.
-  s.ads->LoadAppOpenAd();
+  s.call("LoadAppOpenAd");
   s.ads->ShowTestAds = true;
-  s.ads->LoadAppOpenAd();
+  s.call("LoadAppOpenAd");
   EXPECT_EQ(s.units(AdFormat::AppOpen), (std::vector<std::string>{"ca-app-pub-3940256099942544/3419835294",
                                                                   "ca-app-pub-3940256099942544/9257395921"}));
 }
@@ -275,18 +272,18 @@ TEST(AdsManager, CheckForAdIdsFillsOnlyWhatTheRulesSay) {
 class AppOpen : public ::testing::Test {
  protected:
   void SetUp() override {
-    s.ads->InitializeAdmob();
-    s.ads->showAdMobBannerTopLeft();
-    s.ads->showAdMobBannerTopRight();
+    s.call("InitializeAdmob");
+    s.call("showAdMobBannerTopLeft");
+    s.call("showAdMobBannerTopRight");
     s.run_for(0.5);
     ASSERT_TRUE(s.ads->IsAdAvailable());
-    ASSERT_TRUE(s.ads->bannerViewTopLeft->visible());
+    ASSERT_TRUE(s.banner("bannerViewTopLeft").view->visible());
   }
   AdsService s;
 };
 
 TEST_F(AppOpen, ShowsAfterTheReturnWithTheBannersOffAndPutsThemBack) {
-  s.ads->hideAdmobTopRightBanner();  // hidden by its screen: stays hidden
+  s.call("hideAdmobTopRightBanner");  // hidden by its screen: stays hidden
   s.leave_and_return();
   s.run_for(0.15 - 2 * kFrame);
   EXPECT_EQ(s.network->covering(), nullptr);
@@ -294,9 +291,9 @@ TEST_F(AppOpen, ShowsAfterTheReturnWithTheBannersOffAndPutsThemBack) {
   ASSERT_NE(s.network->covering(), nullptr);
   EXPECT_EQ(s.network->covering()->format(), AdFormat::AppOpen);
   EXPECT_TRUE(s.ads->isShowingAppOpenAd);
-  EXPECT_FALSE(s.ads->bannerViewTopLeft->visible());
-  EXPECT_TRUE(s.ads->bannerViewTopLeftShowing);
-  EXPECT_FALSE(s.ads->bannerViewTopRight->visible());
+  EXPECT_FALSE(s.banner("bannerViewTopLeft").view->visible());
+  EXPECT_TRUE(s.banner("bannerViewTopLeft").showing);
+  EXPECT_FALSE(s.banner("bannerViewTopRight").view->visible());
 
   const auto shown = s.ads->thisAppOpenAd;
   ASSERT_TRUE(s.network->press_close());
@@ -304,15 +301,15 @@ TEST_F(AppOpen, ShowsAfterTheReturnWithTheBannersOffAndPutsThemBack) {
   EXPECT_EQ(s.network->covering(), nullptr);
   EXPECT_FALSE(s.ads->isShowingAppOpenAd);
   EXPECT_FALSE(s.ads->wentToBackground);
-  EXPECT_TRUE(s.ads->bannerViewTopLeft->visible());
-  EXPECT_FALSE(s.ads->bannerViewTopRight->visible());
+  EXPECT_TRUE(s.banner("bannerViewTopLeft").view->visible());
+  EXPECT_FALSE(s.banner("bannerViewTopRight").view->visible());
   EXPECT_TRUE(shown->destroyed());
   EXPECT_EQ(s.requests(AdFormat::AppOpen).size(), 2u);
 }
 
 TEST_F(AppOpen, NoneJustAfterAnInterstitialCloses) {
   s.run_for(3.0);  // the interstitial slots have loaded
-  s.ads->showAdmobInterstitial();
+  s.call("showAdmobInterstitial");
   testing_support::run_frames(*s.engine, 2);
   ASSERT_EQ(s.network->covering()->format(), AdFormat::Interstitial);
   ASSERT_TRUE(s.network->press_close());
@@ -324,7 +321,7 @@ TEST_F(AppOpen, NoneJustAfterAnInterstitialCloses) {
 
 TEST_F(AppOpen, NoneWhileAnInterstitialIsOnScreen) {
   s.run_for(3.0);
-  s.ads->showAdmobInterstitial();
+  s.call("showAdmobInterstitial");
   testing_support::run_frames(*s.engine, 2);
   ASSERT_TRUE(s.ads->isAdAlreadyShowing);
   // The player switches apps and comes back while the interstitial is up.
@@ -360,17 +357,17 @@ sdk::ads::AdNetworkSettings second_long_loads() {
 
 TEST(AdsManager, AnInterstitialReplacedWhileOnScreenStillReportsItsClose) {
   AdsService s(4096, second_long_loads());
-  s.ads->loadAdMobInterstital0();
+  s.call("loadAdMobInterstital0");
   s.run_for(0.5);
-  s.ads->loadAdMobInterstital0();  // the slot is still empty: a second request
+  s.call("loadAdMobInterstital0");  // the slot is still empty: a second request
   s.run_for(0.6);
-  const auto first = s.ads->interstitialAd0;
+  const auto first = s.ads->interstitialAd[0];
   ASSERT_NE(first, nullptr);
-  s.ads->showAdmobInterstitial();
+  s.call("showAdmobInterstitial");
   testing_support::run_frames(*s.engine, 2);
   ASSERT_EQ(s.network->covering(), first.get());
   s.run_for(0.6);  // the second ad arrives while the first is up
-  ASSERT_NE(s.ads->interstitialAd0, first);
+  ASSERT_NE(s.ads->interstitialAd[0], first);
   EXPECT_TRUE(first->destroyed());
   const std::size_t before = s.requests(AdFormat::Interstitial).size();
   ASSERT_TRUE(s.network->press_close());
@@ -383,18 +380,18 @@ TEST(AdsManager, AnInterstitialReplacedWhileOnScreenStillReportsItsClose) {
 
 TEST(AdsManager, AnAppOpenAdReplacedWhileOnScreenStillReportsItsClose) {
   AdsService s(4096, second_long_loads());
-  s.ads->showAdMobBannerTopLeft();
-  s.ads->LoadAppOpenAd();
+  s.call("showAdMobBannerTopLeft");
+  s.call("LoadAppOpenAd");
   s.run_for(0.5);
-  s.ads->LoadAppOpenAd();  // nothing has arrived yet: a second request
+  s.call("LoadAppOpenAd");  // nothing has arrived yet: a second request
   s.run_for(0.55);
   const auto first = s.ads->thisAppOpenAd;
   ASSERT_NE(first, nullptr);
-  ASSERT_TRUE(s.ads->bannerViewTopLeftShowing);
+  ASSERT_TRUE(s.banner("bannerViewTopLeft").showing);
   s.leave_and_return();
   s.run_for(0.25);
   ASSERT_EQ(s.network->covering(), first.get());
-  EXPECT_FALSE(s.ads->bannerViewTopLeft->visible());
+  EXPECT_FALSE(s.banner("bannerViewTopLeft").view->visible());
   s.run_for(0.4);  // the second ad arrives while the first is up
   ASSERT_NE(s.ads->thisAppOpenAd, first);
   EXPECT_TRUE(first->destroyed());
@@ -403,7 +400,7 @@ TEST(AdsManager, AnAppOpenAdReplacedWhileOnScreenStillReportsItsClose) {
   testing_support::run_frames(*s.engine, 3);
   EXPECT_FALSE(s.ads->isShowingAppOpenAd);
   EXPECT_FALSE(s.ads->wentToBackground);
-  EXPECT_TRUE(s.ads->bannerViewTopLeft->visible());
+  EXPECT_TRUE(s.banner("bannerViewTopLeft").view->visible());
   EXPECT_EQ(s.requests(AdFormat::AppOpen).size(), before + 1);
 }
 
@@ -415,13 +412,13 @@ TEST(AdsManager, LiveAdObjectsStayBoundedOverAThousandShowAndCloseCycles) {
   sdk::ads::AdNetworkSettings settings = ads_testing::quick_network();
   for (auto& format : settings.formats) format.load_latency = 1.0;
   AdsService s(4096, settings);
-  s.ads->InitializeAdmob();
-  s.ads->showAdMobBannerTopLeft();
+  s.call("InitializeAdmob");
+  s.call("showAdMobBannerTopLeft");
   s.run_for(3.0);
   int shown = 0;
   for (int cycle = 0; cycle < 1000; ++cycle) {
     if (cycle % 2 == 0)
-      s.ads->showAdmobInterstitial();
+      s.call("showAdmobInterstitial");
     else
       s.leave_and_return();  // an app-open ad shows 0.15 s later, when one is ready
     s.run_for(0.2);

@@ -34,6 +34,12 @@ class AdsService {
     ads = engine->find("AdsManager")->get_component<game::AdsManager>();
   }
 
+  // An operation of the service by its name, as scenes and delayed calls reach it.
+  void call(const std::string& operation) {
+    ASSERT_TRUE(engine->call_operation(*ads, operation)) << "AdsManager has no operation " << operation;
+  }
+  game::AdsManager::Banner& banner(const std::string& view_name) { return ads->banner(view_name); }
+
   void run_for(double seconds) { testing_support::run_until(*engine, engine->time().unscaled_time + seconds); }
 
   std::vector<sdk::ads::RequestRecord> requests(AdFormat format) const {

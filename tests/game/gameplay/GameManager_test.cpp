@@ -190,9 +190,9 @@ class LeavingToTheMenu : public MissionScene {
   // The three banners a screen before may have left up, and the placements
   // hidden from now on, in order.
   void show_banners() {
-    ads().showAdMobBannerTopLeft();
-    ads().showAdMobBannerTopRight();
-    ads().showAdMobBannerBottomLeft();
+    ads().banner_operation("showAdMobBannerTopLeft");
+    ads().banner_operation("showAdMobBannerTopRight");
+    ads().banner_operation("showAdMobBannerBottomLeft");
     frame(30);
     engine_->events().add_listener([this](const std::string& line) {
       if (line.find("\"what\":\"hide\"") != std::string::npos) hidden_.push_back(line);
@@ -217,7 +217,8 @@ TEST_F(LeavingToTheMenu, NextOnTheLastLevelGoesToTheMenuAndHidesTheThreeBanners)
   call_manager("Next");
   EXPECT_EQ(engine_->time_scale(), 1.0);
   EXPECT_TRUE(hidden_in_order()) << ::testing::PrintToString(hidden_);
-  EXPECT_FALSE(ads().bannerViewTopLeftShowing || ads().bannerViewTopRightShowing || ads().bannerViewBottomLeftShowing);
+  for (const char* view : {"bannerViewTopLeft", "bannerViewTopRight", "bannerViewBottomLeft"})
+    EXPECT_FALSE(ads().banner(view).showing) << view;
   frame();
   EXPECT_EQ(engine_->active_scene().name(), "MainMenu");
   EXPECT_EQ(game::LevelSelection::levelno, 9) << "the index stays on the last level";
