@@ -6,7 +6,6 @@
 #include <iostream>
 
 #include "app/autopilot.h"
-#include "app/autopilot_route.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/diagnostics.h"
 #include "engine/core/engine.h"
@@ -143,7 +142,6 @@ std::unique_ptr<engine::Engine> make_engine(const AppOptions& options, engine::W
   engine->add_module(std::make_unique<engine::PhysicsWorld>());
   sdk::vehicle::register_vehicle_types(engine->types());
   game::register_game_types(engine->types());
-  AutopilotRoute::describe(engine->types());
   engine::Input::of(*engine);
   engine->add_module(std::make_unique<engine::AudioSystem>(engine->diagnostics()));
   if (window != nullptr) {

@@ -14,6 +14,7 @@
 #include "game/frontend/Garage.h"
 #include "game/frontend/LevelSelection.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/Guidance.h"
 #include "game/gameplay/Player.h"
 #include "sdk/ads/ad_network_module.h"
 #include "sdk/consent/consent_service.h"
@@ -23,6 +24,8 @@ namespace app {
 
 namespace {
 
+constexpr float kCruiseSpeed = 11.0f;     // m/s on straights
+constexpr float kKeepRight = 4.0f;        // metres from the centre line to the lane's
 constexpr float kCornerSpeed = 5.0f;      // m/s through a turn
 constexpr float kBraking = 2.5f;          // m/s^2 planned when slowing for a turn
 constexpr float kFullSteerAngle = 25.0f;  // degrees off the aim point for full lock
@@ -50,9 +53,10 @@ struct Corner {
 std::vector<Corner> corners(const AutopilotRoute& route) {
   std::vector<Corner> out;
   float at = 0.0f;
-  for (std::size_t i = 1; i + 1 < route.waypoints.size(); ++i) {
-    const engine::Vec2 in = route.waypoints[i] - route.waypoints[i - 1];
-    const engine::Vec2 out_dir = route.waypoints[i + 1] - route.waypoints[i];
+  const auto& points = route.waypoints();
+  for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+    const engine::Vec2 in = points[i] - points[i - 1];
+    const engine::Vec2 out_dir = points[i + 1] - points[i];
     at += in.length();
     const float turn = wrap_degrees(engine::degrees(std::atan2(out_dir.y, out_dir.x) - std::atan2(in.y, in.x)));
     out.push_back({at, std::fabs(turn)});
@@ -85,7 +89,6 @@ void Autopilot::scene_loaded(engine::Engine& engine, engine::Scene& scene) {
   manager_looked_up_ = false;
   outcome_counted_ = false;
   refused_ = false;
-  progress_ = 0.0f;
   shown_since_.clear();
 }
 
@@ -255,26 +258,26 @@ void Autopilot::drive(engine::Engine& engine, bool hold) {
   engine::Object* level = gm->Levels.raw(static_cast<std::size_t>(game::LevelSelection::levelno));
   if (bus == nullptr || level == nullptr || !bus->active_in_hierarchy()) return;
   auto* controller = bus->get_component<sdk::vehicle::VehicleController>();
-  auto* route = level->find_component_in_children<AutopilotRoute>();
-  if (controller == nullptr || route == nullptr || route->waypoints.size() < 2) return;
+  auto* guidance = level->get_component<game::Guidance>();
+  if (controller == nullptr || guidance == nullptr) return;
 
   const float speed = controller->forward_speed();
-  if (hold) {
+  // The way the guidance shows, from the bus; none once every goal is reached.
+  if (hold || guidance->route().size() < 2) {
     controller->set_autopilot_input({0.0f, speed > 0.5f ? 0.6f : 0.0f, 0.0f});
     return;
   }
-  progress_ = route->nearest_distance(bus->position(), progress_);
+  const AutopilotRoute route(guidance->route(), kKeepRight);
+  const float progress = route.nearest_distance(bus->position());
   const float look = 7.0f + 0.6f * std::max(speed, 0.0f);
-  const engine::Vec2 aim = route->point_at(progress_ + look) - bus->position();
+  const engine::Vec2 aim = route.point_at(progress + look) - bus->position();
   const float error = wrap_degrees(engine::degrees(std::atan2(aim.y, aim.x)) - bus->rotation());
 
-  float target = std::min(route->speed, controller->top_speed);
-  for (const Corner& c : corners(*route))
-    if (c.at > progress_ - 4.0f && c.angle > 30.0f)
-      target = std::min(
-          target, std::sqrt(kCornerSpeed * kCornerSpeed + 2 * kBraking * std::max(0.0f, c.at - progress_ - 6.0f)));
-  const float to_end = route->length() - progress_;
-  if (to_end < 1.0f) target = 0.0f;
+  float target = std::min(kCruiseSpeed, controller->top_speed);
+  for (const Corner& c : corners(route))
+    if (c.at > progress - 4.0f && c.angle > 30.0f)
+      target = std::min(target,
+                        std::sqrt(kCornerSpeed * kCornerSpeed + 2 * kBraking * std::max(0.0f, c.at - progress - 6.0f)));
 
   sdk::vehicle::VehicleInput input;
   input.steer = std::clamp(-error / kFullSteerAngle, -1.0f, 1.0f);

@@ -4,8 +4,9 @@
 // and closes full-screen ads, and answers the panels by pressing their
 // buttons after a moment's reading (closes instructions, presses start, tries
 // to pay and passes when the coins are short, presses next after a level,
-// retries a failed level twice, then goes home) and drives the bus along the
-// level's AutopilotRoute through the vehicle controller's autopilot input:
+// retries a failed level twice, then goes home) and drives the bus the way the
+// level's guidance shows the player (the minimap's route to the next goal),
+// in the right-hand lane, through the vehicle controller's autopilot input:
 // gas, brake and steering, under the same rules as the on-screen controls.
 //
 // Each press goes to the event log as "autopilot" with "press" (the
@@ -31,8 +32,6 @@ class Object;
 }  // namespace engine
 
 namespace app {
-
-class AutopilotRoute;
 
 class Autopilot : public engine::EngineModule {
  public:
@@ -68,7 +67,6 @@ class Autopilot : public engine::EngineModule {
   bool played_gameplay_ = false;  // a level has been played in this run
   bool outcome_counted_ = false;
   bool refused_ = false;
-  float progress_ = 0.0f;
   std::map<const engine::Object*, double> shown_since_;
   std::optional<double> overlay_since_;  // the consent form or a full-screen ad
   std::map<int, int> retries_;

@@ -1,34 +1,30 @@
 #pragma once
-// The road one level's autopilot drives: the lane's corner points from the
-// start marker to the goal, and the cruising speed. Scene content, one on
-// each level root of the gameplay scene; the game itself never reads it.
-//
-//   {"type": "AutopilotRoute", "waypoints": [[-120, -4], [4, -4], [4, 196]], "speed": 11}
+// The road the autopilot drives next: the way the level's guidance shows the
+// player (the route to the next goal on the minimap, along the roads' centre
+// lines), moved over to the lane on the right, as a bus keeps right. Made
+// again every frame from the guidance, so it starts beside the bus.
 
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/core/math.h"
-
-namespace engine {
-class TypeRegistry;
-}
 
 namespace app {
 
-class AutopilotRoute : public engine::Component {
+class AutopilotRoute {
  public:
-  std::vector<engine::Vec2> waypoints;  // world metres, start first
-  float speed = 10.0f;                  // metres per second on straights
+  // way: from the bus, along the roads' centre lines, to the goal (already
+  // in its lane), as the guidance gives it.
+  AutopilotRoute(const std::vector<engine::Vec2>& way, float keep_right);
 
-  // Metres from the start to the end; the point at a distance along the
-  // route; the distance along the route of the route point nearest to p,
-  // searching forward from from_distance (never less than it).
+  const std::vector<engine::Vec2>& waypoints() const { return waypoints_; }
+  // Metres from the start to the end; the point at a distance along the route.
   float length() const;
   engine::Vec2 point_at(float distance) const;
-  float nearest_distance(engine::Vec2 p, float from_distance) const;
+  // The distance along the route of the route point nearest to p.
+  float nearest_distance(engine::Vec2 p) const;
 
-  static void describe(engine::TypeRegistry& types);
+ private:
+  std::vector<engine::Vec2> waypoints_;
 };
 
 }  // namespace app

@@ -10,7 +10,7 @@ Avenue C), the cargo ship, the fuel station, two toll gates and a level
 crossing. Each of the ten levels is a root object under "Levels" that the level
 flow controller switches on: its start marker, route volumes and the arrows
 they reveal, its stops and figures, hazards tagged "health", its cameras, its
-goal line on the screen and the route the autopilot drives.
+goal line on the screen and the goals its guidance leads to.
 
 World units are metres, y points north, rotations are degrees counter-clockwise
 with 0 facing east. Roads are 16 m wide with one 8 m lane each way; traffic
@@ -846,7 +846,6 @@ LEVELS = [
     ),
 ]
 
-AUTOPILOT_SPEED = 11.0  # metres per second on straights
 
 
 def opening_camera(name, id, pos, zoom, active, anim=None):
@@ -995,8 +994,6 @@ def level_root(n, layout):
     start_pos, start_heading = along(route, 0)
     root = obj(f"Level{n + 1}", id=f"level{n}", active=False, comps=[guidance(n, layout)], children=[
         obj("Start", start_pos, rot=start_heading, id=f"start{n}"),
-        obj("Route", comps=[{"type": "AutopilotRoute", "waypoints": [list(p) for p in route],
-                             "speed": AUTOPILOT_SPEED}]),
         goal_box(layout),
         obj("Volumes", children=[volume(tag, route, s, i, id=f"vol{n}_{i}")
                                  for i, (tag, s) in enumerate(layout["volumes"])]),

@@ -22,6 +22,8 @@ constexpr float kAimAhead = 14.0f;
 // Around the volume's box, how near the bus's centre counts as reaching it
 // (a braked bus stops a little inside).
 constexpr float kReachMargin = 7.0f;
+// A bus in its lane stands this near the road's centre line.
+constexpr float kFootStep = 6.0f;
 
 engine::Vec2 point_along(const std::vector<engine::Vec2>& line, float at) {
   for (std::size_t i = 1; i < line.size(); ++i) {
@@ -87,13 +89,16 @@ void Guidance::on_late_update() {
     return;
   }
   const engine::Object& goal = *goals.raw(static_cast<std::size_t>(next_));
-  route_ = roads->route(bus->position(), goal.position());
+  route_ = roads->route(bus->position(), goal.position(), engine::rotated({1.0f, 0.0f}, bus->rotation()));
   if (route_.empty()) route_ = {bus->position(), goal.position()};
   // From the bus itself, and on to the goal's own place beside the road.
-  route_.front() = bus->position();
+  route_.insert(route_.begin(), bus->position());
   route_.push_back(goal.position());
   metres_ = RoadMap::length(route_);
-  const engine::Vec2 aim = point_along(route_, std::min(kAimAhead, metres_)) - bus->position();
+  // The step from the bus to its foot on the centre line is no way to go.
+  std::vector<engine::Vec2> ahead = route_;
+  if (ahead.size() > 2 && (ahead[1] - ahead[0]).length() < kFootStep) ahead.erase(ahead.begin() + 1);
+  const engine::Vec2 aim = point_along(ahead, std::min(kAimAhead, RoadMap::length(ahead))) - bus->position();
   if (aim.length() > 0.01f) heading_ = engine::degrees(std::atan2(aim.y, aim.x));
 
   show(controls.raw() == nullptr || controls.raw()->active_in_hierarchy());

@@ -16,6 +16,8 @@ namespace {
 using engine::Vec2;
 
 constexpr float kSameNode = 0.05f;  // metres
+// A bus this near a junction can leave it by any road.
+constexpr float kJunctionReach = 12.0f;
 
 float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 
@@ -98,7 +100,7 @@ bool RoadMap::open(const Edge& e) const {
   return gate != nullptr && gate->active_in_hierarchy();
 }
 
-std::vector<Vec2> RoadMap::route(Vec2 from, Vec2 to) const {
+std::vector<Vec2> RoadMap::route(Vec2 from, Vec2 to, Vec2 facing) const {
   if (!built_) build();
   // The open stretches nearest to each end.
   struct Snap {
@@ -119,17 +121,33 @@ std::vector<Vec2> RoadMap::route(Vec2 from, Vec2 to) const {
   const Snap start = snap(from);
   const Snap end = snap(to);
   if (start.edge < 0 || end.edge < 0) return {};
-  if (start.edge == end.edge) return {start.at, end.at};
+  const Edge& s = edges_[static_cast<std::size_t>(start.edge)];
+  auto at = [&](int v) { return nodes_[static_cast<std::size_t>(v)]; };
+  // Which ends of its stretch the way may leave by: the one ahead, or both
+  // in a junction (or with no facing given).
+  bool leave_a = true, leave_b = true;
+  if (facing.length() > 0 && (at(s.a) - start.at).length() > kJunctionReach &&
+      (at(s.b) - start.at).length() > kJunctionReach) {
+    const bool a_ahead = engine::dot(at(s.a) - start.at, facing) >= engine::dot(at(s.b) - start.at, facing);
+    leave_a = a_ahead;
+    leave_b = !a_ahead;
+  }
+  if (start.edge == end.edge) {
+    const Vec2 ahead = leave_a ? at(s.a) : at(s.b);
+    const bool goal_ahead = !(leave_a && leave_b) ? engine::dot(end.at - start.at, ahead - start.at) >= 0 : true;
+    if (goal_ahead) return {start.at, end.at};
+  }
+  const bool turn_back_only_beyond = !(leave_a && leave_b);
 
-  // Dijkstra from the two ends of the start's stretch.
+  // Dijkstra from the ends the way may leave by.
   const std::size_t n = nodes_.size();
   std::vector<float> dist(n, std::numeric_limits<float>::max());
   std::vector<int> prev(n, -1);
   using Item = std::pair<float, int>;
   std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
-  const Edge& s = edges_[static_cast<std::size_t>(start.edge)];
   for (int v : {s.a, s.b}) {
-    dist[static_cast<std::size_t>(v)] = (nodes_[static_cast<std::size_t>(v)] - start.at).length();
+    if ((v == s.a && !leave_a) || (v == s.b && !leave_b)) continue;
+    dist[static_cast<std::size_t>(v)] = (at(v) - start.at).length();
     queue.push({dist[static_cast<std::size_t>(v)], v});
   }
   while (!queue.empty()) {
@@ -138,6 +156,8 @@ std::vector<Vec2> RoadMap::route(Vec2 from, Vec2 to) const {
     if (d > dist[static_cast<std::size_t>(v)]) continue;
     for (const Edge& e : edges_) {
       if (!open(e) || (e.a != v && e.b != v)) continue;
+      // Not straight back along the stretch the bus is on.
+      if (turn_back_only_beyond && &e == &s) continue;
       const int w = e.a == v ? e.b : e.a;
       if (d + e.length < dist[static_cast<std::size_t>(w)]) {
         dist[static_cast<std::size_t>(w)] = d + e.length;

@@ -31,8 +31,10 @@ class RoadMap : public engine::Component {
 
   // The way from `from` to `to` along the open roads: the points on the
   // network nearest to each, and the junctions between, in order. Empty when
-  // no open road joins them.
-  std::vector<engine::Vec2> route(engine::Vec2 from, engine::Vec2 to) const;
+  // no open road joins them. With a `facing` direction (a bus's heading) the
+  // way starts ahead, as a bus drives: it turns round only at the next
+  // junction, unless it stands in a junction already.
+  std::vector<engine::Vec2> route(engine::Vec2 from, engine::Vec2 to, engine::Vec2 facing = {}) const;
   // Metres along a polyline.
   static float length(const std::vector<engine::Vec2>& line);
 

@@ -8,13 +8,13 @@
 #include <set>
 #include <string>
 
-#include "app/autopilot_route.h"
 #include "engine/animation/animator.h"
 #include "engine/path/path_follower.h"
 #include "engine/physics/collider.h"
 #include "game/frontend/Garage.h"
 #include "game/frontend/LevelSelection.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/Guidance.h"
 #include "game/gameplay/Player.h"
 #include "tests/support/test_engine.h"
 
@@ -107,10 +107,10 @@ TEST(GameplayScene, EachLevelHasItsVolumesHazardsGoalAndRoute) {
     EXPECT_EQ(tags.count(goal[level]), 1u);
     for (const auto& [tag, home] : only_in) EXPECT_EQ(tags.count(tag), level == home ? 1u : 0u) << tag;
     EXPECT_GE(hazards(root), 3);
-    auto* route = root.find_component_in_children<app::AutopilotRoute>();
-    ASSERT_NE(route, nullptr);
-    const engine::Vec2 start = gm.Startpos[level].position();
-    EXPECT_LT((route->waypoints.front() - start).length(), 0.01f);
+    auto* guidance = root.get_component<game::Guidance>();
+    ASSERT_NE(guidance, nullptr);
+    ASSERT_FALSE(guidance->goals.empty());
+    EXPECT_EQ(guidance->goals[guidance->goals.size() - 1].tag(), goal[level]) << "the way ends at the level's end";
     EXPECT_NE(root.find("Goal/Text"), nullptr);
   }
 }

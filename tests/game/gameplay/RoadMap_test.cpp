@@ -39,3 +39,19 @@ TEST(RoadMap, AGatedRoadCarriesTheWayOnlyWhileItsGateIsShown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RoadMap, FacingAwayTheWayGoesOnToTheNextJunctionBeforeTurningRound) {
+  game::RoadMap map;
+  block(map);
+  EXPECT_NEAR(game::RoadMap::length(map.route({50, 0}, {20, 0}, {-1, 0})), 30.0f, 0.5f);
+  const auto way = map.route({50, 0}, {20, 0}, {1, 0});
+  EXPECT_NEAR(game::RoadMap::length(way), 130.0f, 0.5f);
+  ASSERT_GE(way.size(), 3u);
+  EXPECT_LT((way[1] - engine::Vec2{100, 0}).length(), 0.1f);
+  // Facing away from a goal round the corner: on ahead, never straight back.
+  EXPECT_NEAR(game::RoadMap::length(map.route({50, 0}, {0, 60}, {1, 0})), 290.0f, 0.5f);
+}
+
+}  // namespace
