@@ -5,9 +5,9 @@
 namespace engine {
 
 namespace {
-// The system's sleep can overrun by a fraction of a millisecond: the last
-// stretch is waited out on the clock instead.
-constexpr auto kSpin = std::chrono::microseconds(1000);
+// A frame this many frames late or less keeps the schedule: the few after it
+// run back to back until it is met again.
+constexpr int kCatchUpFrames = 3;
 }  // namespace
 
 FramePacer::FramePacer() : due_(Clock::now()) {}
@@ -18,11 +18,11 @@ void FramePacer::wait(double shortest_frame_seconds) {
   due_ += shortest;
   const Clock::time_point now = Clock::now();
   if (now >= due_) {
-    if (now - due_ > shortest) due_ = now;
+    if (now - due_ > kCatchUpFrames * shortest) due_ = now;
     return;
   }
-  if (due_ - now > kSpin) std::this_thread::sleep_until(due_ - kSpin);
-  while (Clock::now() < due_) std::this_thread::yield();
+  // A sleep that overruns a little is made up by the next frame's due time.
+  std::this_thread::sleep_until(due_);
 }
 
 }  // namespace engine

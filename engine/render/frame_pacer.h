@@ -1,8 +1,9 @@
 #pragma once
 // Holds a window's frames to a shortest length: the display's refresh with
 // vsync (some displays, Xvfb among them, do not make presenting wait), the
-// frame cap without it. The wait is exact to a few microseconds, so 1/60 s
-// frames make 60.0 a second rather than the 62.5 of whole-millisecond sleeps.
+// frame cap without it. Frames keep to a schedule of due times, so 1/60 s
+// frames make 60.0 a second, not the 62.5 of whole-millisecond sleeps nor
+// less for sleeps that overrun.
 
 #include <chrono>
 
@@ -14,9 +15,9 @@ class FramePacer {
   FramePacer();
 
   // Waits for the next frame's due time: one shortest frame after the last
-  // one's. A frame late by less than a frame keeps the schedule (the next one
-  // is that much shorter, so the rate holds); one later than that starts a
-  // new schedule now, so no burst of short frames follows a stall.
+  // one's. A frame a little late keeps the schedule (the next ones are that
+  // much shorter, so the rate holds); a stall starts a new schedule now, so
+  // no burst of short frames follows it.
   void wait(double shortest_frame_seconds);
 
  private:
