@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <fstream>
 
 #include "app/app.h"
@@ -50,43 +49,10 @@ std::unique_ptr<engine::Engine> screen_engine(const char* scene) {
   return e;
 }
 
-double seconds_since(std::chrono::steady_clock::time_point& mark) {
-  const auto now = std::chrono::steady_clock::now();
-  const double s = std::chrono::duration<double>(now - mark).count();
-  mark = now;
-  return s;
-}
-
-// Times the engine's frame (its update and its drawing); the two SDL-direct
-// baselines draw right after it, in the same iteration, and are reported as
-// counters: `direct_ms` blends only what is translucent, `blend_all_ms` blends
-// every draw; `ratio` and `ratio_blend_all` are the engine's time over theirs.
+// The engine's frame against the same SDL calls made directly (bench/sdl_direct.h).
 void BM_FrontEndScreenFrame(benchmark::State& state, const char* scene) {
   auto e = screen_engine(scene);
-  auto* renderer = e->module<engine::Renderer>();
-  renderer->draw();  // reads its pictures and makes its text textures, as the baseline does beforehand
-  bench::Direct direct(bench::Direct::Blending::WhereTranslucent);
-  bench::Direct blend_all(bench::Direct::Blending::Everything);
-  bench::describe_frame(*e, direct);
-  bench::describe_frame(*e, blend_all);
-  double engine_s = 0, direct_s = 0, blend_all_s = 0;
-  for (auto _ : state) {
-    auto mark = std::chrono::steady_clock::now();
-    e->step_frame(testing_support::kFrame);
-    renderer->draw();
-    const double frame_s = seconds_since(mark);
-    direct.frame();
-    direct_s += seconds_since(mark);
-    blend_all.frame();
-    blend_all_s += seconds_since(mark);
-    engine_s += frame_s;
-    state.SetIterationTime(frame_s);
-  }
-  const double frames = static_cast<double>(state.iterations());
-  state.counters["direct_ms"] = direct_s / frames * 1e3;
-  state.counters["blend_all_ms"] = blend_all_s / frames * 1e3;
-  state.counters["ratio"] = engine_s / direct_s;
-  state.counters["ratio_blend_all"] = engine_s / blend_all_s;
+  bench::side_by_side(state, *e);
 }
 BENCHMARK_CAPTURE(BM_FrontEndScreenFrame, UserProfile, "UserProfile")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FrontEndScreenFrame, MainMenu, "MainMenu")->UseManualTime()->Unit(benchmark::kMillisecond);

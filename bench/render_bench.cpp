@@ -1,7 +1,9 @@
 // One headless frame drawn at 1280x720 with SDL's software renderer: the
-// splash (with the consent form of a first run over it), and a screen of 500 UI elements, each against a baseline that
-// draws the same shapes and texts with SDL directly (geometry and text textures made once beforehand, so the baseline
-// is what SDL itself costs per frame).
+// splash (with the consent form of a first run over it), a screen of 500 UI
+// elements and a gameplay frame, each side by side with the same SDL calls
+// made directly (bench/sdl_direct.h): the benchmark's time is the engine's
+// frame, the counters give the baselines and the ratios. The front-end
+// screens are measured the same way in bench/frontend_bench.cpp.
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +20,7 @@
 
 namespace {
 
-// --- The engine -----------------------------------------------------------------
+// --- The frames -------------------------------------------------------------------
 
 std::unique_ptr<engine::Engine> splash_engine() {
   auto e = testing_support::make_test_engine();
@@ -61,20 +63,6 @@ std::unique_ptr<engine::Engine> crowded_engine() {
   return e;
 }
 
-void engine_frame(benchmark::State& state, engine::Engine& e) {
-  auto* renderer = e.module<engine::Renderer>();
-  for (auto _ : state) {
-    e.step_frame(testing_support::kFrame);
-    renderer->draw();
-  }
-}
-
-void BM_EngineSplashFrame(benchmark::State& state) {
-  auto e = splash_engine();
-  engine_frame(state, *e);
-}
-BENCHMARK(BM_EngineSplashFrame)->Unit(benchmark::kMillisecond);
-
 // The gameplay scene 40 s into level 1: the bus on the road, the town around
 // it, the HUD and the driving controls. Game time is held, so every measured
 // frame draws the same picture.
@@ -89,11 +77,23 @@ std::unique_ptr<engine::Engine> gameplay_engine() {
   return e;
 }
 
-void BM_EngineGameplayFrame(benchmark::State& state) {
-  auto e = gameplay_engine();
-  engine_frame(state, *e);
+// --- The rows ---------------------------------------------------------------------------
+
+using MakeEngine = std::unique_ptr<engine::Engine> (*)();
+
+void engine_frame(benchmark::State& state, MakeEngine make) {
+  auto e = make();
+  bench::side_by_side(state, *e);
 }
-BENCHMARK(BM_EngineGameplayFrame)->Unit(benchmark::kMillisecond);
+
+const bool kRegistered = [] {
+  const std::pair<const char*, MakeEngine> frames[] = {{"BM_EngineSplashFrame", splash_engine},
+                                                       {"BM_EngineFiveHundredWidgetsFrame", crowded_engine},
+                                                       {"BM_EngineGameplayFrame", gameplay_engine}};
+  for (const auto& [name, make] : frames)
+    benchmark::RegisterBenchmark(name, engine_frame, make)->UseManualTime()->Unit(benchmark::kMillisecond);
+  return true;
+}();
 
 // A scripted screenshot headless: the gameplay frame drawn and saved as a PNG.
 void BM_PhotographedGameplayFrame(benchmark::State& state) {
@@ -108,38 +108,5 @@ void BM_PhotographedGameplayFrame(benchmark::State& state) {
   std::filesystem::remove(file);
 }
 BENCHMARK(BM_PhotographedGameplayFrame)->Unit(benchmark::kMillisecond);
-
-void BM_EngineFiveHundredWidgetsFrame(benchmark::State& state) {
-  auto e = crowded_engine();
-  engine_frame(state, *e);
-}
-BENCHMARK(BM_EngineFiveHundredWidgetsFrame)->Unit(benchmark::kMillisecond);
-
-// --- The baseline: SDL directly (bench/sdl_direct.h) ----------------------------------
-
-void BM_BaselineSplashFrame(benchmark::State& state) {
-  auto e = splash_engine();
-  bench::Direct d;
-  bench::describe_frame(*e, d);
-  for (auto _ : state) d.frame();
-}
-BENCHMARK(BM_BaselineSplashFrame)->Unit(benchmark::kMillisecond);
-
-void BM_BaselineGameplayFrame(benchmark::State& state) {
-  auto e = gameplay_engine();
-  bench::Direct d;
-  bench::describe_world(*e, d);
-  bench::describe_widgets(*e, d);
-  for (auto _ : state) d.frame();
-}
-BENCHMARK(BM_BaselineGameplayFrame)->Unit(benchmark::kMillisecond);
-
-void BM_BaselineFiveHundredWidgetsFrame(benchmark::State& state) {
-  auto e = crowded_engine();
-  bench::Direct d;
-  bench::describe_widgets(*e, d);
-  for (auto _ : state) d.frame();
-}
-BENCHMARK(BM_BaselineFiveHundredWidgetsFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -59,21 +59,25 @@ struct Renderer::Impl {
   };
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;
   std::map<TextKey, TextTexture> texts;
-  std::map<std::string, SDL_Texture*> pictures;
-  std::vector<std::string> broken_pictures;
+  struct PictureTexture {
+    SDL_Texture* texture = nullptr;  // nullptr: the file could not be read
+    bool opaque = false;             // no pixel lets what is behind show
+  };
+  std::map<std::string, PictureTexture> pictures;
   std::vector<SDL_Vertex> batch;
   DrawList ui_commands;       // kept between frames for its storage
   bool batch_blends = false;  // some triangle of the batch is translucent
   // SDL's draw blend mode as last set. Fully opaque fills and triangles go
   // without blending: the same pixels, without the per-pixel blend.
   SDL_BlendMode draw_blend = SDL_BLENDMODE_INVALID;
-  bool blend_everything = false;
+  bool reference_drawing = false;                  // see set_reference_drawing
+  std::vector<RecordedCall>* recording = nullptr;  // set while a frame is recorded
   long long frame = 0;
 
   ~Impl() {
     for (auto& [key, t] : texts) SDL_DestroyTexture(t.texture);
-    for (auto& [key, t] : pictures)
-      if (t != nullptr) SDL_DestroyTexture(t);
+    for (auto& [key, p] : pictures)
+      if (p.texture != nullptr) SDL_DestroyTexture(p.texture);
     for (auto& [key, f] : fonts)
       if (f != nullptr) TTF_CloseFont(f);
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
@@ -140,27 +144,73 @@ struct Renderer::Impl {
     }
   }
 
-  SDL_Texture* picture(const std::string& file) {
+  static bool every_pixel_opaque(const SDL_Surface* rgba) {
+    for (int y = 0; y < rgba->h; ++y) {
+      const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+      for (int x = 0; x < rgba->w; ++x)
+        if (row[4 * x + 3] != 255) return false;
+    }
+    return true;
+  }
+
+  const PictureTexture& picture(const std::string& file) {
     if (auto it = pictures.find(file); it != pictures.end()) return it->second;
     const auto path = asset_file("pictures", file);
     std::string error;
-    SDL_Texture* t = nullptr;
+    PictureTexture p;
     if (SDL_Surface* image = read_png(path, error)) {
-      t = SDL_CreateTextureFromSurface(renderer, image);
-      if (t == nullptr) error = SDL_GetError();
+      p.texture = SDL_CreateTextureFromSurface(renderer, image);
+      if (p.texture == nullptr) error = SDL_GetError();
+      p.opaque = every_pixel_opaque(image);
       SDL_FreeSurface(image);
     }
-    if (t == nullptr)
+    if (p.texture == nullptr)
       diagnostics->report("cannot read the picture '" + path.string() + "' (" + error + "); it is drawn as its colour");
-    pictures[file] = t;
-    return t;
+    return pictures[file] = p;
+  }
+
+  // A picture with no see-through pixel, drawn at full alpha, skips the blend.
+  SDL_Texture* blended_as_needed(const PictureTexture& p, Color tint) const {
+    const bool blend = reference_drawing || !p.opaque || tint.a < 255;
+    SDL_SetTextureBlendMode(p.texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    return p.texture;
   }
 
   // --- Primitives -----------------------------------------------------------
   void set_colour(Color c) { SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a); }
 
+  RecordedCall* record(RecordedCall::Kind kind, const ScreenRect& rect = {}, Color color = {}) {
+    if (recording == nullptr) return nullptr;
+    RecordedCall& call = recording->emplace_back();
+    call.kind = kind;
+    call.rect = rect;
+    call.color = color;
+    return &call;
+  }
+
+  void clear(Color c) {
+    set_colour(c);
+    SDL_RenderClear(renderer);
+    record(RecordedCall::Kind::Clear, {}, c);
+  }
+
+  void clip(const SDL_Rect* r) {
+    SDL_RenderSetClipRect(renderer, r);
+    record(RecordedCall::Kind::Clip, r ? ScreenRect{static_cast<float>(r->x), static_cast<float>(r->y),
+                                                    static_cast<float>(r->w), static_cast<float>(r->h)}
+                                       : ScreenRect{});
+  }
+
+  static void record_vertices(RecordedCall* call, const SDL_Vertex* v, std::size_t n) {
+    if (call == nullptr) return;
+    for (std::size_t i = 0; i < n; ++i)
+      call->vertices.push_back({{v[i].position.x, v[i].position.y},
+                                {v[i].color.r, v[i].color.g, v[i].color.b, v[i].color.a},
+                                {v[i].tex_coord.x, v[i].tex_coord.y}});
+  }
+
   void use_blending(bool blend) {
-    const SDL_BlendMode mode = blend || blend_everything ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+    const SDL_BlendMode mode = blend || reference_drawing ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
     if (mode == draw_blend) return;
     SDL_SetRenderDrawBlendMode(renderer, mode);
     draw_blend = mode;
@@ -173,6 +223,7 @@ struct Renderer::Impl {
     set_colour(c);
     const SDL_FRect f = frect(r);
     SDL_RenderFillRectF(renderer, &f);
+    record(RecordedCall::Kind::Fill, r, c);
   }
 
   void outline(const ScreenRect& r, Color c, float t) {
@@ -208,6 +259,7 @@ struct Renderer::Impl {
     if (batch.empty()) return;
     use_blending(batch_blends);
     SDL_RenderGeometry(renderer, nullptr, batch.data(), static_cast<int>(batch.size()), nullptr, 0);
+    record_vertices(record(RecordedCall::Kind::Triangles), batch.data(), batch.size());
     batch.clear();
   }
 
@@ -217,9 +269,10 @@ struct Renderer::Impl {
     const int px = std::max(4, static_cast<int>(std::lround(size_px)));
     const int box_w = static_cast<int>(box.w);
     // One line when it fits; wrapped to the box when it does not or has line breaks.
+    int wrap_width = 0;
     const TextTexture* t = text(font_file, px, s, 0);
     if (t != nullptr && wrap && box_w > 0 && (t->w > box_w || s.find('\n') != std::string::npos))
-      t = text(font_file, px, s, box_w);
+      t = text(font_file, px, s, wrap_width = box_w);
     if (t == nullptr) return;
     flush();
     float x = box.x + (box.w - static_cast<float>(t->w)) / 2;
@@ -230,19 +283,30 @@ struct Renderer::Impl {
     SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t->texture, c.a);
     SDL_RenderCopyF(renderer, t->texture, nullptr, &dst);
+    if (RecordedCall* call = record(RecordedCall::Kind::Text, {dst.x, dst.y, dst.w, dst.h}, c)) {
+      call->text = s;
+      call->font = font_file;
+      call->text_px = px;
+      call->wrap = wrap_width;
+    }
   }
 
   void draw_picture(const DrawCommand& c) {
     const ScreenRect& r = c.rect;
-    SDL_Texture* image = c.text.empty() ? nullptr : picture(c.text);
-    if (image != nullptr) {
+    const PictureTexture* image = c.text.empty() ? nullptr : &picture(c.text);
+    if (image != nullptr && image->texture != nullptr) {
       flush();
-      SDL_SetTextureColorMod(image, c.color.r, c.color.g, c.color.b);
-      SDL_SetTextureAlphaMod(image, c.color.a);
       const SDL_FRect dst = frect(r);
       // SDL turns clockwise on the screen, as the command does.
       const SDL_FPoint pivot{r.w * c.pivot.x, r.h * c.pivot.y};
-      SDL_RenderCopyExF(renderer, image, nullptr, &dst, c.rotation, &pivot, SDL_FLIP_NONE);
+      SDL_SetTextureColorMod(image->texture, c.color.r, c.color.g, c.color.b);
+      SDL_SetTextureAlphaMod(image->texture, c.color.a);
+      SDL_RenderCopyExF(renderer, blended_as_needed(*image, c.color), nullptr, &dst, c.rotation, &pivot, SDL_FLIP_NONE);
+      if (RecordedCall* call = record(RecordedCall::Kind::Picture, r, c.color)) {
+        call->text = c.text;
+        call->rotation = c.rotation;
+        call->pivot = {pivot.x, pivot.y};
+      }
     } else if (c.rotation != 0.0f) {
       const Vec2 at{r.x + r.w * c.pivot.x, r.y + r.h * c.pivot.y};
       auto corner = [&](float x, float y) { return at + rotated(Vec2{x, y} - at, c.rotation); };
@@ -326,7 +390,7 @@ std::unique_ptr<Renderer> Renderer::windowed(Engine& engine, Window& window, boo
   return std::unique_ptr<Renderer>(new Renderer(engine, std::move(impl)));
 }
 
-void Renderer::set_blend_everything(bool blend) { impl_->blend_everything = blend; }
+void Renderer::set_reference_drawing(bool on) { impl_->reference_drawing = on; }
 
 bool Renderer::window_output() const { return impl_->window != nullptr; }
 
@@ -348,14 +412,25 @@ void Renderer::draw() {
   const Vec2 size = impl_->size();
   set_ui_screen_size(size);
   Overlay::of(*engine_).set_screen_size(size);
-  SDL_RenderSetClipRect(impl_->renderer, nullptr);
-  impl_->set_colour(kNoCameraBackground);
-  SDL_RenderClear(impl_->renderer);
-  draw_world();
+  impl_->clip(nullptr);
+  const auto cameras = cameras_to_draw(*engine_);
+  // Under a full-screen camera's opaque background a clear would never show.
+  if (impl_->reference_drawing || cameras.empty() || !cameras.front()->full_screen() ||
+      cameras.front()->background.a < 255)
+    impl_->clear(kNoCameraBackground);
+  draw_world(cameras);
   draw_ui();
   draw_overlay();
   impl_->flush();
   impl_->forget_old_texts();
+}
+
+std::vector<RecordedCall> Renderer::record_frame() {
+  std::vector<RecordedCall> calls;
+  impl_->recording = &calls;
+  draw();
+  impl_->recording = nullptr;
+  return calls;
 }
 
 void Renderer::save_screenshot(const std::filesystem::path& file) {
@@ -416,8 +491,7 @@ float reach(const Shape& s) {
 
 }  // namespace
 
-void Renderer::draw_world() {
-  const auto cameras = cameras_to_draw(*engine_);
+void Renderer::draw_world(const std::vector<Camera*>& cameras) {
   if (cameras.empty()) return;
   std::vector<Placed> shapes;
   if (engine_->has_active_scene()) collect_shapes(engine_->active_scene(), shapes);
@@ -431,7 +505,7 @@ void Renderer::draw_world() {
     const ScreenRect vp = cam->viewport_rect();
     const SDL_Rect clip{static_cast<int>(vp.x), static_cast<int>(vp.y), static_cast<int>(std::ceil(vp.w)),
                         static_cast<int>(std::ceil(vp.h))};
-    SDL_RenderSetClipRect(d.renderer, &clip);
+    d.clip(&clip);
     d.fill(vp, cam->background);
     const float ppm = cam->pixels_per_metre();
     const Vec2 vp_centre = vp.centre();
@@ -449,8 +523,8 @@ void Renderer::draw_world() {
         case Shape::Kind::Rectangle: {
           const float hw = s.size.x / 2, hh = s.size.y / 2;
           outline = {screen({-hw, -hh}), screen({hw, -hh}), screen({hw, hh}), screen({-hw, hh})};
-          SDL_Texture* picture = s.picture.empty() ? nullptr : d.picture(s.picture);
-          if (picture != nullptr) {
+          const Impl::PictureTexture* picture = s.picture.empty() ? nullptr : &d.picture(s.picture);
+          if (picture != nullptr && picture->texture != nullptr) {
             d.flush();
             const SDL_Color k = sdl(s.color);
             const SDL_Vertex v[4] = {{{outline[0].x, outline[0].y}, k, {0, 1}},
@@ -458,7 +532,11 @@ void Renderer::draw_world() {
                                      {{outline[2].x, outline[2].y}, k, {1, 0}},
                                      {{outline[3].x, outline[3].y}, k, {0, 0}}};
             const int indices[6] = {0, 1, 2, 0, 2, 3};
-            SDL_RenderGeometry(d.renderer, picture, v, 4, indices, 6);
+            SDL_RenderGeometry(d.renderer, d.blended_as_needed(*picture, s.color), v, 4, indices, 6);
+            if (RecordedCall* call = d.record(RecordedCall::Kind::Picture, {}, s.color)) {
+              Impl::record_vertices(call, v, 4);
+              call->text = s.picture;
+            }
           } else if (s.color.a > 0) {
             // Unturned rectangles are plain fills, far cheaper than triangles in software.
             const float x0 = std::min(outline[0].x, outline[2].x), y0 = std::min(outline[0].y, outline[2].y);
@@ -507,7 +585,7 @@ void Renderer::draw_world() {
     }
   }
   d.flush();
-  SDL_RenderSetClipRect(d.renderer, nullptr);
+  d.clip(nullptr);
 }
 
 // --- The UI ---------------------------------------------------------------------

@@ -19,7 +19,31 @@
 
 namespace engine {
 
+class Camera;
 class Window;
+
+// One call the renderer made to SDL, with what it takes to make it again
+// without the engine: the drawing benchmark replays a recorded frame with SDL
+// directly as its baseline.
+struct RecordedCall {
+  enum class Kind { Clear, Clip, Fill, Triangles, Text, Picture };
+  struct Vertex {
+    Vec2 at;
+    Color color;
+    Vec2 uv;
+  };
+  Kind kind = Kind::Fill;
+  ScreenRect rect;  // the clip (empty: none), a fill, a text's or a picture's place
+  Color color;      // clear and fill colour, text colour, picture tint
+  // Triangles, three a triangle; a world picture's four corners (two triangles).
+  std::vector<Vertex> vertices;
+  std::string text;  // the text; a picture's file
+  std::string font;  // empty: the game's font
+  int text_px = 0;   // text height in pixels
+  int wrap = 0;      // wrap width in pixels; 0: one line
+  float rotation = 0.0f;
+  Vec2 pivot;  // pixels from the picture's top left
+};
 
 class RenderError : public RunError {
  public:
@@ -38,13 +62,16 @@ class Renderer : public EngineModule {
 
   // Draws one frame now (world, UI, overlay) and, in a window, shows it.
   void draw();
+  // Draws one frame as draw() does and returns the calls it made to SDL.
+  std::vector<RecordedCall> record_frame();
   // Saves the frame drawn at this frame's render phase (now, when called
   // after it) as a PNG. Errors name the file.
   void request_screenshot(std::filesystem::path file);
   void save_screenshot(const std::filesystem::path& file);
-  // Every draw through SDL's blend path, opaque ones too, as the renderer
-  // once did: the reference the pixels of the faster path are checked against.
-  void set_blend_everything(bool blend);
+  // Frames drawn as the renderer once drew them, a clear under everything and
+  // every draw through SDL's blend path: the reference the pixels of the
+  // faster path are checked against.
+  void set_reference_drawing(bool on);
   bool window_output() const;
   Vec2 output_size() const;
   // Frames drawn so far.
@@ -56,7 +83,7 @@ class Renderer : public EngineModule {
 
  private:
   Renderer(Engine& engine, std::shared_ptr<Impl> impl);
-  void draw_world();
+  void draw_world(const std::vector<Camera*>& cameras);
   void draw_ui();
   void draw_overlay();
 

@@ -131,8 +131,9 @@ TEST(Renderer, AWindowUnderXvfbShowsTheSplashAndThenTheNextScreen) {
   std::filesystem::remove_all(dir);
 }
 
-// Opaque draws skip SDL's blend; the frame must come out as the blend-everything
-// path draws it, to the byte.
+// Opaque draws skip SDL's blend and no clear goes under an opaque camera
+// background; the frame must come out as the reference drawing makes it, to
+// the byte.
 TEST(Renderer, OpaqueDrawsWithoutBlendingKeepEveryPixel) {
   const struct {
     const char* what;
@@ -143,10 +144,12 @@ TEST(Renderer, OpaqueDrawsWithoutBlendingKeepEveryPixel) {
          e.start();
          testing_support::run_until(e, 3.0);
        }},
-      {"the main menu",
+      {"the main menu (its backdrop an opaque picture)",
        [](engine::Engine& e) {
-         e.load_scene_file_now(std::filesystem::path(BUSLINE_ASSETS_DIR) / "scenes" / "MainMenu.json");
-         testing_support::run_frames(e, 2);
+         e.start();
+         testing_support::run_until(e, 1.0);
+         e.load_scene("MainMenu");
+         testing_support::run_until(e, 3.0);
        }},
       {"a gameplay frame",
        [](engine::Engine& e) {
@@ -159,17 +162,17 @@ TEST(Renderer, OpaqueDrawsWithoutBlendingKeepEveryPixel) {
     auto e = testing_support::make_test_engine();
     frame.open(*e);
     auto& renderer = *e->module<engine::Renderer>();
-    renderer.set_blend_everything(true);
-    renderer.save_screenshot(dir / "blended.png");
-    renderer.set_blend_everything(false);
+    renderer.set_reference_drawing(true);
+    renderer.save_screenshot(dir / "reference.png");
+    renderer.set_reference_drawing(false);
     renderer.save_screenshot(dir / "fast.png");
-    Image blended(dir / "blended.png"), fast(dir / "fast.png");
-    ASSERT_NE(blended.surface, nullptr) << frame.what;
+    Image reference(dir / "reference.png"), fast(dir / "fast.png");
+    ASSERT_NE(reference.surface, nullptr) << frame.what;
     ASSERT_NE(fast.surface, nullptr) << frame.what;
     EXPECT_GT(distinct_colours(fast.surface), 2) << frame.what;
     int differing_rows = 0;
     for (int y = 0; y < fast.surface->h; ++y)
-      differing_rows += std::memcmp(static_cast<const Uint8*>(blended.surface->pixels) + y * blended.surface->pitch,
+      differing_rows += std::memcmp(static_cast<const Uint8*>(reference.surface->pixels) + y * reference.surface->pitch,
                                     static_cast<const Uint8*>(fast.surface->pixels) + y * fast.surface->pitch,
                                     static_cast<std::size_t>(fast.surface->w) * 4) != 0;
     EXPECT_EQ(differing_rows, 0) << frame.what;
