@@ -21,7 +21,7 @@ const json& app_file(const std::filesystem::path& file) {
   json doc;
   try {
     doc = json::parse(in);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
     throw AppSettingsError(file.string() + ": not valid JSON: " + e.what());
   }
   if (!doc.is_object()) throw AppSettingsError(file.string() + ": expects {\"section\": {\"key\": \"value\"}}");

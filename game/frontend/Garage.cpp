@@ -10,6 +10,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/foundation/ListEntries.h"
 #include "game/foundation/SavedKeys.h"
+#include "game/foundation/SceneNames.h"
 
 namespace game {
 
@@ -102,10 +103,10 @@ engine::Sequence Garage::adwaiting() {
   co_await engine::wait_seconds(2.0);
   AdsManager::current().showAdmobInterstitial();
   co_await engine::wait_seconds(0.01);
-  engine().load_scene("LevelSelection");
+  engine().load_scene(scenes::LevelSelection);
 }
 
-void Garage::Back() { engine().load_scene("MainMenu"); }
+void Garage::Back() { engine().load_scene(scenes::MainMenu); }
 
 void Garage::describe(engine::TypeRegistry& types) {
   types.add<Garage>("Garage")

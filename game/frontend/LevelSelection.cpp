@@ -8,6 +8,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/foundation/ListEntries.h"
 #include "game/foundation/SavedKeys.h"
+#include "game/foundation/SceneNames.h"
 
 namespace game {
 
@@ -48,10 +49,10 @@ engine::Sequence LevelSelection::gameplaywait() {
   loading->set_active(true);
   co_await engine::wait_seconds(3.0);
   AdsManager::current().banner_operation("hideAdmobTopLeftBanner");
-  engine().load_scene("GameManager");
+  engine().load_scene(scenes::GameManager);
 }
 
-void LevelSelection::Back() { engine().load_scene("Garage"); }
+void LevelSelection::Back() { engine().load_scene(scenes::Garage); }
 
 void LevelSelection::describe(engine::TypeRegistry& types) {
   types.add<LevelSelection>("LevelSelection")

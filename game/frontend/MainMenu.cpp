@@ -11,6 +11,7 @@
 #include "engine/ui/label.h"
 #include "game/ads/AdsManager.h"
 #include "game/foundation/SavedKeys.h"
+#include "game/foundation/SceneNames.h"
 #include "game/foundation/SoundSwitch.h"
 
 namespace game {
@@ -30,7 +31,7 @@ void MainMenu::play1() { start_sequence(GarageLoading()); }
 engine::Sequence MainMenu::GarageLoading() {
   Garageloading->set_active(true);
   co_await engine::wait_seconds(2.0);
-  engine().load_scene("Garage");
+  engine().load_scene(scenes::Garage);
 }
 
 void MainMenu::more() { open_link("more", "more"); }

@@ -8,6 +8,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/foundation/ListEntries.h"
 #include "game/foundation/SavedKeys.h"
+#include "game/foundation/SceneNames.h"
 
 namespace game {
 
@@ -53,7 +54,7 @@ engine::Sequence User_Profile::load() {
   AdsManager::current().showAdmobInterstitial();
   adsloadingpanel->set_active(false);
   co_await engine::wait_seconds(2.0);
-  engine().load_scene("MainMenu");
+  engine().load_scene(scenes::MainMenu);
 }
 
 void User_Profile::showinterstitial() {
