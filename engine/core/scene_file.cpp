@@ -28,11 +28,16 @@ using nlohmann::json;
 
 namespace detail {
 
+// Where a component's field came from when not from the scene file itself,
+// by field name: "style 'panel' in .../styles.json".
+using FieldOrigins = std::map<std::string, std::string, std::less<>>;
+
 struct PendingFields {
   Component* component;
   const TypeInfo* type;
   const json* desc;
   std::string context;
+  FieldOrigins origins;
 };
 
 const char* const kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
@@ -113,8 +118,9 @@ class StyleSheet {
   explicit StyleSheet(std::filesystem::path file) : file_(std::move(file)) {}
 
   // The component's fields with its styles under them and palette names
-  // replaced by colours.
-  json apply(const json& desc, const std::string& context) {
+  // replaced by colours; origins names the style or palette entry of each
+  // field that came from the sheet.
+  json apply(const json& desc, const std::string& context, FieldOrigins& origins) {
     load();
     json merged = json::object();
     if (desc.contains("style")) {
@@ -127,14 +133,23 @@ class StyleSheet {
         if (found == styles_.end())
           throw SceneLoadError(context + ": no style '" + name.get<std::string>() + "' in " + file_.string() +
                                "; add it there or check the spelling");
-        for (const auto& [key, value] : found->second.items()) merged[key] = value;
+        for (const auto& [key, value] : found->second.items()) {
+          merged[key] = value;
+          origins[key] = "style '" + found->first + "' in " + file_.string();
+        }
       }
     }
-    for (const auto& [key, value] : desc.items())
-      if (key != "style") merged[key] = value;
-    for (auto& [key, value] : merged.items())
-      if (value.is_string() && is_palette_name(value.get<std::string>()))
-        value = colour(value, context + ": field '" + key + "'");
+    for (const auto& [key, value] : desc.items()) {
+      if (key == "style") continue;
+      merged[key] = value;
+      origins.erase(key);
+    }
+    for (auto& [key, value] : merged.items()) {
+      if (!value.is_string() || !is_palette_name(value.get<std::string>())) continue;
+      const std::string name = value.get<std::string>();
+      value = colour(value, context + ": field '" + key + "'");
+      origins[key] = "palette colour '" + name + "' in " + file_.string();
+    }
     return merged;
   }
 
@@ -251,8 +266,10 @@ class SceneFileReader {
     Component& added = o.add_component(std::move(component));
     const std::string where = context + ": component '" + type + "'";
     const json* fields = &desc;
-    if (desc.contains("style") || uses_palette(desc)) fields = &styled_.emplace_back(styles_.apply(desc, where));
-    pending_.push_back({&added, info, fields, where});
+    FieldOrigins origins;
+    if (desc.contains("style") || uses_palette(desc))
+      fields = &styled_.emplace_back(styles_.apply(desc, where, origins));
+    pending_.push_back({&added, info, fields, where, std::move(origins)});
   }
 
   void fill(const PendingFields& p) {
@@ -261,12 +278,14 @@ class SceneFileReader {
     for (const auto& [key, value] : p.desc->items()) {
       if (key == "type" || key == "enabled") continue;
       const FieldInfo* field = p.type->find_field(key);
-      const std::string context = p.context + ": field '" + key + "'";
+      const auto origin = p.origins.find(key);
+      const std::string from = origin != p.origins.end() ? " (from " + origin->second + ")" : "";
+      const std::string context = p.context + ": field '" + key + "'" + from;
       if (field == nullptr) {
         std::string known;
         for (const auto& f : p.type->fields) known += (known.empty() ? "" : ", ") + f.name;
-        throw SceneLoadError(p.context + ": unknown field '" + key + "' (fields: " + (known.empty() ? "none" : known) +
-                             ")");
+        throw SceneLoadError(p.context + ": unknown field '" + key + "'" + from +
+                             " (fields: " + (known.empty() ? "none" : known) + ")");
       }
       FieldReader reader(
           value, context, [this](std::string_view path) { return scene_.find(path); },
@@ -363,7 +382,12 @@ nlohmann::json read_scene_json(const std::filesystem::path& file, std::string_vi
 std::unique_ptr<Scene> Engine::read_scene_file(const std::filesystem::path& file, std::string name, int list_index) {
   const json doc = read_scene_json(file, "cannot open the scene file; check that it exists under assets/scenes");
   auto scene = std::make_unique<Scene>(*this, std::move(name), list_index);
-  detail::SceneFileReader(*this, *scene, file).read(doc);
+  try {
+    detail::SceneFileReader(*this, *scene, file).read(doc);
+  } catch (const json::exception& e) {
+    // A shape of value no reader checked for (the field readers name their field themselves).
+    throw SceneLoadError(file.string() + ": unexpected value (" + e.what() + ")");
+  }
   return scene;
 }
 

@@ -41,9 +41,10 @@ std::string nested(int depth) {
 
 struct Damage {
   const char* what;
-  const char* scene;
+  const char* scene;  // the damaged file, which the message names
   std::string text;
-  const char* message;  // part of what the run prints
+  const char* message;      // part of what the run prints
+  std::string splash = {};  // the splash scene's text, when it must change too
 };
 
 void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.what; }
@@ -54,6 +55,7 @@ TEST_P(BadSceneFile, EndsTheRunWithExitThreeNamingTheFileAndTheFault) {
   const Damage& damage = GetParam();
   const auto dir = fresh_folder("bad-scene");
   const auto assets = assets_with(dir, damage.scene, damage.text);
+  if (!damage.splash.empty()) std::ofstream(assets / "scenes" / "Splash.json", std::ios::trunc) << damage.splash;
   const auto run =
       run_game({"--headless", "--run-for", "7", "--assets", assets.string(), "--data-dir", (dir / "data").string()});
   EXPECT_EQ(run.exit_code, 3) << damage.what << ": " << run.err;
@@ -85,6 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
                "field 'points': expects a number from -1e+06 to 1e+06"},
         Damage{"tag of 10 MB", "Splash.json", one_object("\"tag\": \"" + std::string(10'000'000, 'x') + "\""),
                "line 1: a text is longer than 10000 bytes"},
+        Damage{"style sheet colour not a colour", "styles.json",
+               R"({"palette": {"navy": "#16213a"}, "styles": {"box": {"color": "navy"}}})",
+               "component 'Panel': field 'color' (from style 'box' in ",
+               one_object(R"("components": [{"type": "Panel", "style": "box"}])")},
         Damage{"scene list without the main menu", "scenes.json",
                R"({"scenes": ["Splash", "UserProfile", "Garage", "LevelSelection", "GameManager"]})",
                "the game loads the scene 'MainMenu' by name, but the scene list lacks it"},
