@@ -23,7 +23,7 @@ class Idle : public engine::Component {
 // Writes a scene file of `count` objects under a few parents, each with an
 // Idle component.
 std::filesystem::path write_scene(int count) {
-  static const auto dir = testing_support::fresh_folder("bench");
+  static const testing_support::TempFolder dir("bench");
   const auto file = dir / ("objects" + std::to_string(count) + ".json");
   std::ofstream out(file);
   out << "{\"objects\": [";

@@ -19,8 +19,9 @@ namespace {
 // Banners fill and full-screen ads do not (they would cover the screen); no
 // consent form, so the screen is what a returning player sees.
 std::filesystem::path ads_settings() {
+  static const testing_support::TempFolder folder("frontend_bench");
   static const auto file = [] {
-    const auto f = testing_support::fresh_folder("frontend_bench") / "ads.json";
+    const auto f = folder / "ads.json";
     std::ofstream(f) << R"({"consent": {"form": "not_required"},
       "fill_rate": {"banner": 1, "interstitial": 0, "rewarded_interstitial": 0, "rewarded": 0, "app_open": 1}})";
     return f;

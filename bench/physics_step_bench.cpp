@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
@@ -35,10 +34,8 @@ std::unique_ptr<engine::Engine> make_level(int moving, int statics) {
                          {"position", {x + 6.0f, y + 6.0f}},
                          {"components", {{{"type", "BoxCollider"}, {"size", {3, 3}}, {"trigger", i % 2 == 0}}}}});
   }
-  const auto file = testing_support::fresh_folder("physics_bench") / "level.json";
-  std::ofstream(file) << nlohmann::json{{"objects", objects}}.dump();
   auto e = testing_support::make_test_engine();
-  e->load_scene_file_now(file);
+  testing_support::load_scene_text(*e, nlohmann::json{{"objects", objects}}.dump(), "level");
   for (int i = 0; i < moving; ++i) {
     auto* body = e->find("Car" + std::to_string(i))->get_component<engine::RigidBody>();
     body->set_velocity(engine::rotated({8.0f, 0.0f}, static_cast<float>((i * 37) % 360)));

@@ -2,38 +2,29 @@
 // integer write (through to the file before it returns).
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
 #include "engine/storage/settings_store.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A store with the keys a full game leaves behind, in a fresh temp folder.
 class BenchStore {
  public:
   BenchStore() {
-    std::string pattern = (fs::temp_directory_path() / "busline-bench-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
     store_ = engine::SettingsStore::open(dir_, nullptr);
     for (const char* key : {"firsttime", "avatar", "TotalCash", "sound", "MyControl", "Music"}) store_->set_int(key, 1);
     for (int i = 0; i < 10; ++i) store_->set_int("level" + std::to_string(i), 1);
     for (int i = 0; i < 6; ++i) store_->set_int("Vehicle" + std::to_string(i), 1);
     store_->set_string("playername", "Player");
   }
-  ~BenchStore() {
-    store_.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   engine::SettingsStore& store() { return *store_; }
 
  private:
-  fs::path dir_;
+  testing_support::TempFolder dir_{"bench"};
   std::unique_ptr<engine::SettingsStore> store_;
 };
 

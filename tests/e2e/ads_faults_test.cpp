@@ -16,8 +16,10 @@
 
 namespace {
 
-using testing_support::fresh_folder;
+using testing_support::Event;
 using testing_support::run_game;
+using testing_support::TempFolder;
+using testing_support::text_starts_with;
 
 constexpr int kCycles = 1000;
 constexpr double kCycle = 1.5;  // seconds between two departures
@@ -30,18 +32,18 @@ struct Fault {
   int max_shows;
 };
 
-long long number_after(const std::string& line, const std::string& key) {
-  const auto at = line.find("\"" + key + "\":");
-  if (at == std::string::npos) return -1;
-  return std::stoll(line.substr(at + key.size() + 3));
+// One of the error-log lines the game writes: an app-open load error, a
+// consent error or an unavailable crash-reporting dependency.
+bool expected_error(const Event& error, bool consent) {
+  return text_starts_with(error, "line", "app-open ad failed to load (") ||
+         (consent && text_starts_with(error, "line", "consent error ")) ||
+         text_starts_with(error, "line", "Could not resolve all crash reporting dependencies: ");
 }
-
-bool has(const std::string& line, const std::string& part) { return line.find(part) != std::string::npos; }
 
 class AdFaults : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(AdFaults, NoScreenWaitsAndAdObjectsStayBounded) {
-  const auto dir = fresh_folder("ad-faults");
+  const TempFolder dir("ad-faults");
   const auto config = dir / "ads.json";
   const auto script = dir / "script.txt";
   std::ofstream(config) << GetParam().settings;
@@ -57,22 +59,15 @@ TEST_P(AdFaults, NoScreenWaitsAndAdObjectsStayBounded) {
                              "--script", script.string(), "--run-for", std::to_string(run_for), "--events", "-"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
 
-  int profile_at_six = 0, shows = 0, closes = 0;
+  const auto events = run.events();
+  EXPECT_EQ(events.count({{"t", 6}, {"frame", 360}, {"type", "scene"}, {"name", "UserProfile"}}), 1)
+      << "the splash moves on at 6 s whatever the ads do";
+  for (const Event& error : events.where({{"type", "error"}})) EXPECT_TRUE(expected_error(error, true)) << error;
   long long peak_live = 0;
-  std::vector<std::string> errors;
-  for (const auto& line : run.lines()) {
-    profile_at_six += has(line, "{\"t\":6,\"frame\":360,\"type\":\"scene\",\"name\":\"UserProfile\"}");
-    if (has(line, "\"type\":\"error\"")) errors.push_back(line);
-    if (!has(line, "\"type\":\"ad\"")) continue;
-    peak_live = std::max(peak_live, number_after(line, "live"));
-    shows += has(line, "\"format\":\"app_open\"") && has(line, "\"what\":\"show\"");
-    closes += has(line, "\"format\":\"app_open\"") && has(line, "\"what\":\"close\"");
-  }
-  EXPECT_EQ(profile_at_six, 1) << "the splash moves on at 6 s whatever the ads do";
-  for (const auto& line : errors)
-    EXPECT_TRUE(has(line, "\"line\":\"app-open ad failed to load (") || has(line, "\"line\":\"consent error ") ||
-                has(line, "\"line\":\"Could not resolve all crash reporting dependencies: "))
-        << line;
+  for (const auto& live : events.values({{"type", "ad"}}, "live"))
+    peak_live = std::max(peak_live, live.get<long long>());
+  const int shows = events.count({{"type", "ad"}, {"format", "app_open"}, {"what", "show"}});
+  const int closes = events.count({{"type", "ad"}, {"format", "app_open"}, {"what", "close"}});
   EXPECT_GE(shows, GetParam().min_shows);
   EXPECT_LE(shows, GetParam().max_shows);
   EXPECT_EQ(closes, shows);
@@ -82,7 +77,6 @@ TEST_P(AdFaults, NoScreenWaitsAndAdObjectsStayBounded) {
   EXPECT_LE(peak_live, 16);
   std::printf("[ %s ] %d app-open ads shown and closed in %d returns; at most %lld live ad objects\n", GetParam().name,
               shows, kCycles, peak_live);
-  std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
 // level as it does with a healthy network, and the level's way out hides the
 // banners without waiting on anything.
 TEST(AdFaults, TheLevelPlaysToItsEndWithAFailingNetwork) {
-  const auto dir = fresh_folder("ad-faults-level");
+  const TempFolder dir("ad-faults-level");
   const auto config = dir / "ads.json";
   std::ofstream(config) << R"({"fill_rate": 0.3, "load_latency": 10, "show_failure_rate": 0.5,
                                "consent": {"form": "not_required"}, "crash_dependencies": "UnavailableOther"})";
@@ -113,22 +107,12 @@ TEST(AdFaults, TheLevelPlaysToItsEndWithAFailingNetwork) {
       run_game({"--headless", "--data-dir", (dir / "data").string(), "--ads-config", config.string(), "--level", "0",
                 "--autopilot", "--autopilot-levels", "1", "--run-for", "400", "--events", "-"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  int completed = 0;
-  std::vector<std::string> errors;
-  for (const auto& line : run.lines()) {
-    completed += has(line, "\"type\":\"outcome\",\"outcome\":\"complete\",\"level\":0");
-    if (has(line, "\"type\":\"error\"")) errors.push_back(line);
-  }
-  EXPECT_EQ(completed, 1) << run.out;
-  int crash_lines = 0;
-  for (const auto& line : errors) {
-    crash_lines += has(line, "\"line\":\"Could not resolve all crash reporting dependencies: UnavailableOther\"");
-    EXPECT_TRUE(has(line, "\"line\":\"app-open ad failed to load (") ||
-                has(line, "\"line\":\"Could not resolve all crash reporting dependencies: "))
-        << line;
-  }
-  EXPECT_EQ(crash_lines, 1);
-  std::filesystem::remove_all(dir);
+  const auto events = run.events();
+  EXPECT_EQ(events.count({{"type", "outcome"}, {"outcome", "complete"}, {"level", 0}}), 1) << run.out;
+  for (const Event& error : events.where({{"type", "error"}})) EXPECT_TRUE(expected_error(error, false)) << error;
+  EXPECT_EQ(events.count(
+                {{"type", "error"}, {"line", "Could not resolve all crash reporting dependencies: UnavailableOther"}}),
+            1);
 }
 
 }  // namespace

@@ -13,37 +13,26 @@
 
 namespace {
 
-using testing_support::fresh_folder;
+using testing_support::Event;
+using testing_support::Events;
 using testing_support::run_game;
-using Lines = std::vector<std::string>;
-
-int count_of(const Lines& lines, const std::string& part) {
-  int n = 0;
-  for (const auto& l : lines) n += l.find(part) != std::string::npos;
-  return n;
-}
-
-// Index of the first line at or after `from` holding `part`; -1 when none.
-int find_from(const Lines& lines, const std::string& part, int from = 0) {
-  for (int i = std::max(from, 0); i < static_cast<int>(lines.size()); ++i)
-    if (lines[i].find(part) != std::string::npos) return i;
-  return -1;
-}
+using testing_support::TempFolder;
+using testing_support::text_starts_with;
 
 // The values a settings key was written with, in order.
-std::vector<long> writes_of(const Lines& lines, const std::string& key) {
-  std::vector<long> values;
-  const std::string head = "\"type\":\"setting\",\"key\":\"" + key + "\",\"value\":";
-  for (const auto& l : lines)
-    if (auto at = l.find(head); at != std::string::npos) values.push_back(std::stol(l.substr(at + head.size())));
-  return values;
+std::vector<nlohmann::json> writes_of(const Events& events, const std::string& key) {
+  return events.values({{"type", "setting"}, {"key", key}}, "value");
+}
+using Writes = std::vector<nlohmann::json>;
+
+testing_support::Fields press(const std::string& operation) { return {{"type", "autopilot"}, {"press", operation}}; }
+
+testing_support::Fields outcome(const char* result, int level) {
+  return {{"type", "outcome"}, {"outcome", result}, {"level", level}};
 }
 
-std::string press(const std::string& operation) { return "\"type\":\"autopilot\",\"press\":\"" + operation + "\""; }
-
-std::string outcome(const char* result, int level) {
-  return "\"type\":\"outcome\",\"outcome\":\"" + std::string(result) + "\",\"level\":" + std::to_string(level) + "}";
-}
+// A control of the short-of-coins panel was pressed.
+bool short_of_coins(const Event& e) { return text_starts_with(e, "path", "Canvas/ShortOfCoins"); }
 
 testing_support::GameRun play_level(const std::string& data, int level, int vehicle = 0) {
   return run_game({"--headless", "--data-dir", data, "--level", std::to_string(level), "--vehicle",
@@ -67,9 +56,9 @@ const LevelCase kLevels[] = {
 
 TEST(Autopilot, CompletesEveryLevelFromAFreshStartPassingThePaymentsItCannotPay) {
   std::vector<std::future<testing_support::GameRun>> runs;
-  std::vector<std::filesystem::path> folders;
+  std::vector<TempFolder> folders;
   for (const LevelCase& c : kLevels) {
-    folders.push_back(fresh_folder("level" + std::to_string(c.level)));
+    folders.emplace_back("level" + std::to_string(c.level));
     runs.push_back(std::async(std::launch::async, play_level, folders.back().string(), c.level, 0));
   }
   for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -77,66 +66,63 @@ TEST(Autopilot, CompletesEveryLevelFromAFreshStartPassingThePaymentsItCannotPay)
     SCOPED_TRACE("level index " + std::to_string(c.level));
     const auto run = runs[i].get();
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    const Lines lines = run.lines();
-    EXPECT_EQ(count_of(lines, outcome("complete", c.level)), 1) << run.out;
-    EXPECT_EQ(count_of(lines, "\"type\":\"outcome\""), 1);
-    EXPECT_NE(find_from(lines, "\"type\":\"trigger\",\"tag\":\"" + std::string(c.goal) + "\""), -1);
-    EXPECT_EQ(count_of(lines, "\"type\":\"hit\""), 0) << "the autopilot keeps clear of the hazards";
-    EXPECT_EQ(writes_of(lines, "TotalCash"), std::vector<long>{500}) << "no coins were taken";
-    EXPECT_EQ(writes_of(lines, "level" + std::to_string(c.level)), std::vector<long>{1});
+    const Events events = run.events();
+    EXPECT_EQ(events.count(outcome("complete", c.level)), 1) << run.out;
+    EXPECT_EQ(events.count({{"type", "outcome"}}), 1);
+    EXPECT_NE(events.find({{"type", "trigger"}, {"tag", c.goal}}), -1);
+    EXPECT_EQ(events.count({{"type", "hit"}}), 0) << "the autopilot keeps clear of the hazards";
+    EXPECT_EQ(writes_of(events, "TotalCash"), Writes{500}) << "no coins were taken";
+    EXPECT_EQ(writes_of(events, "level" + std::to_string(c.level)), Writes{1});
     if (c.payment != nullptr) {
       // Refused: the short-of-coins panel is closed, then the point is passed.
-      const int tried = find_from(lines, press(c.payment));
+      const int tried = events.find(press(c.payment));
       ASSERT_NE(tried, -1);
-      const int closed = find_from(lines, "\"path\":\"Canvas/ShortOfCoins/", tried);
+      const int closed = events.find_if(short_of_coins, tried);
       ASSERT_NE(closed, -1);
-      EXPECT_NE(find_from(lines, press(c.pass), closed), -1);
+      EXPECT_NE(events.find(press(c.pass), closed), -1);
     }
     EXPECT_TRUE(run.err.empty()) << run.err;
-    std::filesystem::remove_all(folders[i]);
   }
 }
 
 TEST(Autopilot, PaysTheTollOnceTheBalanceHoldsTwoHundred) {
-  const auto data = fresh_folder("toll");
+  const TempFolder data("toll");
   const auto first = play_level(data.string(), 4);
   ASSERT_EQ(first.exit_code, 0) << first.err;
-  ASSERT_EQ(writes_of(first.lines(), "TotalCash"), std::vector<long>{500});
+  ASSERT_EQ(writes_of(first.events(), "TotalCash"), Writes{500});
   const auto again = play_level(data.string(), 4, 2);
   ASSERT_EQ(again.exit_code, 0) << again.err;
-  const Lines lines = again.lines();
-  EXPECT_EQ(writes_of(lines, "TotalCash"), (std::vector<long>{300, 800}));
-  EXPECT_EQ(count_of(lines, press("Continue")), 0);
-  EXPECT_EQ(count_of(lines, "Canvas/ShortOfCoins"), 0);
-  EXPECT_EQ(count_of(lines, outcome("complete", 4)), 1);
-  std::filesystem::remove_all(data);
+  const Events events = again.events();
+  EXPECT_EQ(writes_of(events, "TotalCash"), (Writes{300, 800}));
+  EXPECT_EQ(events.count(press("Continue")), 0);
+  EXPECT_EQ(events.count_if(short_of_coins), 0);
+  EXPECT_EQ(events.count(outcome("complete", 4)), 1);
 }
 
 TEST(Autopilot, PlaysAllTenLevelsInOneRunThroughNextAndEndsInTheMainMenu) {
-  const auto data = fresh_folder("ten");
+  const TempFolder data("ten");
   const auto run = run_game(
       {"--headless", "--data-dir", data.string(), "--level", "0", "--autopilot", "--run-for", "3000", "--events", "-"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  const Lines lines = run.lines();
+  const Events events = run.events();
   int at = 0;
   for (int level = 0; level < 10; ++level) {
-    at = find_from(lines, outcome("complete", level), at);
+    at = events.find(outcome("complete", level), at);
     ASSERT_NE(at, -1) << "level index " << level << " did not complete in order";
   }
-  EXPECT_EQ(count_of(lines, "\"type\":\"outcome\""), 10);
-  EXPECT_EQ(count_of(lines, press("Next")), 10);
-  EXPECT_EQ(count_of(lines, "\"type\":\"scene\",\"name\":\"GameManager\""), 10);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_NE(find_from(lines, "\"type\":\"scene\",\"name\":\"MainMenu\"", at), -1);
+  EXPECT_EQ(events.count({{"type", "outcome"}}), 10);
+  EXPECT_EQ(events.count(press("Next")), 10);
+  EXPECT_EQ(events.count({{"type", "scene"}, {"name", "GameManager"}}), 10);
+  ASSERT_FALSE(events.empty());
+  EXPECT_NE(events.find({{"type", "scene"}, {"name", "MainMenu"}}, at), -1);
   // With coins in hand every payment point is paid: 10 x 500 less 4 x 200.
-  const auto cash = writes_of(lines, "TotalCash");
+  const auto cash = writes_of(events, "TotalCash");
   ASSERT_FALSE(cash.empty());
   EXPECT_EQ(cash.back(), 4200);
-  for (const char* paid : {"paymoney", "coml5", "coml8", "coml10"}) EXPECT_EQ(count_of(lines, press(paid)), 1) << paid;
-  EXPECT_EQ(count_of(lines, "Canvas/ShortOfCoins"), 0);
+  for (const char* paid : {"paymoney", "coml5", "coml8", "coml10"}) EXPECT_EQ(events.count(press(paid)), 1) << paid;
+  EXPECT_EQ(events.count_if(short_of_coins), 0);
   for (int level = 0; level < 10; ++level)
-    EXPECT_EQ(writes_of(lines, "level" + std::to_string(level)), std::vector<long>{1}) << level;
-  std::filesystem::remove_all(data);
+    EXPECT_EQ(writes_of(events, "level" + std::to_string(level)), Writes{1}) << level;
 }
 
 TEST(Autopilot, ALevelOrBusOutOfRangeIsAClearError) {

@@ -14,8 +14,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::fresh_folder;
 using testing_support::run_game;
+using testing_support::TempFolder;
 
 struct BadInput {
   const char* what;
@@ -31,7 +31,7 @@ class BadOptions : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(BadOptions, AreRefusedWithAMessageNamingThem) {
   const BadInput& input = GetParam();
-  const auto dir = fresh_folder("options");
+  const TempFolder dir("options");
   if (!input.script.empty()) std::ofstream(dir / "script.txt", std::ios::binary) << input.script;
   std::vector<std::string> args{"--headless"};
   for (const auto& arg : input.args) {
@@ -47,7 +47,6 @@ TEST_P(BadOptions, AreRefusedWithAMessageNamingThem) {
   const auto run = testing_support::wait_for_game(testing_support::start_game(args), 30);
   EXPECT_EQ(run.exit_code, input.exit_code) << input.what << ": " << run.err;
   EXPECT_NE(run.err.find(input.message), std::string::npos) << input.what << ": " << run.err;
-  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,14 +106,13 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ScriptedRun, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
-  const auto dir = fresh_folder("bom");
+  const TempFolder dir("bom");
   std::ofstream(dir / "script.txt", std::ios::binary) << "\xEF\xBB\xBF"
                                                          "0.5 quit\n";
   const auto run = run_game({"--headless", "--data-dir", (dir / "data").string(), "--script",
                              (dir / "script.txt").string(), "--events", "-"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out.find("UserProfile"), std::string::npos) << "it quit at 0.5 s";
-  fs::remove_all(dir);
+  EXPECT_EQ(run.events().count({{"type", "scene"}, {"name", "UserProfile"}}), 0) << "it quit at 0.5 s";
 }
 
 }  // namespace

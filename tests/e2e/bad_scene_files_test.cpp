@@ -14,8 +14,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::fresh_folder;
 using testing_support::run_game;
+using testing_support::TempFolder;
 
 // A copy of the game's assets whose file `scene` (under scenes/) is `text`.
 fs::path assets_with(const fs::path& dir, const std::string& scene, const std::string& text) {
@@ -53,7 +53,7 @@ class BadSceneFile : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(BadSceneFile, EndsTheRunWithExitThreeNamingTheFileAndTheFault) {
   const Damage& damage = GetParam();
-  const auto dir = fresh_folder("bad-scene");
+  const TempFolder dir("bad-scene");
   const auto assets = assets_with(dir, damage.scene, damage.text);
   if (!damage.splash.empty()) std::ofstream(assets / "scenes" / "Splash.json", std::ios::trunc) << damage.splash;
   const auto run =
@@ -62,7 +62,6 @@ TEST_P(BadSceneFile, EndsTheRunWithExitThreeNamingTheFileAndTheFault) {
   EXPECT_NE(run.err.find(damage.scene), std::string::npos) << damage.what << ": " << run.err;
   EXPECT_NE(run.err.find(damage.message), std::string::npos) << damage.what << ": " << run.err;
   EXPECT_LT(run.err.size(), 2000u) << damage.what << ": the message stays short";
-  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,21 +16,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::fresh_folder;
 using testing_support::run_game;
+using testing_support::TempFolder;
 
-std::string slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-int count_of(const std::vector<std::string>& lines, const std::string& part, const std::string& other) {
-  int n = 0;
-  for (const auto& line : lines) n += line.find(part) != std::string::npos && line.find(other) != std::string::npos;
-  return n;
-}
+using testing_support::read_text;
 
 // A data folder whose settings say the first run is over, open to the user
 // the game runs as.
@@ -58,11 +46,11 @@ class BadSettingsFile : public ::testing::TestWithParam<BadSettings> {};
 
 TEST_P(BadSettingsFile, IsNamedAndLosesNothingThatWasSaved) {
   const BadSettings& bad = GetParam();
-  const auto dir = fresh_folder("settings");
+  const TempFolder dir("settings");
   const fs::path data = played_once(dir);
   const fs::path file = data / "settings.db";
   bad.damage(data);
-  const std::string before = fs::is_regular_file(file) ? slurp(file) : "";
+  const std::string before = fs::is_regular_file(file) ? read_text(file) : "";
 
   const auto run = testing_support::wait_for_game(
       testing_support::start_game({"--headless", "--data-dir", data.string(), "--run-for", "7", "--events", "-"}, {},
@@ -70,16 +58,19 @@ TEST_P(BadSettingsFile, IsNamedAndLosesNothingThatWasSaved) {
       60);
   EXPECT_EQ(run.exit_code, bad.exit_code) << bad.what << ": " << run.err;
   EXPECT_NE(run.err.find(bad.message), std::string::npos) << bad.what << ": " << run.err;
-  EXPECT_EQ(count_of(run.lines(), "\"type\":\"diagnostic\"", bad.message), 1)
+  const auto events = run.events();
+  EXPECT_EQ(events.count_if([&](const testing_support::Event& e) {
+    return testing_support::carries(e, {{"type", "diagnostic"}}) &&
+           e["message"].get<std::string>().find(bad.message) != std::string::npos;
+  }),
+            1)
       << bad.what << ": " << run.out.substr(0, 600);
   if (bad.next_scene != nullptr) {
-    EXPECT_NE(run.out.find(std::string("\"type\":\"scene\",\"name\":\"") + bad.next_scene), std::string::npos)
-        << bad.what << ": the game plays on";
+    EXPECT_EQ(events.count({{"type", "scene"}, {"name", bad.next_scene}}), 1) << bad.what << ": the game plays on";
   }
   if (bad.file_untouched) {
-    EXPECT_EQ(slurp(file), before) << "nothing more is written";
+    EXPECT_EQ(read_text(file), before) << "nothing more is written";
   }
-  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(

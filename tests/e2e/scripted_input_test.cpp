@@ -8,8 +8,8 @@
 
 namespace {
 
-using testing_support::fresh_folder;
 using testing_support::run_game;
+using testing_support::TempFolder;
 
 std::filesystem::path write_script(const std::filesystem::path& dir, const std::string& text) {
   const auto file = dir / "script.txt";
@@ -18,7 +18,7 @@ std::filesystem::path write_script(const std::filesystem::path& dir, const std::
 }
 
 TEST(ScriptedRun, AClickThatFindsNoControlNamesItsLineAndFailsTheRunButTheRunGoesOn) {
-  const auto dir = fresh_folder("script");
+  const TempFolder dir("script");
   const auto script = write_script(
       dir, "# menu\n0.5 click Canvas/NoSuchButton\n1 screenshot " + (dir / "a.png").string() + "\n1.5 quit\n");
   const auto run = run_game({"--headless", "--data-dir", (dir / "data").string(), "--script", script.string(),
@@ -27,17 +27,15 @@ TEST(ScriptedRun, AClickThatFindsNoControlNamesItsLineAndFailsTheRunButTheRunGoe
   EXPECT_NE(run.err.find("script.txt line 2: click: no object at 'Canvas/NoSuchButton'"), std::string::npos) << run.err;
   EXPECT_TRUE(std::filesystem::exists(dir / "a.png"));
   // It quit at 1.5 s, before the splash's 6 s were up.
-  EXPECT_EQ(run.out.find("\"name\":\"UserProfile\""), std::string::npos);
-  std::filesystem::remove_all(dir);
+  EXPECT_EQ(run.events().count({{"type", "scene"}, {"name", "UserProfile"}}), 0);
 }
 
 TEST(ScriptedRun, ALineThatCannotBeReadStopsTheRunBeforeItStarts) {
-  const auto dir = fresh_folder("script");
+  const TempFolder dir("script");
   const auto script = write_script(dir, "0.5 quit\n1 press Play\n");
   const auto run = run_game({"--headless", "--data-dir", (dir / "data").string(), "--script", script.string()});
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_NE(run.err.find("script.txt line 2: unknown action 'press'"), std::string::npos) << run.err;
-  std::filesystem::remove_all(dir);
 }
 
 TEST(ScriptedRun, ABadScreenshotOptionIsAClearError) {

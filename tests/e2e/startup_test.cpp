@@ -10,51 +10,42 @@
 
 namespace {
 
-using testing_support::fresh_folder;
 using testing_support::run_game;
-
-int count_of(const std::vector<std::string>& lines, const std::string& part) {
-  int n = 0;
-  for (const auto& l : lines) n += l.find(part) != std::string::npos;
-  return n;
-}
+using testing_support::TempFolder;
 
 TEST(Startup, FirstRunGoesToTheProfileAtSixSecondsAndTheSecondToTheMainMenu) {
-  const auto data = fresh_folder("startup");
+  const TempFolder data("startup");
   const auto first = run_game({"--headless", "--data-dir", data.string(), "--run-for", "7", "--events", "-"});
   ASSERT_EQ(first.exit_code, 0) << first.err;
-  const auto lines = first.lines();
-  EXPECT_EQ(count_of(lines, "{\"t\":6,\"frame\":360,\"type\":\"scene\",\"name\":\"UserProfile\"}"), 1) << first.out;
-  EXPECT_EQ(count_of(lines, "\"type\":\"setting\",\"key\":\"firsttime\",\"value\":1}"), 1) << first.out;
+  const auto events = first.events();
+  EXPECT_EQ(events.count({{"t", 6}, {"frame", 360}, {"type", "scene"}, {"name", "UserProfile"}}), 1) << first.out;
+  EXPECT_EQ(events.count({{"type", "setting"}, {"key", "firsttime"}, {"value", 1}}), 1) << first.out;
 
   const auto second = run_game({"--headless", "--data-dir", data.string(), "--run-for", "7", "--events", "-"});
   ASSERT_EQ(second.exit_code, 0) << second.err;
-  EXPECT_EQ(count_of(second.lines(), "{\"t\":6,\"frame\":360,\"type\":\"scene\",\"name\":\"MainMenu\"}"), 1)
+  EXPECT_EQ(second.events().count({{"t", 6}, {"frame", 360}, {"type", "scene"}, {"name", "MainMenu"}}), 1)
       << second.out;
-  EXPECT_EQ(count_of(second.lines(), "\"type\":\"setting\""), 0) << second.out;
-  std::filesystem::remove_all(data);
+  EXPECT_EQ(second.events().count({{"type", "setting"}}), 0) << second.out;
 }
 
 TEST(Startup, ARunStoppedBeforeSixSecondsWritesNothing) {
-  const auto data = fresh_folder("early");
+  const TempFolder data("early");
   const auto early = run_game({"--headless", "--data-dir", data.string(), "--run-for", "5.5", "--events", "-"});
   ASSERT_EQ(early.exit_code, 0) << early.err;
-  EXPECT_EQ(count_of(early.lines(), "\"type\":\"setting\""), 0);
-  EXPECT_EQ(count_of(early.lines(), "\"type\":\"scene\",\"name\":\"Splash\""), 1);
+  EXPECT_EQ(early.events().count({{"type", "setting"}}), 0);
+  EXPECT_EQ(early.events().count({{"type", "scene"}, {"name", "Splash"}}), 1);
   const auto next = run_game({"--headless", "--data-dir", data.string(), "--run-for", "7", "--events", "-"});
-  EXPECT_EQ(count_of(next.lines(), "\"name\":\"UserProfile\""), 1) << next.out;
-  std::filesystem::remove_all(data);
+  EXPECT_EQ(next.events().count({{"type", "scene"}, {"name", "UserProfile"}}), 1) << next.out;
 }
 
 TEST(Startup, AnUnusableDataFolderIsAClearErrorNotACrash) {
-  const auto dir = fresh_folder("blocked");
+  const TempFolder dir("blocked");
   const auto blocker = dir / "not-a-folder";
   { std::ofstream(blocker) << "x"; }
   const auto run = run_game({"--headless", "--data-dir", (blocker / "data").string(), "--run-for", "1"});
   EXPECT_NE(run.exit_code, 0);
   EXPECT_LT(run.exit_code, 128) << "a signal is a crash";
   EXPECT_NE(run.err.find((blocker / "data").string()), std::string::npos) << run.err;
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Startup, ABadOptionIsAUsageErrorWithExitCodeTwo) {
@@ -74,13 +65,12 @@ TEST(Startup, HelpListsTheOptions) {
 }
 
 TEST(Startup, WithoutADisplayAWindowedRunSaysToUseHeadlessAndFails) {
-  const auto data = fresh_folder("windowless");
+  const TempFolder data("windowless");
   const auto run =
       run_game({"--data-dir", data.string(), "--run-for", "0.5"},
                {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}});
   EXPECT_EQ(run.exit_code, 5);
   EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
-  std::filesystem::remove_all(data);
 }
 
 }  // namespace

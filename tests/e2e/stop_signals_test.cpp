@@ -7,7 +7,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "tests/support/run_game.h"
@@ -15,20 +14,22 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::fresh_folder;
+using testing_support::TempFolder;
 
-std::string slurp(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+using testing_support::Events;
+using testing_support::read_text;
+
+// The lines of the log written so far, the one being written left out.
+Events written(const fs::path& log) {
+  const std::string text = read_text(log);
+  return Events::parse(text.substr(0, text.rfind('\n') + 1));
 }
 
-// Until the log holds `part`, or ten seconds have passed.
-bool wait_for_line(const fs::path& log, const std::string& part) {
+// Until the log holds the first-run mark's write, or ten seconds have passed.
+bool wait_for_first_run_mark(const fs::path& log) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < deadline) {
-    if (slurp(log).find(part) != std::string::npos) return true;
+    if (written(log).count({{"type", "setting"}, {"key", "firsttime"}}) > 0) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
@@ -46,22 +47,25 @@ class StopSignal : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(StopSignal, EndsAHeadlessRunCleanly) {
   const StopCase& c = GetParam();
-  const auto dir = fresh_folder("signal");
+  const TempFolder dir("signal");
   const auto log = dir / "events.txt";
   const auto game =
       testing_support::start_game({"--headless", "--data-dir", (dir / "data").string(), "--events", log.string()});
-  ASSERT_TRUE(wait_for_line(log, "\"key\":\"firsttime\"")) << slurp(log);
+  ASSERT_TRUE(wait_for_first_run_mark(log)) << read_text(log);
   ASSERT_TRUE(fs::exists(dir / "data" / "settings.db-wal")) << "the store is open while the game runs";
   kill(game.pid, c.signal);
   const auto run = testing_support::wait_for_game(game, 20);
 
   EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
   EXPECT_NE(run.err.find(std::string("busline: stopped by ") + c.name), std::string::npos) << run.err;
-  const std::string events = slurp(log);
-  EXPECT_TRUE(events.ends_with("\"type\":\"diagnostic\",\"message\":\"stopped by " + std::string(c.name) + "\"}\n"))
-      << events.substr(events.size() > 300 ? events.size() - 300 : 0);
+  const std::string text = read_text(log);
+  ASSERT_TRUE(text.ends_with("\n")) << "the last line is whole";
+  const Events events = Events::parse(text);
+  ASSERT_FALSE(events.empty());
+  EXPECT_TRUE(testing_support::carries(events.all().back(),
+                                       {{"type", "diagnostic"}, {"message", std::string("stopped by ") + c.name}}))
+      << events.all().back();
   EXPECT_FALSE(fs::exists(dir / "data" / "settings.db-wal")) << "closing the store folds its journal in";
-  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Startup, StopSignal,

@@ -17,14 +17,10 @@
 namespace {
 
 using nlohmann::json;
-using testing_support::fresh_folder;
 using testing_support::run_game;
+using testing_support::TempFolder;
 
-std::vector<json> events_of(const testing_support::GameRun& run) {
-  std::vector<json> events;
-  for (const auto& line : run.lines()) events.push_back(json::parse(line));
-  return events;
-}
+std::vector<json> events_of(const testing_support::GameRun& run) { return run.events().all(); }
 
 std::vector<std::string> scenes_of(const std::vector<json>& events) {
   std::vector<std::string> scenes;
@@ -47,22 +43,21 @@ long long frames_from_press_to_scene(const std::vector<json>& events, const std:
 class WholeRoad : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = new std::filesystem::path(fresh_folder("whole_road"));
+    folder_ = new TempFolder("whole_road");
     std::ofstream(*folder_ / "ads.json") << R"({"fill_rate": 0})";
     first_ = new testing_support::GameRun(
         run_game({"--headless", "--data-dir", (*folder_ / "data").string(), "--ads-config",
                   (*folder_ / "ads.json").string(), "--autopilot", "--run-for", "5000", "--events", "-"}));
   }
   static void TearDownTestSuite() {
-    std::filesystem::remove_all(*folder_);
     delete first_;
     delete folder_;
   }
-  static std::filesystem::path* folder_;
+  static TempFolder* folder_;
   static testing_support::GameRun* first_;
 };
 
-std::filesystem::path* WholeRoad::folder_ = nullptr;
+TempFolder* WholeRoad::folder_ = nullptr;
 testing_support::GameRun* WholeRoad::first_ = nullptr;
 
 TEST_F(WholeRoad, GoesFromTheFirstScreenThroughTenLevelsAndAnotherBusToTheExit) {

@@ -7,36 +7,16 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <thread>
 
 namespace testing_support {
 
-namespace {
-std::string slurp(const std::filesystem::path& file) {
-  std::ifstream in(file);
+std::string read_text(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
-}
-}  // namespace
-
-std::vector<std::string> GameRun::lines() const {
-  std::vector<std::string> all;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty() && line[0] == '{') all.push_back(line);
-  return all;
-}
-
-std::filesystem::path fresh_folder(const std::string& name) {
-  std::random_device rd;
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("busline-test-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
 }
 
 GameRun run_game(const std::vector<std::string>& args, const EnvChanges& env) {
@@ -44,9 +24,9 @@ GameRun run_game(const std::vector<std::string>& args, const EnvChanges& env) {
 }
 
 StartedGame start_game(const std::vector<std::string>& args, const EnvChanges& env, bool unprivileged) {
-  const auto dir = fresh_folder("run");
-  const auto out_file = dir / "out.txt";
-  const auto err_file = dir / "err.txt";
+  StartedGame game;
+  const auto out_file = game.folder / "out.txt";
+  const auto err_file = game.folder / "err.txt";
   const pid_t pid = fork();
   if (pid == 0) {
     const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -71,7 +51,8 @@ StartedGame start_game(const std::vector<std::string>& args, const EnvChanges& e
     execv(argv[0], argv.data());
     _exit(127);
   }
-  return {pid, dir};
+  game.pid = pid;
+  return game;
 }
 
 GameRun wait_for_game(const StartedGame& game, double timeout_seconds) {
@@ -88,9 +69,8 @@ GameRun wait_for_game(const StartedGame& game, double timeout_seconds) {
   }
   GameRun run;
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.out = slurp(game.folder / "out.txt");
-  run.err = slurp(game.folder / "err.txt");
-  std::filesystem::remove_all(game.folder);
+  run.out = read_text(game.folder / "out.txt");
+  run.err = read_text(game.folder / "err.txt");
   return run;
 }
 

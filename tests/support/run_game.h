@@ -7,14 +7,17 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/events.h"
+#include "tests/support/temp_folder.h"
+
 namespace testing_support {
 
 struct GameRun {
   int exit_code = -1;
   std::string out;
   std::string err;
-  // The event log lines, when the run wrote them to standard output.
-  std::vector<std::string> lines() const;
+  // The event log, when the run wrote it to standard output.
+  Events events() const { return Events::parse(out); }
 };
 
 // env: variables to set (a value) or to unset (nullopt) for this run only.
@@ -24,7 +27,7 @@ GameRun run_game(const std::vector<std::string>& args, const EnvChanges& env = {
 // A run in the background, for signals sent while it plays.
 struct StartedGame {
   int pid = -1;
-  std::filesystem::path folder;  // its captured output
+  TempFolder folder{"run"};  // its captured output
 };
 // unprivileged: when the tests run as root, the game runs as the user nobody,
 // so that file permissions hold for it.
@@ -33,7 +36,7 @@ StartedGame start_game(const std::vector<std::string>& args, const EnvChanges& e
 // and the exit code says so (128 + 9).
 GameRun wait_for_game(const StartedGame& game, double timeout_seconds = 250);
 
-// A fresh, empty folder under the system's temporary folder.
-std::filesystem::path fresh_folder(const std::string& name);
+// The whole of a text file ("" when there is none).
+std::string read_text(const std::filesystem::path& file);
 
 }  // namespace testing_support

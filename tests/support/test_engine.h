@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/engine.h"
 
@@ -18,6 +19,10 @@ inline std::filesystem::path fixture_scene(const std::string& name) {
 
 // data_dir empty: the settings live in memory only.
 std::unique_ptr<engine::Engine> make_test_engine(const std::filesystem::path& data_dir = {});
+
+// Loads a scene written in the test: `text` is the JSON of a scene file, read
+// as the file `name`.json would be (load errors name that file).
+void load_scene_text(engine::Engine& e, std::string_view text, const std::string& name = "fixture");
 
 inline void run_frames(engine::Engine& e, int frames) {
   for (int i = 0; i < frames; ++i) e.step_frame(kFrame);

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "engine/core/engine.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
@@ -102,13 +100,12 @@ TEST(Animator, WrongClipsAreLoadErrorsNamingTheObject) {
       R"({"type": "Animator", "clips": {"open": {"spin": [[0, 1]]}}})",
       R"({"type": "Animator", "clips": {"open": {"zoom": [[0, 1], [1, 0]]}}})",
   };
-  const auto file = testing_support::fresh_folder("animator_bad") / "bad.json";
   for (const char* component : cases) {
     SCOPED_TRACE(component);
-    std::ofstream(file) << R"({"objects": [{"name": "Gate", "components": [)" << component << "]}]}";
     auto e = testing_support::make_test_engine();
     try {
-      e->load_scene_file_now(file);
+      testing_support::load_scene_text(
+          *e, R"({"objects": [{"name": "Gate", "components": [)" + std::string(component) + "]}]}");
       ADD_FAILURE() << "no load error";
     } catch (const engine::SceneLoadError& error) {
       EXPECT_NE(std::string(error.what()).find("Gate"), std::string::npos) << error.what();

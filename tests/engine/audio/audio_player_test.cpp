@@ -7,6 +7,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/event_log.h"
 #include "game/foundation/AutoTypeText.h"
+#include "tests/support/events.h"
 #include "tests/support/test_engine.h"
 
 namespace {
@@ -37,17 +38,14 @@ TEST(AudioPlayer, MasterVolumeLastsAcrossSceneLoads) {
 
 TEST(AudioPlayer, SettingTheMasterVolumeLogsTheValueItTook) {
   auto e = testing_support::make_test_engine();
-  std::vector<std::string> lines;
-  e->events().add_listener([&](const std::string& line) { lines.push_back(line); });
+  const auto events = testing_support::record_events(*e);
   engine::set_master_volume(*e, 0.25f);
   engine::set_master_volume(*e, 3.0f);
   engine::set_master_volume(*e, -1.0f);
   EXPECT_FLOAT_EQ(engine::master_volume(), 0.0f);
   engine::set_master_volume(1.0f);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_NE(lines[0].find("\"type\":\"volume\",\"value\":0.25}"), std::string::npos) << lines[0];
-  EXPECT_NE(lines[1].find("\"type\":\"volume\",\"value\":1}"), std::string::npos) << lines[1];
-  EXPECT_NE(lines[2].find("\"type\":\"volume\",\"value\":0}"), std::string::npos) << lines[2];
+  EXPECT_EQ(events->values({{"type", "volume"}}, "value"), (std::vector<nlohmann::json>{0.25, 1, 0})) << *events;
+  EXPECT_EQ(events->size(), 3u);
 }
 
 }  // namespace

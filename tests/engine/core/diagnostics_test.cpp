@@ -9,6 +9,7 @@
 
 #include "engine/core/error_log.h"
 #include "engine/core/event_log.h"
+#include "tests/support/events.h"
 #include "tests/support/test_engine.h"
 
 namespace {
@@ -31,8 +32,9 @@ TEST(Diagnostics, ErrorLogLinesAreErrorEventsNotDiagnostics) {
   std::ostringstream log;
   engine->events().open(&log);
   engine->errors().write("Banner failed to load: No fill.");
-  EXPECT_NE(log.str().find("\"type\":\"error\",\"line\":\"Banner failed to load: No fill.\"}"), std::string::npos);
-  EXPECT_EQ(log.str().find("diagnostic"), std::string::npos) << log.str();
+  const auto events = testing_support::Events::parse(log.str());
+  EXPECT_EQ(events.count({{"type", "error"}, {"line", "Banner failed to load: No fill."}}), 1) << events;
+  EXPECT_EQ(events.count({{"type", "diagnostic"}}), 0) << events;
 }
 
 }  // namespace

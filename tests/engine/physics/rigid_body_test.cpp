@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "engine/core/type_registry.h"
 #include "tests/engine/physics/physics_test_support.h"
 #include "tests/support/run_game.h"
@@ -108,14 +106,12 @@ TEST(RigidBody, BadBodyAndShapeFieldsAreLoadErrorsNamingTheField) {
       {R"({"type": "PolygonCollider", "points": [[0, 0], [1, 1], [2, 2]]})", "one line"},
       {R"({"type": "PolygonCollider", "points": [[0, 0], [1, 0]]})", "3 to 8 corners"},
   };
-  const auto folder = testing_support::fresh_folder("physics_bad_fields");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.component);
-    const auto file = folder / "bad.json";
-    std::ofstream(file) << R"({"objects": [{"name": "Thing", "components": [)" << c.component << "]}]}";
     auto e = make_yard_engine();
     try {
-      e->load_scene_file_now(file);
+      testing_support::load_scene_text(
+          *e, R"({"objects": [{"name": "Thing", "components": [)" + std::string(c.component) + "]}]}");
       ADD_FAILURE() << "no load error";
     } catch (const engine::SceneLoadError& error) {
       const std::string message = error.what();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/platform/assets.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -20,18 +21,13 @@ namespace fs = std::filesystem;
 class AppFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "busline-app-XXXXXX").string();
-    folder_ = ::mkdtemp(pattern.data());
     std::ofstream(folder_ / "app.json") << R"({"links": {"more": "https://example.com/more", "count": 3}})";
     previous_ = engine::assets_dir();
     engine::set_assets_dir(folder_);
   }
-  void TearDown() override {
-    engine::set_assets_dir(previous_);
-    fs::remove_all(folder_);
-  }
+  void TearDown() override { engine::set_assets_dir(previous_); }
 
-  fs::path folder_;
+  testing_support::TempFolder folder_{"app"};
   fs::path previous_;
 };
 

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <thread>
 
+#include "tests/support/temp_folder.h"
+
 namespace engine {
 namespace {
 
@@ -58,8 +60,6 @@ TEST(Device, OnlyWebAddressesAreOpened) {
 class FakeOpener {
  public:
   explicit FakeOpener(const std::string& script) {
-    std::string pattern = (fs::temp_directory_path() / "busline-opener-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
     if (!script.empty()) {
       std::ofstream(dir_ / "xdg-open") << script;
       fs::permissions(dir_ / "xdg-open", fs::perms::owner_all);
@@ -68,15 +68,11 @@ class FakeOpener {
     old_path_ = path != nullptr ? path : "";
     ::setenv("PATH", (script.empty() ? dir_.string() : dir_.string() + ":" + old_path_).c_str(), 1);
   }
-  ~FakeOpener() {
-    ::setenv("PATH", old_path_.c_str(), 1);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  const fs::path& dir() const { return dir_; }
+  ~FakeOpener() { ::setenv("PATH", old_path_.c_str(), 1); }
+  const fs::path& dir() const { return dir_.path(); }
 
  private:
-  fs::path dir_;
+  testing_support::TempFolder dir_{"opener"};
   std::string old_path_;
 };
 

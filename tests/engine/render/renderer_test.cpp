@@ -57,7 +57,7 @@ struct Image {
 TEST(Renderer, DrawsTheMainCameraItsInsetShapesByLayerAndTheUiOnTop) {
   auto e = testing_support::make_test_engine();
   e->load_scene_file_now(fixture_scene("render_probe"));
-  const auto dir = testing_support::fresh_folder("render");
+  const testing_support::TempFolder dir("render");
   e->module<engine::Renderer>()->save_screenshot(dir / "probe.png");
   Image shot(dir / "probe.png");
   ASSERT_NE(shot.surface, nullptr) << shot.error;
@@ -75,7 +75,6 @@ TEST(Renderer, DrawsTheMainCameraItsInsetShapesByLayerAndTheUiOnTop) {
       {840, 360, {255, 255, 0}, "the turned triangle 20 m to the right"},
   };
   for (const auto& p : probes) EXPECT_EQ(pixel(shot.surface, p.x, p.y), p.colour) << p.what;
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Renderer, CameraFollowsItsObjectAndMapsScreenPointsBack) {
@@ -94,7 +93,7 @@ TEST(Renderer, CameraFollowsItsObjectAndMapsScreenPointsBack) {
 }
 
 TEST(Renderer, HeadlessRunPhotographsTheSplashAndTheNextScreen) {
-  const auto dir = testing_support::fresh_folder("shots");
+  const testing_support::TempFolder dir("shots");
   const auto first = dir / "splash.png", second = dir / "next.png";
   const auto run = testing_support::run_game({"--headless", "--data-dir", (dir / "data").string(), "--run-for", "7",
                                               "--screenshot-at", "3:" + first.string(), "--screenshot-at",
@@ -107,13 +106,12 @@ TEST(Renderer, HeadlessRunPhotographsTheSplashAndTheNextScreen) {
   EXPECT_GT(distinct_colours(splash.surface), 20);
   EXPECT_GT(distinct_colours(next.surface), 2);
   EXPECT_NE(pixel(splash.surface, 640, 40), pixel(next.surface, 640, 40));
-  std::filesystem::remove_all(dir);
 }
 
 // The window path on a virtual X display, when the machine has one to offer.
 TEST(Renderer, AWindowUnderXvfbShowsTheSplashAndThenTheNextScreen) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  const auto dir = testing_support::fresh_folder("window");
+  const testing_support::TempFolder dir("window");
   const auto first = dir / "splash.png", second = dir / "next.png";
   const std::string command =
       "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" BUSLINE_TEST_DATA_DIR
@@ -128,7 +126,6 @@ TEST(Renderer, AWindowUnderXvfbShowsTheSplashAndThenTheNextScreen) {
   EXPECT_EQ(splash.surface->w, 1280);
   EXPECT_GT(distinct_colours(splash.surface), 20);
   EXPECT_NE(pixel(splash.surface, 640, 40), pixel(next.surface, 640, 40));
-  std::filesystem::remove_all(dir);
 }
 
 // Opaque draws skip SDL's blend and no clear goes under an opaque camera
@@ -157,7 +154,7 @@ TEST(Renderer, OpaqueDrawsWithoutBlendingKeepEveryPixel) {
          testing_support::run_until(e, 4.0);
        }},
   };
-  const auto dir = testing_support::fresh_folder("blend");
+  const testing_support::TempFolder dir("blend");
   for (const auto& frame : frames) {
     auto e = testing_support::make_test_engine();
     frame.open(*e);
@@ -177,7 +174,6 @@ TEST(Renderer, OpaqueDrawsWithoutBlendingKeepEveryPixel) {
                                     static_cast<std::size_t>(fast.surface->w) * 4) != 0;
     EXPECT_EQ(differing_rows, 0) << frame.what;
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Renderer, AScreenshotThatCannotBeWrittenNamesTheFile) {

@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text_input.h"
 #include "engine/ui/ui_element.h"
+#include "tests/support/events.h"
 #include "tests/support/test_engine.h"
 
 namespace {
@@ -27,7 +28,7 @@ class PressCounter : public engine::Component {
 
 struct Controls : ::testing::Test {
   std::unique_ptr<engine::Engine> e = testing_support::make_test_engine();
-  std::vector<std::string> clicks;
+  std::shared_ptr<testing_support::Events> events;
   void SetUp() override {
     engine::set_ui_screen_size(engine::kReferenceScreen);
     e->types()
@@ -35,9 +36,7 @@ struct Controls : ::testing::Test {
         .operation("Hit", &PressCounter::Hit)
         .operation("Other", &PressCounter::Other)
         .operation("Edited", &PressCounter::Edited);
-    e->events().add_listener([this](const std::string& line) {
-      if (line.find("\"type\":\"click\"") != std::string::npos) clicks.push_back(line);
-    });
+    events = testing_support::record_events(*e);
     e->load_scene_file_now(fixture_scene("ui_controls"));
   }
   PressCounter& counter() { return *e->find("Counter")->get_component<PressCounter>(); }
@@ -54,9 +53,8 @@ struct Controls : ::testing::Test {
 TEST_F(Controls, ClickOnAUsableButtonCallsItsOperationOnceWithItsArgument) {
   click({150, 140});
   EXPECT_EQ(counter().hits, std::vector<int>{7});
-  ASSERT_EQ(clicks.size(), 1u);
-  EXPECT_NE(clicks[0].find("\"path\":\"Canvas/Play\""), std::string::npos);
-  EXPECT_NE(clicks[0].find("\"operation\":\"Hit\""), std::string::npos);
+  EXPECT_EQ(events->count({{"type", "click"}}), 1) << *events;
+  EXPECT_EQ(events->count({{"type", "click"}, {"path", "Canvas/Play"}, {"operation", "Hit"}}), 1) << *events;
 }
 
 TEST_F(Controls, TheTopmostButtonUnderThePointerTakesThePress) {
@@ -71,7 +69,7 @@ TEST_F(Controls, HiddenOrUnusableButtonsCallNothing) {
   click({150, 140});
   EXPECT_FALSE(e->find("Canvas/Play")->get_component<engine::Button>()->press());
   EXPECT_TRUE(counter().hits.empty());
-  EXPECT_TRUE(clicks.empty());
+  EXPECT_EQ(events->count({{"type", "click"}}), 0) << *events;
 }
 
 TEST_F(Controls, APressThatEndsOffTheButtonDoesNothing) {

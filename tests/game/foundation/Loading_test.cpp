@@ -8,6 +8,7 @@
 #include "engine/core/event_log.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
+#include "tests/support/events.h"
 #include "tests/support/test_engine.h"
 
 namespace {
@@ -31,20 +32,16 @@ class LoadingWatch : public engine::Component {
   }
 };
 
-std::unique_ptr<engine::Engine> loading_engine(std::vector<std::pair<long long, std::string>>* scenes) {
+std::unique_ptr<engine::Engine> loading_engine() {
   g_shown.clear();
   auto e = testing_support::make_test_engine();
   e->types().add<LoadingWatch>("LoadingWatch");
-  if (scenes != nullptr)
-    e->events().add_listener([scenes, raw = e.get()](const std::string& line) {
-      if (line.find("\"type\":\"scene\"") != std::string::npos) scenes->push_back({raw->time().frame, line});
-    });
   e->load_scene_file_now(fixture_scene("loading"));
   return e;
 }
 
 TEST(Loading, AsksForItsLoadAfterItsDelayInGameTime) {
-  auto e = loading_engine(nullptr);
+  auto e = loading_engine();
   auto* loading = e->find("LoadingScreen")->get_component<game::Loading>();
   run_until(*e, 2.0 - 1.0 / 60.0);
   EXPECT_TRUE(loading->is_invoking("Load"));
@@ -57,7 +54,7 @@ TEST(Loading, AsksForItsLoadAfterItsDelayInGameTime) {
 }
 
 TEST(Loading, NeverLoadsWhileTimeStandsStill) {
-  auto e = loading_engine(nullptr);
+  auto e = loading_engine();
   e->set_time_scale(0.0);
   run_until(*e, 10.0);
   EXPECT_TRUE(e->find("LoadingScreen")->get_component<game::Loading>()->is_invoking("Load"));
@@ -66,15 +63,16 @@ TEST(Loading, NeverLoadsWhileTimeStandsStill) {
 }
 
 TEST(Loading, ShowsNinetyAndLetsTheSceneInWithinTheSameFrame) {
-  std::vector<std::pair<long long, std::string>> scenes;
-  auto e = loading_engine(&scenes);
+  auto e = loading_engine();
+  const auto events = testing_support::record_events(*e);
   run_until(*e, 3.0);
-  ASSERT_EQ(scenes.size(), 1u);
+  const auto scenes = events->where({{"type", "scene"}});
+  ASSERT_EQ(scenes.size(), 1u) << *events;
   EXPECT_EQ(e->active_scene().name(), "MainMenu");
   const Shown& last = g_shown.back();
   EXPECT_EQ(last.text, "Loading: 90%");
   EXPECT_FLOAT_EQ(last.bar, 0.9f);
-  EXPECT_EQ(last.frame, scenes.front().first);
+  EXPECT_EQ(last.frame, scenes.front()["frame"]);
   // Every text on the way was a whole loading text; 100 never shows.
   for (const auto& shown : g_shown) EXPECT_NE(shown.text, "Loading: 100%");
 }

@@ -12,6 +12,7 @@
 
 #include "tests/game/frontend/front_end_screen.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -190,8 +191,7 @@ class GarageStore : public ::testing::TestWithParam<DiskFills> {};
 // The coins and the bus are written in one transaction: whenever the disk
 // fills during a purchase, the settings file holds both changes or neither.
 TEST_P(GarageStore, APurchaseWhoseWriteFailsTakesNoCoinsWithoutTheBus) {
-  std::string pattern = (fs::temp_directory_path() / "busline-garage-XXXXXX").string();
-  const fs::path folder = ::mkdtemp(pattern.data());
+  const testing_support::TempFolder folder("garage");
   const fs::path journal = folder / (std::string(engine::SettingsStore::kFileName) + "-wal");
   std::optional<FullDisk> full;
   bool armed = GetParam().after_first_key;  // the disk fills when the first key is heard
@@ -206,7 +206,7 @@ TEST_P(GarageStore, APurchaseWhoseWriteFailsTakesNoCoinsWithoutTheBus) {
     ASSERT_TRUE(fs::exists(journal));
 
     screen.engine->events().add_listener([&](const std::string& line) {
-      if (!armed || line.find("\"type\":\"setting\"") == std::string::npos) return;
+      if (!armed || !testing_support::carries(nlohmann::json::parse(line), {{"type", "setting"}})) return;
       armed = false;
       full.emplace(fs::file_size(journal));
     });
@@ -227,8 +227,6 @@ TEST_P(GarageStore, APurchaseWhoseWriteFailsTakesNoCoinsWithoutTheBus) {
   const bool bought = reopened->get_int("Vehicle1") == 1;
   EXPECT_EQ(bought, GetParam().after_first_key);
   EXPECT_EQ(reopened->get_int("TotalCash"), bought ? 5000 - price : 5000);
-  reopened.reset();
-  fs::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Garage, GarageStore,

@@ -15,6 +15,8 @@
 #include "engine/platform/app_settings.h"
 #include "engine/platform/assets.h"
 #include "tests/game/frontend/front_end_screen.h"
+#include "tests/support/events.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -76,14 +78,13 @@ TEST(MainMenu, TheSoundPairSwitchesStoresAndOffersTheOtherWay) {
 
   const auto volumes = screen.events_of("volume");
   ASSERT_EQ(volumes.size(), 2u);
-  EXPECT_NE(volumes[0].find("\"value\":0"), std::string::npos) << volumes[0];
-  EXPECT_NE(volumes[1].find("\"value\":1"), std::string::npos) << volumes[1];
+  EXPECT_EQ(volumes[0]["value"], 0) << volumes[0];
+  EXPECT_EQ(volumes[1]["value"], 1) << volumes[1];
 }
 
 // A stored 0 leaves the volume as the new process has it: full.
 TEST(MainMenu, AfterSilencingAndARestartTheMenuStartsAtFullVolume) {
-  std::string pattern = (fs::temp_directory_path() / "busline-menu-XXXXXX").string();
-  const fs::path folder = ::mkdtemp(pattern.data());
+  const testing_support::TempFolder folder("menu");
   {
     Screen first_run(folder);
     first_run.open("MainMenu");
@@ -98,7 +99,6 @@ TEST(MainMenu, AfterSilencingAndARestartTheMenuStartsAtFullVolume) {
     EXPECT_FLOAT_EQ(engine::master_volume(), 1.0f);
     EXPECT_TRUE(second_run.shown(kMute)) << "the pair shows the sound as the player hears it";
   }
-  fs::remove_all(folder);
 }
 
 TEST(MainMenu, PlayPressedTwiceOpensTheGarageOnceTwoSecondsAfterTheFirstPress) {
@@ -127,8 +127,7 @@ TEST(MainMenu, LinksHandTheAppsAddressesToTheSystemAndLogThem) {
   EXPECT_EQ(screen.engine->device().opened_urls(), expected);
   const auto links = screen.events_of("link");
   ASSERT_EQ(links.size(), 3u);
-  for (std::size_t i = 0; i < links.size(); ++i)
-    EXPECT_NE(links[i].find("\"address\":\"" + expected[i] + "\""), std::string::npos) << links[i];
+  for (std::size_t i = 0; i < links.size(); ++i) EXPECT_EQ(links[i]["address"], expected[i]) << links[i];
   EXPECT_TRUE(screen.loads_of("MainMenu").empty()) << "the game goes on on the menu";
 }
 
@@ -137,8 +136,7 @@ TEST(MainMenu, LinksHandTheAppsAddressesToTheSystemAndLogThem) {
 TEST(MainMenu, ALinkThatIsNotAWebAddressIsRefused) {
   Screen screen;
   screen.open("MainMenu");
-  std::string pattern = (fs::temp_directory_path() / "busline-links-XXXXXX").string();
-  const fs::path folder = ::mkdtemp(pattern.data());
+  const testing_support::TempFolder folder("links");
   std::ofstream(folder / "app.json")
       << R"json({"links": {"more": "file:///etc/passwd", "privacy": "javascript:alert(1)", "rate": "market://x"}})json";
   const fs::path assets = engine::assets_dir();
@@ -148,7 +146,6 @@ TEST(MainMenu, ALinkThatIsNotAWebAddressIsRefused) {
     ASSERT_TRUE(screen.press(std::string("Canvas/MainPanel/") + control));
   const std::string faults = ::testing::internal::GetCapturedStderr();
   engine::set_assets_dir(assets);
-  fs::remove_all(folder);
 
   for (const char* expected : {"MainMenu.more", "file:///etc/passwd", "MainMenu.ppolicy", "javascript:alert(1)",
                                "MainMenu.rateus", "market://x"})

@@ -6,6 +6,7 @@
 
 #include "engine/core/event_log.h"
 #include "engine/storage/settings_store.h"
+#include "tests/support/events.h"
 #include "tests/support/test_engine.h"
 
 namespace {
@@ -40,12 +41,12 @@ INSTANTIATE_TEST_SUITE_P(SplashScreen, SplashScreenRouting,
 TEST(SplashScreen, WritesFirsttimeBeforeItAsksForTheProfileScene) {
   auto engine = testing_support::make_test_engine();
   engine->start();
-  std::vector<std::string> events;
-  engine->events().add_listener([&](const std::string& line) { events.push_back(line); });
+  const auto events = testing_support::record_events(*engine);
   run_until(*engine, 6.0);
-  ASSERT_EQ(events.size(), 2u);
-  EXPECT_NE(events[0].find("\"type\":\"setting\",\"key\":\"firsttime\",\"value\":1"), std::string::npos) << events[0];
-  EXPECT_NE(events[1].find("\"type\":\"scene\",\"name\":\"UserProfile\""), std::string::npos) << events[1];
+  ASSERT_EQ(events->size(), 2u) << *events;
+  EXPECT_TRUE(testing_support::carries((*events)[0], {{"type", "setting"}, {"key", "firsttime"}, {"value", 1}}))
+      << *events;
+  EXPECT_TRUE(testing_support::carries((*events)[1], {{"type", "scene"}, {"name", "UserProfile"}})) << *events;
 }
 
 TEST(SplashScreen, AStopBeforeSixSecondsWritesNothing) {

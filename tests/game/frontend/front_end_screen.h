@@ -23,6 +23,7 @@
 #include "game/frontend/Garage.h"
 #include "game/frontend/LevelSelection.h"
 #include "sdk/ads/ad_network.h"
+#include "tests/support/events.h"
 #include "tests/support/test_engine.h"
 
 namespace frontend_testing {
@@ -36,7 +37,7 @@ class Screen {
     sdk::ads::AdNetworkSettings nothing_fills;
     for (auto& format : nothing_fills.formats) format.fill_rate = 0.0;
     sdk::ads::AdNetwork::install(*engine, nothing_fills);
-    engine->events().add_listener([this](const std::string& line) { events.push_back(line); });
+    engine->events().add_listener([this](const std::string& line) { events.add(line); });
     engine->load_scene_file_now(testing_support::fixture_scene("ads_service"));
   }
   ~Screen() {
@@ -87,24 +88,17 @@ class Screen {
   // The frames at which a scene of this name was loaded, since the screen opened.
   std::vector<long long> loads_of(const std::string& scene) const {
     std::vector<long long> frames;
-    const std::string marker = "\"type\":\"scene\",\"name\":\"" + scene + "\"";
-    for (const auto& line : events) {
-      if (line.find(marker) == std::string::npos) continue;
-      const auto at = line.find("\"frame\":") + 8;
-      frames.push_back(std::stoll(line.substr(at)));
-    }
+    for (const auto& frame : events.values({{"type", "scene"}, {"name", scene}}, "frame"))
+      frames.push_back(frame.get<long long>());
     return frames;
   }
-  // Event lines of this type, since the screen opened.
-  std::vector<std::string> events_of(const std::string& type) const {
-    std::vector<std::string> found;
-    std::copy_if(events.begin(), events.end(), std::back_inserter(found),
-                 [&](const std::string& line) { return line.find("\"type\":\"" + type + "\"") != std::string::npos; });
-    return found;
+  // Events of this type, since the screen opened.
+  std::vector<testing_support::Event> events_of(const std::string& type) const {
+    return events.where({{"type", type}});
   }
 
   std::unique_ptr<engine::Engine> engine;
-  std::vector<std::string> events;
+  testing_support::Events events;
 };
 
 // Presses `control` twice, one second apart, and expects `next` loaded once,

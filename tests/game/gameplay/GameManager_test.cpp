@@ -7,6 +7,7 @@
 #include "game/ads/AdsManager.h"
 #include "sdk/vehicle/mobile_control_mode.h"
 #include "tests/game/gameplay/mission_scene.h"
+#include "tests/support/events.h"
 
 namespace {
 
@@ -194,20 +195,21 @@ class LeavingToTheMenu : public MissionScene {
     ads().banner_operation("showAdMobBannerTopRight");
     ads().banner_operation("showAdMobBannerBottomLeft");
     frame(30);
-    engine_->events().add_listener([this](const std::string& line) {
-      if (line.find("\"what\":\"hide\"") != std::string::npos) hidden_.push_back(line);
-    });
+    events_ = testing_support::record_events(*engine_);
   }
   game::AdsManager& ads() { return *game::AdsManager::instance; }
-  bool hidden_in_order() const {
-    if (hidden_.size() != 3) return false;
-    const char* placements[] = {"\"placement\":\"TopLeft ", "\"placement\":\"TopRight ", "\"placement\":\"BottomLeft "};
-    for (int i = 0; i < 3; ++i)
-      if (hidden_[i].find(placements[i]) == std::string::npos) return false;
-    return true;
+  // The positions of the placements hidden since the banners were shown.
+  std::vector<std::string> hidden() const {
+    std::vector<std::string> positions;
+    for (const auto& placement : events_->values({{"type", "ad"}, {"what", "hide"}}, "placement")) {
+      const std::string name = placement.get<std::string>();
+      positions.push_back(name.substr(0, name.find(' ')));
+    }
+    return positions;
   }
+  const std::vector<std::string> kThreeBanners = {"TopLeft", "TopRight", "BottomLeft"};
 
-  std::vector<std::string> hidden_;
+  std::shared_ptr<testing_support::Events> events_;
 };
 
 TEST_F(LeavingToTheMenu, NextOnTheLastLevelGoesToTheMenuAndHidesTheThreeBanners) {
@@ -216,7 +218,7 @@ TEST_F(LeavingToTheMenu, NextOnTheLastLevelGoesToTheMenuAndHidesTheThreeBanners)
   call_manager("setting1");
   call_manager("Next");
   EXPECT_EQ(engine_->time_scale(), 1.0);
-  EXPECT_TRUE(hidden_in_order()) << ::testing::PrintToString(hidden_);
+  EXPECT_EQ(hidden(), kThreeBanners);
   for (const char* view : {"bannerViewTopLeft", "bannerViewTopRight", "bannerViewBottomLeft"})
     EXPECT_FALSE(ads().banner(view).showing) << view;
   frame();
@@ -229,7 +231,7 @@ TEST_F(LeavingToTheMenu, HomeGoesToTheMenuAndHidesTheThreeBanners) {
   show_banners();
   call_manager("setting1");
   call_manager("Home");
-  EXPECT_TRUE(hidden_in_order()) << ::testing::PrintToString(hidden_);
+  EXPECT_EQ(hidden(), kThreeBanners);
   EXPECT_EQ(engine_->time_scale(), 0.0) << "Home leaves the time scale alone";
   frame();
   EXPECT_EQ(engine_->active_scene().name(), "MainMenu");
