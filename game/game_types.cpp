@@ -20,10 +20,12 @@
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/Guidance.h"
 #include "game/gameplay/HitHearts.h"
+#include "game/gameplay/KnockedHazard.h"
 #include "game/gameplay/OutcomeJingle.h"
 #include "game/gameplay/Player.h"
 #include "game/gameplay/RoadMap.h"
 #include "game/gameplay/SettingsMarks.h"
+#include "game/gameplay/Verges.h"
 
 namespace game {
 
@@ -52,6 +54,8 @@ void register_game_types(engine::TypeRegistry& types) {
   CameraChoice::describe(types);
   RoadMap::describe(types);
   Guidance::describe(types);
+  KnockedHazard::describe(types);
+  Verges::describe(types);
 }
 
 }  // namespace game

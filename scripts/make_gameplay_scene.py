@@ -491,7 +491,9 @@ def road_map():
 
 
 def town():
-    return obj("Town", id="town", comps=[road_map()], children=[
+    return obj("Town", id="town", comps=[
+        road_map(), {"type": "Verges", "vehicles": [Ref(f"bus{i}") for i in range(len(BUSES))], "halfWidth": ROAD_W / 2}],
+        children=[
         tiled("Ground", (350, 0), (1500, 700), GRASS, GROUND),
         obj("Roads", children=road_objects()),
         river(),
@@ -665,9 +667,15 @@ def guidance(n, layout):
             "routeLine": Ref("maproute"), "goalMark": Ref("mapgoal")}
 
 
+def knockable(mass, collider):
+    """A hazard the bus knocks aside: a light body that slides to a stop."""
+    return [{"type": "RigidBody", "drag": 2.5, "angularDrag": 4.0, "mass": mass}, collider,
+            {"type": "KnockedHazard"}]
+
+
 HAZARDS = {
-    "cone": lambda: [static_circle(0.45)], "barrel": lambda: [static_circle(0.6)],
-    "roadworks": lambda: [static_box(3.0, 1.2)], "car": lambda: [static_box(4.4, 1.9)],
+    "cone": lambda: knockable(6, static_circle(0.45)), "barrel": lambda: knockable(25, static_circle(0.6)),
+    "roadworks": lambda: knockable(40, static_box(3.0, 1.2)), "car": lambda: knockable(1100, static_box(4.4, 1.9)),
 }
 
 

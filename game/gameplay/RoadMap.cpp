@@ -94,6 +94,16 @@ void RoadMap::build() const {
   }
 }
 
+float RoadMap::distance_to_road(Vec2 p) const {
+  if (!built_) build();
+  float best = std::numeric_limits<float>::max();
+  for (const Edge& e : edges_)
+    best = std::min(
+        best,
+        (nearest_on(p, nodes_[static_cast<std::size_t>(e.a)], nodes_[static_cast<std::size_t>(e.b)]) - p).length());
+  return best;
+}
+
 bool RoadMap::open(const Edge& e) const {
   if (e.gate < 0) return true;
   const engine::Object* gate = gates.raw(static_cast<std::size_t>(e.gate));

@@ -35,6 +35,8 @@ class RoadMap : public engine::Component {
   // way starts ahead, as a bus drives: it turns round only at the next
   // junction, unless it stands in a junction already.
   std::vector<engine::Vec2> route(engine::Vec2 from, engine::Vec2 to, engine::Vec2 facing = {}) const;
+  // Metres from p to the nearest road's centre line, open or not.
+  float distance_to_road(engine::Vec2 p) const;
   // Metres along a polyline.
   static float length(const std::vector<engine::Vec2>& line);
 

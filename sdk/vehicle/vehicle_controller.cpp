@@ -49,6 +49,8 @@ void VehicleController::describe(engine::TypeRegistry& types) {
       .field("grip", &VehicleController::grip)
       .field("steerResponse", &VehicleController::steer_response)
       .field("holdDrag", &VehicleController::hold_drag)
+      .field("offRoadSpeed", &VehicleController::off_road_speed)
+      .field("offRoadSlowdown", &VehicleController::off_road_slowdown)
       .field("keyboard", &VehicleController::keyboard)
       .field("controls", &VehicleController::controls)
       .field("steeringWheel", &VehicleController::steering_wheel)
@@ -137,10 +139,12 @@ void VehicleController::before_physics_step(float dt) {
   // A bus held by a high drag (at a stop, at a toll) gets no drive.
   if (body->drag() >= hold_drag) drive = 0.0f;
 
-  // Engine: a force along the heading, up to the top speed either way.
+  // Engine: a force along the heading, up to the top speed either way (off
+  // the road, the off-road speed).
+  const float top = off_road_ ? std::min(top_speed, off_road_speed) : top_speed;
   float wanted_change = 0.0f;
-  if (drive > 0.0f && speed < top_speed)
-    wanted_change = std::min(acceleration * drive * dt, top_speed - speed);
+  if (drive > 0.0f && speed < top)
+    wanted_change = std::min(acceleration * drive * dt, top - speed);
   else if (drive < 0.0f && speed > -reverse_speed)
     wanted_change = std::max(acceleration * drive * dt, -reverse_speed - speed);
   if (wanted_change != 0.0f) body->add_force(forward * (mass * wanted_change / dt));
@@ -148,6 +152,8 @@ void VehicleController::before_physics_step(float dt) {
   // Brakes, and a gentle slowdown when coasting; never past a standstill.
   float slowing = braking * brake_deceleration;
   if (drive == 0.0f && braking == 0.0f) slowing += coast_deceleration;
+  // Grass drags a bus down to the speed it can make there.
+  if (off_road_ && std::abs(speed) > off_road_speed) slowing += off_road_slowdown;
   if (slowing > 0.0f && speed != 0.0f) {
     const float change = std::min(slowing * dt, std::abs(speed));
     body->add_impulse(forward * (-std::copysign(change, speed) * mass));

@@ -9,7 +9,9 @@
 // bus turns slower, as a real one does), "grip" (the sideways slide, m/s^2,
 // the tyres can cancel: beyond it the bus skids), "steerResponse" (1/s),
 // "holdDrag" (a body drag at or above which the bus counts as held by its
-// brakes: the engine gives no drive, so a stop holds it).
+// brakes: the engine gives no drive, so a stop holds it), "offRoadSpeed"
+// (m/s, the most it makes off the road: on grass or a verge, as the game
+// says with set_off_road) and "offRoadSlowdown" (m/s^2 down to it).
 //
 // Controls: the keyboard (Up/W gas, Down/S brake and reverse, Left/A and
 // Right/D steer, when "keyboard" is true) and the on-screen controls named in
@@ -49,6 +51,8 @@ class VehicleController : public engine::Component, public engine::PhysicsStepLi
   float grip = 25.0f;
   float steer_response = 8.0f;
   float hold_drag = 5.0f;
+  float off_road_speed = 5.0f;
+  float off_road_slowdown = 6.0f;
   bool keyboard = true;
 
   engine::Ref<engine::Object> controls;
@@ -63,6 +67,10 @@ class VehicleController : public engine::Component, public engine::PhysicsStepLi
   void set_autopilot_input(VehicleInput input) { autopilot_ = input; }
   void clear_autopilot_input() { autopilot_.reset(); }
   const std::optional<VehicleInput>& autopilot_input() const { return autopilot_; }
+
+  // Off the road (grass, a verge): the top speed drops to "offRoadSpeed".
+  void set_off_road(bool off_road) { off_road_ = off_road; }
+  bool off_road() const { return off_road_; }
 
   // What the controls ask for now (zero while "controls" is hidden).
   VehicleInput input() const;
@@ -83,6 +91,7 @@ class VehicleController : public engine::Component, public engine::PhysicsStepLi
   void stop_listening();
 
   std::optional<VehicleInput> autopilot_;
+  bool off_road_ = false;
   engine::PhysicsWorld* listening_to_ = nullptr;
 };
 
