@@ -23,6 +23,7 @@
 #include "engine/render/screen.h"
 #include "engine/render/window.h"
 #include "engine/storage/settings_store.h"
+#include "engine/ui/keyboard_focus.h"
 #include "game/foundation/SceneNames.h"
 #include "game/frontend/Garage.h"
 #include "game/frontend/LevelSelection.h"
@@ -143,6 +144,7 @@ std::unique_ptr<engine::Engine> make_engine(const AppOptions& options, engine::W
   sdk::vehicle::register_vehicle_types(engine->types());
   game::register_game_types(engine->types());
   engine::Input::of(*engine);
+  engine::KeyboardFocus::of(*engine);
   engine->add_module(std::make_unique<engine::AudioSystem>(engine->diagnostics()));
   if (window != nullptr) {
     // Links open in the desktop's browser only when a person is at a window.

@@ -171,10 +171,27 @@ def label(text, anchor="centre", offset=(0, 0), size=(400, 40), font=28, color="
 
 CLICK = "click.wav"  # every button clicks
 
+# Keys that press the button bound to an operation whenever it is in reach
+# (a dialog's first button takes Return by itself): Escape goes back or
+# pauses, P pauses and resumes, Return starts the drive.
+SHORTCUTS = {"pausee": ["Escape", "P"], "resumee": ["Escape", "P"], "settingback": ["Escape"], "Home": ["Escape"],
+             "startb": ["Return"]}
 
-def button(text, on_click, anchor="centre", offset=(0, 0), size=(220, 64), color="#2e7d32", font=28):
-    return {"type": "Button", "anchor": anchor, "offset": list(offset), "size": list(size), "color": color,
-            "text": text, "fontSize": font, "onClick": on_click, "clickSound": CLICK}
+
+def reached(on_click):
+    """The operation a binding reaches through a bus Relay."""
+    if on_click is None:
+        return None
+    return on_click.get("arg") if on_click.get("operation") == "Call" else on_click.get("operation")
+
+
+def button(text, on_click, anchor="centre", offset=(0, 0), size=(220, 64), color="#2e7d32", font=28, reach=None):
+    b = {"type": "Button", "anchor": anchor, "offset": list(offset), "size": list(size), "color": color,
+         "text": text, "fontSize": font, "onClick": on_click, "clickSound": CLICK}
+    keys = SHORTCUTS.get(reach or reached(on_click))
+    if keys:
+        b["keys"] = keys
+    return b
 
 
 def control(name, text, on_click, anchor="centre", offset=(0, 0), size=(220, 64), color="#2e7d32", font=28,
@@ -189,7 +206,8 @@ def control(name, text, on_click, anchor="centre", offset=(0, 0), size=(220, 64)
     if on_click is not None:
         switcher["then"] = on_click
     press = {"target": Ref(sid), "component": "Switcher", "operation": "Apply"}
-    return obj(name, id=sid, active=active, comps=[button(text, press, anchor, offset, size, color, font), switcher])
+    return obj(name, id=sid, active=active,
+               comps=[button(text, press, anchor, offset, size, color, font, reach=reached(on_click)), switcher])
 
 
 _SWITCHES = []

@@ -46,6 +46,23 @@ bool Input::holding(const Component& button) const {
   return std::any_of(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.pressed == &button; });
 }
 
+float Input::axis(std::string_view name) const {
+  const auto id = key_id(name);
+  for (const auto& [axis, value] : axes_)
+    if (axis == id) return value;
+  return 0.0f;
+}
+
+void Input::set_axis(std::string_view name, float value) {
+  const auto id = key_id(name);
+  for (auto& [axis, v] : axes_)
+    if (axis == id) {
+      v = value;
+      return;
+    }
+  axes_.push_back({id, value});
+}
+
 void Input::set_key(std::string_view name, bool down) {
   const auto id = key_id(name);
   if (down && !holds(keys_down_, id)) keys_down_.push_back(id);
@@ -121,6 +138,7 @@ void Input::forget(TextInput& input) {
 
 void Input::release_all() {
   keys_down_.clear();
+  axes_.clear();
   for (const Touch& t : touches_)
     if (t.to_overlay)
       if (auto* overlay = engine_->module<Overlay>()) overlay->offer_release({-1.0f, -1.0f});

@@ -32,6 +32,12 @@ class Input : public EngineModule {
   bool key_down(std::string_view name) const;
   // The key is down now and was up at the end of the previous frame.
   bool key_pressed(std::string_view name) const;
+  // Every key down now, by name in lower case.
+  const std::vector<std::string>& keys_down() const { return keys_down_; }
+
+  // An analogue input by name (a gamepad's "LeftX" -1..1, "LeftTrigger" and
+  // "RightTrigger" 0..1); 0 when nothing set it.
+  float axis(std::string_view name) const;
 
   // The main pointer (the mouse, or the first finger down).
   Vec2 pointer_position() const { return pointer_; }
@@ -48,6 +54,7 @@ class Input : public EngineModule {
 
   // --- Feeding: window events, scripts, tests ----------------------------------
   void set_key(std::string_view name, bool down);
+  void set_axis(std::string_view name, float value);
   // Pointer id 0 is the mouse; touch fingers use their own ids.
   void pointer_pressed(Vec2 p, long long id = 0);
   void pointer_moved(Vec2 p, long long id = 0);
@@ -81,6 +88,7 @@ class Input : public EngineModule {
   Engine* engine_ = nullptr;
   std::vector<std::string> keys_down_;
   std::vector<std::string> keys_down_last_frame_;
+  std::vector<std::pair<std::string, float>> axes_;
   std::vector<Touch> touches_;
   Vec2 pointer_;
   TextInput* focused_ = nullptr;

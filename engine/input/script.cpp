@@ -11,6 +11,7 @@
 #include "engine/core/diagnostics.h"
 #include "engine/core/event_log.h"
 #include "engine/input/input.h"
+#include "engine/render/overlay.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text_input.h"
@@ -18,6 +19,8 @@
 namespace engine {
 
 namespace {
+
+constexpr const char* kOverlayPath = "overlay/";
 
 std::string trim(std::string s) {
   const auto first = s.find_first_not_of(" \t\r");
@@ -144,6 +147,17 @@ void InputScript::run(Engine& engine, const ScriptAction& a) {
   Input& input = Input::of(engine);
   switch (a.kind) {
     case ScriptAction::Kind::Click: {
+      // "overlay/<name>": a control of the overlay in front (the consent form's answers).
+      if (a.argument.rfind(kOverlayPath, 0) == 0) {
+        const std::string name = a.argument.substr(std::string_view(kOverlayPath).size());
+        for (const auto& control : Overlay::of(engine).controls())
+          if (control.name == name) {
+            input.pointer_pressed(control.rect.centre());
+            input.pointer_released(control.rect.centre());
+            return;
+          }
+        return fail(engine, a, "click: the overlay in front shows no control '" + name + "'");
+      }
       Object* target = engine.find(a.argument);
       if (target == nullptr) return fail(engine, a, "click: no object at '" + a.argument + "'");
       auto* button = target->get_component<Button>();

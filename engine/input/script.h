@@ -4,6 +4,8 @@
 // are skipped.
 //
 //   0.5  click Canvas/Menu/Play   press and release at the centre of that control
+//   0.6  click overlay/Consent    the same on a control of the overlay in front
+//                                 (the consent form's Consent and DoNotConsent, an ad's Close)
 //   1    key Up down              a key by its SDL name, down or up
 //   1.2  type Jo Smith            text into the focused input
 //   2    background               the app to the background, and back:

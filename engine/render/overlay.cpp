@@ -58,6 +58,12 @@ bool Overlay::offer_press(Vec2 p) {
   return false;
 }
 
+std::vector<OverlayLayer::Control> Overlay::controls() const {
+  for (auto it = layers_.rbegin(); it != layers_.rend(); ++it)
+    if (auto offered = (*it)->controls(); !offered.empty()) return offered;
+  return {};
+}
+
 bool Overlay::offer_release(Vec2 p) {
   OverlayLayer* layer = std::exchange(pressed_, nullptr);
   if (layer == nullptr) return false;

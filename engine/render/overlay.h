@@ -21,6 +21,7 @@
 // one that returns true takes it (and its release), and the game's UI never
 // sees it. A layer removes itself from the overlay when it is destroyed.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +47,13 @@ class OverlayLayer {
   virtual bool on_press(Vec2 /*p*/) { return false; }
   // The pointer of a press this layer took went up at p.
   virtual void on_release(Vec2 /*p*/) {}
+  // The controls the layer offers now, by name, for scripted clicks and the
+  // keyboard (the consent form's two answers, a full-screen ad's close).
+  struct Control {
+    std::string name;
+    ScreenRect rect;
+  };
+  virtual std::vector<Control> controls() const { return {}; }
 
   bool added() const { return overlay_ != nullptr; }
 
@@ -92,6 +100,9 @@ class Overlay : public EngineModule {
   }
 
   // --- For the engine: input, renderer and tests ------------------------------
+  // The controls of the topmost layer that offers any: the one in front.
+  std::vector<OverlayLayer::Control> controls() const;
+
   // Offers a press to the layers; true when one took it.
   bool offer_press(Vec2 p);
   // Sends the release to the layer that took the press; true when one had.

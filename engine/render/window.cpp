@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/core/engine.h"
+#include "engine/input/gamepad.h"
 #include "engine/input/input.h"
 #include "engine/platform/device.h"
 #include "engine/render/native_window.h"
@@ -17,6 +18,7 @@ struct Window::Impl {
   SDL_Window* window = nullptr;
   Uint64 last_counter = 0;
   bool minimised_us = false;  // this window sent the app to the background
+  Gamepads gamepads;
 };
 
 Window::Window(const std::string& title, int width, int height) : impl_(std::make_unique<Impl>()) {
@@ -121,6 +123,7 @@ void Window::poll_events(Engine& engine) {
         break;
       }
       default:
+        impl_->gamepads.handle(e, input);
         break;
     }
   }

@@ -8,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/render/draw_list.h"
+#include "engine/ui/keyboard_focus.h"
 
 namespace engine {
 
@@ -44,6 +45,13 @@ void Button::draw(DrawList& out) const {
     const float ring = std::max(2.0f, 5 * scale);
     out.outline_rect({r.x - ring, r.y - ring, r.w + 2 * ring, r.h + 2 * ring}, {255, 200, 40, 255}, ring);
   }
+  if (const auto* focus = engine().module<KeyboardFocus>(); focus != nullptr && focus->focused() == this) {
+    // The keyboard's focus: a white ring outside the face (and the group's mark).
+    const float ring = std::max(2.0f, 3 * scale);
+    const float gap = selected_ ? 6 * scale : 0.0f;
+    out.outline_rect({r.x - ring - gap, r.y - ring - gap, r.w + 2 * (ring + gap), r.h + 2 * (ring + gap)},
+                     {255, 255, 255, 255}, ring);
+  }
   out.text(r, text, interactable_ ? text_color : dimmed(text_color), font_size * scale);
 }
 
@@ -56,7 +64,8 @@ void Button::describe(TypeRegistry& types) {
       .field("text", &Button::text)
       .field("textColor", &Button::text_color)
       .field("fontSize", &Button::font_size, kFontSizes)
-      .field("clickSound", &Button::click_sound);
+      .field("clickSound", &Button::click_sound)
+      .field("keys", &Button::keys);
 }
 
 }  // namespace engine

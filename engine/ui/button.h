@@ -3,6 +3,7 @@
 // one, only while the button is usable and active.
 
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_player.h"
 #include "engine/core/type_registry.h"
@@ -26,8 +27,9 @@ class Button : public UiElement {
   void select();
 
   // Scene fields: the widget's, and "onClick", "interactable", "group", an
-  // optional caption: "text", "textColor", "fontSize", and "clickSound" (a
-  // clip in assets/sounds played at every press).
+  // optional caption: "text", "textColor", "fontSize", "clickSound" (a clip
+  // in assets/sounds played at every press) and "keys" (key names that press
+  // it).
   static void describe(class TypeRegistry& types);
 
   // The face (darker while held, dimmed when not usable), its edge, the
@@ -39,6 +41,9 @@ class Button : public UiElement {
   Color text_color{255, 255, 255, 255};
   float font_size = 28;
   std::string group;
+  // Keys that press it when it is in reach (engine/ui/keyboard_focus.h):
+  // "Escape" for back or pause, "Return" for a screen's main button.
+  std::vector<std::string> keys;
   AudioClip click_sound;
 
  protected:

@@ -4,6 +4,11 @@ namespace sdk::ads {
 
 void AdNetworkModule::Layer::draw(engine::Overlay& o) { draw_picture(o, module_.network->picture()); }
 
+std::vector<engine::OverlayLayer::Control> AdNetworkModule::Layer::controls() const {
+  if (module_.network->covering() == nullptr || screen_ == nullptr) return {};
+  return {{"Close", place_box(*screen_, module_.network->close_control())}};
+}
+
 bool AdNetworkModule::Layer::on_press(engine::Vec2 p) {
   AdNetwork& network = *module_.network;
   if (network.covering() == nullptr || screen_ == nullptr) return false;

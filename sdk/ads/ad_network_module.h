@@ -32,6 +32,8 @@ class AdNetworkModule : public engine::EngineModule {
     explicit Layer(AdNetworkModule& module) : module_(module) {}
     void draw(engine::Overlay& o) override;
     bool on_press(engine::Vec2 p) override;
+    // "Close" while a full-screen ad covers the game.
+    std::vector<Control> controls() const override;
 
    private:
     friend class AdNetworkModule;

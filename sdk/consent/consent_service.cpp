@@ -206,6 +206,12 @@ void ConsentService::store_choice() {
   if (ec) engine_.diagnostics().report("consent: cannot replace " + file.string() + ": " + ec.message());
 }
 
+std::vector<engine::OverlayLayer::Control> ConsentModule::Layer::controls() const {
+  if (!module_.service->form_showing() || screen_ == nullptr) return {};
+  return {{"Consent", place_box(*screen_, ConsentService::form_button(true))},
+          {"DoNotConsent", place_box(*screen_, ConsentService::form_button(false))}};
+}
+
 bool ConsentModule::Layer::on_press(engine::Vec2 p) {
   ConsentService& service = *module_.service;
   if (!service.form_showing() || screen_ == nullptr) return false;

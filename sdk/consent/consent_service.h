@@ -117,6 +117,8 @@ class ConsentModule : public engine::EngineModule {
     explicit Layer(ConsentModule& module) : module_(module) {}
     void draw(engine::Overlay& o) override { draw_picture(o, module_.service->picture()); }
     bool on_press(engine::Vec2 p) override;
+    // "Consent" and "DoNotConsent" while the form shows.
+    std::vector<Control> controls() const override;
 
    private:
     friend class ConsentModule;

@@ -26,6 +26,10 @@ VehicleInput keyboard_input(const engine::Input& keys) {
   if (keys.key_down("Down") || keys.key_down("S")) in.brake = 1.0f;
   if (keys.key_down("Left") || keys.key_down("A")) in.steer -= 1.0f;
   if (keys.key_down("Right") || keys.key_down("D")) in.steer += 1.0f;
+  // A gamepad: the left stick steers, the right trigger drives, the left brakes.
+  in.steer += keys.axis("LeftX");
+  in.throttle = std::max(in.throttle, keys.axis("RightTrigger"));
+  in.brake = std::max(in.brake, keys.axis("LeftTrigger"));
   return in;
 }
 

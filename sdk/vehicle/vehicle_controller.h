@@ -14,7 +14,8 @@
 // says with set_off_road) and "offRoadSlowdown" (m/s^2 down to it).
 //
 // Controls: the keyboard (Up/W gas, Down/S brake and reverse, Left/A and
-// Right/D steer, when "keyboard" is true) and the on-screen controls named in
+// Right/D steer, when "keyboard" is true, with a gamepad's left stick and
+// right and left triggers) and the on-screen controls named in
 // "steeringWheel", "gasPedal", "brakePedal", "leftButton", "rightButton", each
 // used in its mobile control mode. When "controls" names an object (the
 // driving UI), the driver's controls work only while it is shown.

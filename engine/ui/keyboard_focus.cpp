@@ -1,0 +1,146 @@
+#include "engine/ui/keyboard_focus.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/object.h"
+#include "engine/input/input.h"
+#include "engine/render/overlay.h"
+#include "engine/ui/button.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/picture.h"
+#include "engine/ui/ui_tree.h"
+
+namespace engine {
+
+namespace {
+
+bool blocks(const UiElement* w) {
+  if (const auto* p = dynamic_cast<const Panel*>(w)) return p->blocks_presses;
+  if (const auto* p = dynamic_cast<const Picture*>(w)) return p->blocks_presses;
+  return false;
+}
+
+bool inside(const Object& o, const Object& root) {
+  for (const Object* p = &o; p != nullptr; p = p->parent())
+    if (p == &root) return true;
+  return false;
+}
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+bool KeyboardFocus::went_down(const Input& input, std::string_view key) const {
+  return input.key_down(key) && std::find(down_before_.begin(), down_before_.end(), lower(key)) == down_before_.end();
+}
+
+KeyboardFocus& KeyboardFocus::of(Engine& engine) {
+  if (auto* focus = engine.module<KeyboardFocus>()) return *focus;
+  auto focus = std::make_unique<KeyboardFocus>();
+  KeyboardFocus& ref = *focus;
+  engine.add_module(std::move(focus));
+  return ref;
+}
+
+const Button* KeyboardFocus::focused() const { return focus_; }
+
+std::vector<KeyboardFocus::Target> KeyboardFocus::targets(Engine& engine, bool& in_dialog) const {
+  std::vector<Target> out;
+  in_dialog = true;
+  if (auto* overlay = engine.module<Overlay>())
+    for (const auto& control : overlay->controls()) out.push_back({nullptr, control.name, control.rect.centre()});
+  if (!out.empty()) return out;
+  const std::vector<UiElement*> shown = visible_widgets(engine);
+  const UiElement* dialog = nullptr;
+  for (const UiElement* w : shown)
+    if (blocks(w)) dialog = w;
+  in_dialog = dialog != nullptr;
+  for (UiElement* w : shown)
+    if (auto* b = dynamic_cast<Button*>(w); b != nullptr && b->usable())
+      if (dialog == nullptr || inside(b->object(), dialog->object())) out.push_back({b, {}, b->screen_rect().centre()});
+  return out;
+}
+
+void KeyboardFocus::press(Engine& engine, const Target& target) {
+  if (target.button != nullptr) {
+    target.button->press();
+    return;
+  }
+  // The overlay's controls take a pointer's press, as a finger would give it.
+  Input& input = Input::of(engine);
+  input.pointer_pressed(target.centre);
+  input.pointer_released(target.centre);
+}
+
+void KeyboardFocus::begin_frame(Engine& engine) {
+  if (engine.in_background() || !engine.has_active_scene()) return;
+  const Input* input = engine.module<Input>();
+  if (input == nullptr) return;
+  struct Remember {
+    KeyboardFocus& self;
+    const Input& input;
+    ~Remember() { self.down_before_ = input.keys_down(); }
+  } remember{*this, *input};
+  if (input->focused() != nullptr) return;  // keys type into a text input
+  bool in_dialog = false;
+  const std::vector<Target> all = targets(engine, in_dialog);
+  auto at = [&]() -> int {
+    for (std::size_t i = 0; i < all.size(); ++i)
+      if ((all[i].button != nullptr && all[i].button == focus_) ||
+          (all[i].button == nullptr && !overlay_focus_.empty() && all[i].overlay_name == overlay_focus_))
+        return static_cast<int>(i);
+    return -1;
+  };
+  int current = at();
+  if (current < 0) {
+    focus_ = nullptr;
+    overlay_focus_.clear();
+  }
+  if (input->pointer_down()) {
+    focus_ = nullptr;
+    overlay_focus_.clear();
+    return;
+  }
+  if (all.empty()) return;
+
+  const bool back = input->key_down("Left Shift") || input->key_down("Right Shift");
+  int step = 0;
+  if (went_down(*input, "Tab")) step = back ? -1 : 1;
+  if (in_dialog && (went_down(*input, "Down") || went_down(*input, "Right"))) step = 1;
+  if (in_dialog && (went_down(*input, "Up") || went_down(*input, "Left"))) step = -1;
+  if (step != 0) {
+    const int n = static_cast<int>(all.size());
+    current = current < 0 ? (step > 0 ? 0 : n - 1) : (current + step + n) % n;
+    focus_ = all[static_cast<std::size_t>(current)].button;
+    overlay_focus_ = all[static_cast<std::size_t>(current)].overlay_name;
+    return;
+  }
+
+  if (went_down(*input, "Return") || went_down(*input, "Keypad Enter")) {
+    if (current >= 0) return press(engine, all[static_cast<std::size_t>(current)]);
+    for (const Target& t : all)
+      if (t.button != nullptr &&
+          std::find(t.button->keys.begin(), t.button->keys.end(), "Return") != t.button->keys.end())
+        return press(engine, t);
+    // A dialog's first button is its main one; the overlay's answers (the
+    // consent form's) are never chosen for the player.
+    if (in_dialog && all.front().button != nullptr) return press(engine, all.front());
+    return;
+  }
+  for (const Target& t : all)
+    if (t.button != nullptr && std::any_of(t.button->keys.begin(), t.button->keys.end(),
+                                           [&](const std::string& k) { return went_down(*input, k); }))
+      return press(engine, t);
+}
+
+void KeyboardFocus::scene_unloading(Engine&, Scene&) {
+  focus_ = nullptr;
+  overlay_focus_.clear();
+}
+
+}  // namespace engine

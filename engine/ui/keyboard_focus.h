@@ -1,0 +1,59 @@
+#pragma once
+// Keys (and a gamepad's buttons, which the window hands in as keys) on every
+// screen. What they reach is what a pointer could reach: the controls of the
+// overlay in front (the consent form, a full-screen ad) when it offers any;
+// else the usable buttons of the topmost dialog (a panel or picture that
+// blocks presses); else every usable button shown.
+//
+//   Tab, Shift+Tab      move the focus to the next or previous of them;
+//   arrow keys          the same, in a dialog or the overlay only (out of
+//                       them the arrows drive);
+//   Return              presses the focused one, else the one whose "keys"
+//                       name Return, else a dialog's first button (never an
+//                       overlay's: the consent form's answer is the player's);
+//   any other key       presses the one whose "keys" name it (Escape for
+//                       back or pause, P for pause).
+//
+// The focused button is drawn with a ring; a pointer press clears the focus.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Button;
+class Input;
+
+class KeyboardFocus : public EngineModule {
+ public:
+  // The engine's keyboard focus, added on first use.
+  static KeyboardFocus& of(Engine& engine);
+
+  // The button with the focus, or nullptr (none, or the overlay's control).
+  const Button* focused() const;
+
+  void begin_frame(Engine& engine) override;
+  void scene_unloading(Engine& engine, Scene& scene) override;
+
+ private:
+  struct Target {
+    Button* button = nullptr;  // nullptr: an overlay control
+    std::string overlay_name;
+    Vec2 centre;
+  };
+  std::vector<Target> targets(Engine& engine, bool& in_dialog) const;
+  void press(Engine& engine, const Target& target);
+
+  // Keys down at the last look: a key counts once, when it goes down,
+  // whichever module fed it this frame.
+  bool went_down(const Input& input, std::string_view key) const;
+  std::vector<std::string> down_before_;
+  const Button* focus_ = nullptr;
+  std::string overlay_focus_;
+};
+
+}  // namespace engine
