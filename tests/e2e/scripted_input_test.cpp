@@ -51,7 +51,7 @@ namespace {
 // The consent form is drawn by the stand-in SDK over the game, outside the
 // scene: its answers have a path of their own.
 TEST(ScriptedRun, TheConsentFormsAnswersAreClickedByTheirOverlayPaths) {
-  const auto dir = fresh_folder("consent");
+  const TempFolder dir("consent");
   const auto script = write_script(dir, "0.1 click overlay/Consent\n3 click overlay/DoNotConsent\n4 quit\n");
   const auto run = run_game({"--headless", "--data-dir", (dir / "data").string(), "--script", script.string(),
                              "--run-for", "5", "--events", "-"});
@@ -59,10 +59,8 @@ TEST(ScriptedRun, TheConsentFormsAnswersAreClickedByTheirOverlayPaths) {
   EXPECT_NE(run.err.find("script.txt line 1: click: the overlay in front shows no control 'Consent'"),
             std::string::npos)
       << run.err;
-  std::ifstream stored(dir / "data" / "consent.json");
-  std::string text((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("\"consent\":false"), std::string::npos) << text;
-  std::filesystem::remove_all(dir);
+  const std::string stored = testing_support::read_text(dir / "data" / "consent.json");
+  EXPECT_NE(stored.find("\"consent\":false"), std::string::npos) << stored;
 }
 
 }  // namespace
