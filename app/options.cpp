@@ -6,6 +6,8 @@
 #include <iostream>
 #include <optional>
 
+#include "engine/input/script.h"
+
 namespace app {
 
 std::filesystem::path default_data_dir() {
@@ -18,17 +20,15 @@ std::filesystem::path default_data_dir() {
 
 namespace {
 
-// Longer than any run a person or a test wants (over eleven days).
-constexpr double kLongestRunSeconds = 1e6;
 // Far above any device the game runs on (16 TB).
 constexpr int kMostDeviceMemoryMb = 16 * 1024 * 1024;
 
-// Seconds of unscaled time: a finite number from 0 to kLongestRunSeconds.
+// Seconds of unscaled time: a finite number from 0 to engine::kLongestRunSeconds.
 std::optional<double> parse_seconds(const std::string& text) {
   try {
     std::size_t used = 0;
     const double v = std::stod(text, &used);
-    if (used != text.size() || !std::isfinite(v) || v < 0 || v > kLongestRunSeconds) return std::nullopt;
+    if (used != text.size() || !std::isfinite(v) || v < 0 || v > engine::kLongestRunSeconds) return std::nullopt;
     return v;
   } catch (const std::exception&) {
     return std::nullopt;

@@ -65,9 +65,10 @@ std::vector<ScriptAction> parse_script(std::istream& in, const std::string& file
     try {
       std::size_t used = 0;
       a.time = std::stod(time_text, &used);
-      if (used != time_text.size() || !std::isfinite(a.time) || a.time < 0) throw std::invalid_argument("time");
+      if (used != time_text.size() || !std::isfinite(a.time) || a.time < 0 || a.time > kLongestRunSeconds)
+        throw std::invalid_argument("time");
     } catch (const std::exception&) {
-      throw bad("'" + time_text + "' is not a time in seconds");
+      throw bad("'" + time_text + "' is not a time in seconds from 0 to 1000000");
     }
     std::string rest;
     std::getline(words, rest);

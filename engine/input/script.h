@@ -27,6 +27,10 @@
 
 namespace engine {
 
+// The latest time a script or an option may name: longer than any run a
+// person or a test wants (over eleven days).
+inline constexpr double kLongestRunSeconds = 1e6;
+
 class ScriptError : public RunError {
  public:
   explicit ScriptError(const std::string& message) : RunError(message, kExitUsage) {}

@@ -49,7 +49,8 @@ TEST(InputScript, ReadsEachActionWithItsTimeInOrder) {
 }
 
 TEST(InputScript, ALineThatCannotBeParsedNamesItsNumber) {
-  const char* bad[] = {"soon click A", "1 jump", "1 click", "1 key Up sideways", "-1 quit", "1 quit now", "2"};
+  const char* bad[] = {"soon click A", "1 jump",   "1 click",    "1 key Up sideways", "-1 quit",  "1 quit now", "2",
+                       "nan quit",     "inf quit", "1e300 quit", "1 key Upp down",    "1 key  up"};
   for (const char* line : bad) {
     try {
       parse(std::string("0 quit\n# fine\n") + line + "\n");
