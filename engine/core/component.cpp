@@ -12,6 +12,7 @@ bool Component::active_and_enabled() const { return enabled_ && object_ != nullp
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  if (object_ != nullptr) engine().structure_changed();
   if (object_ == nullptr || !awake_ || !object_->active_in_hierarchy()) return;
   if (enabled)
     engine().component_enabled(*this);

@@ -23,12 +23,14 @@ class Component {
   Component& operator=(const Component&) = delete;
 
   // Notifications. All run on the main thread.
-  virtual void on_enable() {}       // each time it becomes enabled on an active object, also at scene start
-  virtual void on_start() {}        // once, before its first update, while enabled and active
-  virtual void on_update() {}       // every frame while enabled and active
-  virtual void on_late_update() {}  // after every update and sequence step of the frame
-  virtual void on_disable() {}      // when it stops being enabled-and-active
-  virtual void on_destroy() {}      // when its object is destroyed or its scene unloaded
+  virtual void on_enable() {}  // each time it becomes enabled on an active object, also at scene start
+  virtual void on_start() {}   // once, before its first update, while enabled and active
+  // every frame while enabled and active (the base one, doing nothing, is called once)
+  virtual void on_update() { skips_update_ = true; }
+  // after every update and sequence step of the frame (the base one: once)
+  virtual void on_late_update() { skips_late_update_ = true; }
+  virtual void on_disable() {}  // when it stops being enabled-and-active
+  virtual void on_destroy() {}  // when its object is destroyed or its scene unloaded
   virtual void on_trigger_enter(Object& /*other*/) {
   }  // a body entered this object's trigger volume, or this body entered one
   virtual void on_contact(Object& /*other*/) {}         // this object's body touched another one
@@ -63,6 +65,9 @@ class Component {
   bool started_ = false;
   bool start_queued_ = false;
   bool awake_ = false;  // true once its scene has started it
+  // Set by the base on_update and on_late_update: the engine stops calling them.
+  bool skips_update_ = false;
+  bool skips_late_update_ = false;
 };
 
 }  // namespace engine

@@ -25,6 +25,9 @@ namespace {
 // in the frame its decimal value says.
 constexpr double kTimeEpsilon = 1e-6;
 
+// How far ahead of the component being notified a walk fetches the next ones.
+constexpr std::size_t kPrefetchAhead = 32;
+
 long long g_frame_for_waits = 0;
 
 std::vector<std::string> read_scene_list(const std::filesystem::path& assets_dir) {
@@ -437,21 +440,46 @@ const std::vector<Component*>& Engine::running_components() {
   if (!running_dirty_) return running_;
   running_dirty_ = false;
   running_.clear();
+  updating_.clear();
+  late_updating_.clear();
   auto collect = [&](Object& o) {
     if (!o.active_in_hierarchy()) return;
-    for (const auto& c : o.components()) running_.push_back(c.get());
+    for (const auto& c : o.components()) {
+      running_.push_back(c.get());
+      if (!c->enabled_) continue;
+      if (!c->skips_update_) updating_.push_back(c.get());
+      if (!c->skips_late_update_) late_updating_.push_back(c.get());
+    }
   };
   if (active_) active_->for_each_object(collect);
   kept_->for_each_object(collect);
   return running_;
 }
 
-// The walks go over a copy: a handler may switch objects or send the app to
-// the background while they run.
+// The lists hold only enabled components of active objects, so each is
+// checked again only once something has switched during the walk. A walk
+// holds its list to itself: a handler may switch objects, or send the app to
+// the background, which makes the lists again. A component found to have no
+// update of its own leaves the list when it is next made.
+template <class Notify>
+void Engine::walk(std::vector<Component*>& listed, std::string_view what, bool Component::*skips, Notify notify) {
+  std::vector<Component*> components = std::move(listed);
+  listed.clear();
+  const std::uint64_t version = structure_version_;
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    // Components lie all over memory: the next ones are fetched while this one runs.
+    if (i + kPrefetchAhead < components.size()) __builtin_prefetch(components[i + kPrefetchAhead]);
+    Component* c = components[i];
+    if (!c->started_ || (structure_version_ != version && !c->active_and_enabled())) continue;
+    guarded(*c, what, [&] { notify(*c); });
+    if (c->*skips) running_dirty_ = true;
+  }
+  if (structure_version_ == version) listed = std::move(components);
+}
+
 void Engine::update() {
-  const std::vector<Component*> running = running_components();
-  for (Component* c : running)
-    if (c->started_ && c->active_and_enabled()) guarded(*c, "on_update", [c] { c->on_update(); });
+  running_components();
+  walk(updating_, "on_update", &Component::skips_update_, [](Component& c) { c.on_update(); });
 }
 
 void Engine::resume_sequences() {
@@ -494,9 +522,8 @@ void Engine::run_delayed_calls() {
 }
 
 void Engine::late_update() {
-  const std::vector<Component*> running = running_components();
-  for (Component* c : running)
-    if (c->started_ && c->active_and_enabled()) guarded(*c, "on_late_update", [c] { c->on_late_update(); });
+  running_components();
+  walk(late_updating_, "on_late_update", &Component::skips_late_update_, [](Component& c) { c.on_late_update(); });
   for (auto& m : modules_) m->late_update(*this);
 }
 

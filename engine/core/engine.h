@@ -31,6 +31,7 @@
 // (stderr and the event log) with the component, object and field, and the
 // frame goes on.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -194,7 +195,12 @@ class Engine {
   std::size_t running_sequences() const { return sequences_.size(); }
   // Objects or components came, went, or were switched: the list of running
   // components is made again before it is next walked.
-  void structure_changed() { running_dirty_ = true; }
+  void structure_changed() {
+    running_dirty_ = true;
+    ++structure_version_;
+  }
+  // Counts the changes above: lists made from the scene are made again once it moves.
+  std::uint64_t structure_version() const { return structure_version_; }
 
  private:
   friend class Component;
@@ -248,6 +254,8 @@ class Engine {
   // The components of every object active in the active and kept scenes,
   // parents before children, components in order.
   const std::vector<Component*>& running_components();
+  template <class Notify>
+  void walk(std::vector<Component*>& listed, std::string_view what, bool Component::*skips, Notify notify);
 
   void begin_sequence(Component& owner, Sequence sequence);
   void add_delayed_call(Component& owner, std::string_view operation, double delay);
@@ -270,7 +278,10 @@ class Engine {
   std::shared_ptr<AsyncSceneLoad> async_load_;
 
   std::vector<Component*> running_;
+  std::vector<Component*> updating_;       // enabled ones with an update of their own
+  std::vector<Component*> late_updating_;  // enabled ones with a late update of their own
   bool running_dirty_ = true;
+  std::uint64_t structure_version_ = 0;
   std::vector<Component*> start_queue_;
   std::vector<RunningSequence> sequences_;
   std::vector<DelayedCall> delayed_calls_;
