@@ -16,6 +16,7 @@
 #include "engine/ui/picture.h"
 #include "game/frontend/Garage.h"
 #include "game/frontend/LevelSelection.h"
+#include "game/gameplay/GameManager.h"
 #include "tests/support/test_engine.h"
 
 namespace {
@@ -94,6 +95,23 @@ const bool kRegistered = [] {
     benchmark::RegisterBenchmark(name, engine_frame, make)->UseManualTime()->Unit(benchmark::kMillisecond);
   return true;
 }();
+
+// The drawn gameplay frame with the minimap and the rear-view mirror (1) and
+// without them (0): the two insets' cost as a ratio of the two rows.
+void BM_GameplayFrameInsets(benchmark::State& state) {
+  auto e = gameplay_engine();
+  auto& gm = *e->find("GameManager")->get_component<game::GameManager>();
+  if (state.range(0) == 1) {
+    gm.mroron();
+  } else {
+    gm.mroroff();
+    e->find("MapCamera")->set_active(false);
+  }
+  e->step_frame(testing_support::kFrame);
+  auto* renderer = e->module<engine::Renderer>();
+  for (auto _ : state) renderer->draw();
+}
+BENCHMARK(BM_GameplayFrameInsets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A scripted screenshot headless: the gameplay frame drawn and saved as a PNG.
 void BM_PhotographedGameplayFrame(benchmark::State& state) {

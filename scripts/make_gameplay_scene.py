@@ -1179,7 +1179,7 @@ def settings_panel():
             ("Camera", [("TOP DOWN", "TopDown"), ("CHASE", "Chase")])]
     kids = [obj("Title", comps=[label("Settings", "top", (0, 18), (600, 44), 34, "#fca311")])]
     for r, (name, choices) in enumerate(rows):
-        y = 90 + r * 84
+        y = 80 + r * 76
         kids.append(obj(f"{name}Label", comps=[label(name, "topLeft", (40, y + 10), (180, 40), 26, align="left")]))
         for c, (text, op) in enumerate(choices):
             # Each row is a group: its choice in force wears the group's mark.
@@ -1194,7 +1194,7 @@ def settings_panel():
                             "cameraTop": ("Camera", 0), "cameraChase": ("Camera", 1)}.items():
         marks[field] = Ref(f"setting_{row}{c}")
     return obj("SettingsPanel", id="setting", active=False,
-               comps=[panel("centre", (0, 0), (760, 520), DIALOG, DIALOG_EDGE, blocks=True), marks], children=kids)
+               comps=[panel("centre", (0, 0), (760, 470), DIALOG, DIALOG_EDGE, blocks=True), marks], children=kids)
 
 
 HEART_RED, HEART_GREY = "#e53935", "#5f5f5f"

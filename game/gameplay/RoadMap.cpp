@@ -186,7 +186,8 @@ std::vector<Vec2> RoadMap::route(Vec2 from, Vec2 to, Vec2 facing) const {
       last = v;
     }
   }
-  if (last < 0) return {};
+  // Ahead is a dead end (a drawbridge open for ships): turn round after all.
+  if (last < 0) return turn_back_only_beyond ? route(from, to) : std::vector<Vec2>{};
   std::vector<Vec2> way{end.at};
   for (int v = last; v >= 0; v = prev[static_cast<std::size_t>(v)]) way.push_back(nodes_[static_cast<std::size_t>(v)]);
   way.push_back(start.at);

@@ -55,3 +55,15 @@ TEST(RoadMap, FacingAwayTheWayGoesOnToTheNextJunctionBeforeTurningRound) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RoadMap, FacingADeadEndTheWayTurnsRoundRatherThanLoseItself) {
+  game::RoadMap map;
+  map.roads = {{{0, 0}, {150, 0}}, {{0, 0}, {0, 100}}};  // east, the road ends at 150
+  const auto way = map.route({120, 0}, {0, 60}, {1, 0});
+  ASSERT_FALSE(way.empty());
+  EXPECT_NEAR(game::RoadMap::length(way), 180.0f, 0.5f);
+}
+
+}  // namespace
