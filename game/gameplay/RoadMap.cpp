@@ -46,7 +46,7 @@ std::vector<RoadMap::Road> read_roads(const engine::FieldReader& r) {
     if (!road.is_array() || road.size() != 4 ||
         !std::all_of(road.begin(), road.end(), [](const nlohmann::json& v) { return v.is_number(); }))
       r.fail("expects each road as [x0, y0, x1, y1] in metres");
-    out.push_back({{road[0].get<float>(), road[1].get<float>()}, {road[2].get<float>(), road[3].get<float>()}});
+    out.push_back({{r.number(road[0]), r.number(road[1])}, {r.number(road[2]), r.number(road[3])}});
   }
   return out;
 }
