@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/case_names.h"
 #include "tests/support/run_game.h"
 
 namespace {
@@ -99,11 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  2,
                  "cannot write the event log '/dev/full' (No space left on device)"}),
-    [](const ::testing::TestParamInfo<BadInput>& info) {
-      std::string name;
-      for (const char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return name;
-    });
+    testing_support::ByWhat());
 
 TEST(ScriptedRun, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
   const TempFolder dir("bom");

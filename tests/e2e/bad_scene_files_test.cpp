@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "tests/support/case_names.h"
 #include "tests/support/run_game.h"
 
 namespace {
@@ -96,10 +96,6 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"scene list not starting with the splash", "scenes.json",
                R"({"scenes": ["MainMenu", "Splash", "UserProfile", "Garage", "LevelSelection", "GameManager"]})",
                "put the splash scene 'Splash' first"}),
-    [](const ::testing::TestParamInfo<Damage>& info) {
-      std::string name;
-      for (const char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return name;
-    });
+    testing_support::ByWhat());
 
 }  // namespace

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "tests/support/case_names.h"
 #include "tests/support/run_game.h"
 
 namespace {
@@ -95,10 +95,6 @@ INSTANTIATE_TEST_SUITE_P(
                       fs::create_directory(data / "settings.db");
                     },
                     2, "settings.db is a folder; move it out of the way", nullptr}),
-    [](const ::testing::TestParamInfo<BadSettings>& info) {
-      std::string name;
-      for (const char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return name;
-    });
+    testing_support::ByWhat());
 
 }  // namespace
