@@ -10,9 +10,8 @@ namespace game {
 void Verges::on_update() {
   const auto* roads = object().get_component<RoadMap>();
   if (roads == nullptr) return;
-  for (sdk::vehicle::VehicleController* v : vehicles.raw_all())
-    if (v != nullptr && v->active_and_enabled())
-      v->set_off_road(roads->distance_to_road(v->object().position()) > halfWidth);
+  if (auto* v = sdk::vehicle::VehicleController::driven(vehicles))
+    v->set_off_road(roads->distance_to_road(v->object().position()) > halfWidth);
 }
 
 void Verges::describe(engine::TypeRegistry& types) {

@@ -21,12 +21,7 @@ void set_camera_mode(CameraMode mode) { g_mode = mode; }
 void DrivingCamera::on_enable() { offset_ = {}; }
 
 void DrivingCamera::on_late_update() {
-  const VehicleController* driven = nullptr;
-  for (const VehicleController* v : vehicles.raw_all())
-    if (v != nullptr && v->active_and_enabled()) {
-      driven = v;
-      break;
-    }
+  const VehicleController* driven = VehicleController::driven(vehicles);
   if (driven == nullptr) return;
   const engine::Object& bus = driven->object();
   const engine::Vec2 forward = engine::rotated({1.0f, 0.0f}, bus.rotation());

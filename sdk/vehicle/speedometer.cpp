@@ -12,12 +12,7 @@
 namespace sdk::vehicle {
 
 void Speedometer::on_late_update() {
-  const VehicleController* driven = nullptr;
-  for (const VehicleController* v : vehicles.raw_all())
-    if (v != nullptr && v->active_and_enabled()) {
-      driven = v;
-      break;
-    }
+  const VehicleController* driven = VehicleController::driven(vehicles);
   const float speed = driven != nullptr ? std::abs(driven->forward_speed()) : 0.0f;
   shown_ = static_cast<int>(std::lround(speed * 3.6f));
   if (auto* label = object().get_component<engine::Label>()) label->set_text(std::to_string(shown_));

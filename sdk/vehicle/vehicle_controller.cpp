@@ -109,6 +109,12 @@ void VehicleController::on_late_update() {
   if (SteeringWheel* wheel = shown(steering_wheel); wheel != nullptr && wheel->in_use()) wheel->show_steer(in.steer);
 }
 
+VehicleController* VehicleController::driven(const engine::RefList<VehicleController>& vehicles) {
+  for (VehicleController* v : vehicles.raw_all())
+    if (v != nullptr && v->active_and_enabled()) return v;
+  return nullptr;
+}
+
 float VehicleController::forward_speed() const {
   const auto* body = object().get_component<engine::RigidBody>();
   if (body == nullptr) return 0.0f;

@@ -75,6 +75,9 @@ class VehicleController : public engine::Component, public engine::PhysicsStepLi
 
   // What the controls ask for now (zero while "controls" is hidden).
   VehicleInput input() const;
+  // The one being driven among several buses: the first enabled on an active object.
+  static VehicleController* driven(const engine::RefList<VehicleController>& vehicles);
+
   // Speed along the bus's heading, m/s (negative when reversing).
   float forward_speed() const;
 
