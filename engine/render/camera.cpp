@@ -97,6 +97,10 @@ std::vector<Camera*> cameras_to_draw(Engine& engine) {
   std::vector<Camera*> all;
   if (engine.has_active_scene()) collect_cameras(engine.active_scene(), all);
   collect_cameras(engine.kept_scene(), all);
+  return cameras_to_draw(std::move(all));
+}
+
+std::vector<Camera*> cameras_to_draw(std::vector<Camera*> all) {
   std::stable_sort(all.begin(), all.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   Camera* main = nullptr;
   for (Camera* c : all)

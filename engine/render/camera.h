@@ -63,6 +63,8 @@ inline constexpr int kMapLayers = 100;
 // The cameras to draw, in drawing order: the main view, then its insets.
 // Empty when no camera is active.
 std::vector<Camera*> cameras_to_draw(Engine& engine);
+// The same from the enabled cameras of active objects, in scene order.
+std::vector<Camera*> cameras_to_draw(std::vector<Camera*> enabled);
 // The main view's camera, or nullptr.
 Camera* active_camera(Engine& engine);
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <tuple>
+#include <unordered_map>
 
 #include "engine/core/diagnostics.h"
 #include "engine/core/engine.h"
@@ -36,6 +36,24 @@ SDL_FRect frect(const ScreenRect& r) { return {r.x, r.y, r.w, r.h}; }
 
 }  // namespace
 
+// A shape as it stands this frame.
+struct Placed {
+  const Shape* shape;
+  Vec2 centre;  // world position of its object
+  float reach;  // world metres from the centre to its farthest point
+  float grow;   // the larger of its object's world scales
+};
+
+// The enabled cameras and shapes of active objects, in scene order
+// (the active scene's, then those kept across loads), found again only when
+// the engine's structure version moves.
+struct Drawables {
+  bool made = false;
+  std::uint64_t version = 0;
+  std::vector<Camera*> cameras;
+  std::vector<const Shape*> shapes;
+};
+
 struct Renderer::Impl {
   SDL_Window* window = nullptr;
   SDL_Surface* surface = nullptr;  // headless target
@@ -48,8 +66,12 @@ struct Renderer::Impl {
     int size;
     int wrap;
     std::string text;
-    friend bool operator<(const TextKey& a, const TextKey& b) {
-      return std::tie(a.size, a.wrap, a.font, a.text) < std::tie(b.size, b.wrap, b.font, b.text);
+    friend bool operator==(const TextKey&, const TextKey&) = default;
+  };
+  struct TextKeyHash {
+    std::size_t operator()(const TextKey& k) const {
+      const std::size_t h = std::hash<std::string>{}(k.text) ^ (std::hash<std::string>{}(k.font) << 1);
+      return h ^ (static_cast<std::size_t>(k.size) << 20) ^ (static_cast<std::size_t>(k.wrap) << 40);
     }
   };
   struct TextTexture {
@@ -58,14 +80,17 @@ struct Renderer::Impl {
     long long used = 0;
   };
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;
-  std::map<TextKey, TextTexture> texts;
+  std::unordered_map<TextKey, TextTexture, TextKeyHash> texts;
+  TextKey wanted;  // the key being looked up, kept for its storage
   struct PictureTexture {
     SDL_Texture* texture = nullptr;  // nullptr: the file could not be read
     bool opaque = false;             // no pixel lets what is behind show
   };
   std::map<std::string, PictureTexture> pictures;
   std::vector<SDL_Vertex> batch;
-  DrawList ui_commands;       // kept between frames for its storage
+  DrawList ui_commands;  // kept between frames for its storage
+  Drawables drawables;
+  std::vector<Placed> placed;
   bool batch_blends = false;  // some triangle of the batch is translucent
   // SDL's draw blend mode as last set. Fully opaque fills and triangles go
   // without blending: the same pixels, without the per-pixel blend.
@@ -103,8 +128,11 @@ struct Renderer::Impl {
 
   const TextTexture* text(const std::string& font_file, int px, const std::string& s, int wrap) {
     if (s.empty() || px <= 0) return nullptr;
-    TextKey key{font_file, px, wrap, s};
-    if (auto it = texts.find(key); it != texts.end()) {
+    wanted.font = font_file;
+    wanted.size = px;
+    wanted.wrap = wrap;
+    wanted.text = s;
+    if (auto it = texts.find(wanted); it != texts.end()) {
       it->second.used = frame;
       return &it->second;
     }
@@ -122,7 +150,7 @@ struct Renderer::Impl {
     SDL_FreeSurface(glyphs);
     if (t.texture == nullptr) return nullptr;
     SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-    return &texts.emplace(std::move(key), t).first->second;
+    return &texts.emplace(wanted, t).first->second;
   }
 
   Vec2 measure(const std::string& font_file, int px, std::string_view s) {
@@ -413,7 +441,8 @@ void Renderer::draw() {
   set_ui_screen_size(size);
   Overlay::of(*engine_).set_screen_size(size);
   impl_->clip(nullptr);
-  const auto cameras = cameras_to_draw(*engine_);
+  find_drawables();
+  const auto cameras = cameras_to_draw(impl_->drawables.cameras);
   // Under a full-screen camera's opaque background a clear would never show.
   if (impl_->reference_drawing || cameras.empty() || !cameras.front()->full_screen() ||
       cameras.front()->background.a < 255)
@@ -460,21 +489,6 @@ void Renderer::save_screenshot(const std::filesystem::path& file) {
 
 namespace {
 
-struct Placed {
-  const Shape* shape;
-  std::size_t order;
-};
-
-void collect_shapes(const Scene& scene, std::vector<Placed>& out) {
-  auto visit = [&](auto& self, Object& o) -> void {
-    if (!o.active_self()) return;
-    for (const auto& c : o.components())
-      if (auto* s = dynamic_cast<const Shape*>(c.get()); s != nullptr && s->enabled()) out.push_back({s, out.size()});
-    for (std::size_t i = 0; i < o.children().size(); ++i) self(self, *o.children()[i]);
-  };
-  for (const auto& root : scene.roots()) visit(visit, *root);
-}
-
 float reach(const Shape& s) {
   switch (s.kind) {
     case Shape::Kind::Rectangle:
@@ -491,14 +505,40 @@ float reach(const Shape& s) {
 
 }  // namespace
 
+void Renderer::find_drawables() {
+  Drawables& found = impl_->drawables;
+  if (found.made && found.version == engine_->structure_version()) return;
+  found = {};
+  found.made = true;
+  found.version = engine_->structure_version();
+  auto visit = [&](Object& o) {
+    if (!o.active_in_hierarchy()) return;
+    for (const auto& c : o.components()) {
+      if (!c->enabled()) continue;
+      if (auto* cam = dynamic_cast<Camera*>(c.get())) found.cameras.push_back(cam);
+      if (auto* shape = dynamic_cast<const Shape*>(c.get())) found.shapes.push_back(shape);
+    }
+  };
+  if (engine_->has_active_scene()) engine_->active_scene().for_each_object(visit);
+  engine_->kept_scene().for_each_object(visit);
+  std::stable_sort(found.shapes.begin(), found.shapes.end(),
+                   [](const Shape* a, const Shape* b) { return a->layer < b->layer; });
+}
+
 void Renderer::draw_world(const std::vector<Camera*>& cameras) {
   if (cameras.empty()) return;
-  std::vector<Placed> shapes;
-  if (engine_->has_active_scene()) collect_shapes(engine_->active_scene(), shapes);
-  collect_shapes(engine_->kept_scene(), shapes);
-  std::stable_sort(shapes.begin(), shapes.end(),
-                   [](const Placed& a, const Placed& b) { return a.shape->layer < b.shape->layer; });
   Impl& d = *impl_;
+  // Where each shape stands this frame, worked out once for all cameras, in layer order.
+  std::vector<Placed>& shapes = d.placed;
+  shapes.clear();
+  for (const Shape* s : d.drawables.shapes) {
+    const Object& o = s->object();
+    const Vec2 scale = o.world_scale();
+    const float grow = std::max(std::abs(scale.x), std::abs(scale.y));
+    shapes.push_back({s, o.position(), reach(*s) * grow, grow});
+  }
+  auto by_layer = [](const Placed& a, const Placed& b) { return a.shape->layer < b.shape->layer; };
+  if (!std::is_sorted(shapes.begin(), shapes.end(), by_layer)) std::stable_sort(shapes.begin(), shapes.end(), by_layer);
   std::vector<Vec2> outline;
   for (const Camera* cam : cameras) {
     d.flush();
@@ -514,9 +554,8 @@ void Renderer::draw_world(const std::vector<Camera*>& cameras) {
       const Shape& s = *placed.shape;
       if (!cam->draws_layer(s.layer)) continue;
       const Object& o = s.object();
-      const Vec2 scale = o.world_scale();
-      const float grow = std::max(std::abs(scale.x), std::abs(scale.y));
-      if ((cam->to_screen(o.position()) - vp_centre).length() > vp_reach + reach(s) * grow * ppm) continue;
+      const float grow = placed.grow;
+      if ((cam->to_screen(placed.centre) - vp_centre).length() > vp_reach + placed.reach * ppm) continue;
       auto screen = [&](Vec2 local) { return cam->to_screen(o.to_world(local)); };
       outline.clear();
       switch (s.kind) {

@@ -83,6 +83,7 @@ class Renderer : public EngineModule {
 
  private:
   Renderer(Engine& engine, std::shared_ptr<Impl> impl);
+  void find_drawables();
   void draw_world(const std::vector<Camera*>& cameras);
   void draw_ui();
   void draw_overlay();

@@ -26,13 +26,30 @@ bool takes_presses(const UiElement& w) {
   if (auto* p = dynamic_cast<const Panel*>(&w)) return p->blocks_presses;
   return false;
 }
+
+// The list as last found, and the engine's structure version it was found at.
+class ShownWidgets : public EngineModule {
+ public:
+  bool made = false;
+  std::uint64_t version = 0;
+  std::vector<UiElement*> widgets;
+};
 }  // namespace
 
-std::vector<UiElement*> visible_widgets(Engine& engine) {
-  std::vector<UiElement*> all;
-  if (engine.has_active_scene()) collect(engine.active_scene(), all);
-  collect(engine.kept_scene(), all);
-  return all;
+const std::vector<UiElement*>& visible_widgets(Engine& engine) {
+  auto* shown = engine.module<ShownWidgets>();
+  if (shown == nullptr) {
+    auto added = std::make_unique<ShownWidgets>();
+    shown = added.get();
+    engine.add_module(std::move(added));
+  }
+  if (shown->made && shown->version == engine.structure_version()) return shown->widgets;
+  shown->made = true;
+  shown->version = engine.structure_version();
+  shown->widgets.clear();
+  if (engine.has_active_scene()) collect(engine.active_scene(), shown->widgets);
+  collect(engine.kept_scene(), shown->widgets);
+  return shown->widgets;
 }
 
 UiElement* press_target(Engine& engine, Vec2 p) {

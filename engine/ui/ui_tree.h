@@ -10,7 +10,9 @@ namespace engine {
 
 // Enabled widgets on active objects in draw order: the active scene's, then
 // those kept across loads; parents before children, components in order.
-std::vector<UiElement*> visible_widgets(Engine& engine);
+// Found again only once objects or components have come, gone or switched
+// (the engine's structure version); copy it to keep it across such a change.
+const std::vector<UiElement*>& visible_widgets(Engine& engine);
 
 // The topmost widget under p that takes a press: a usable button, a text
 // input, or a picture or panel that blocks presses. nullptr when none does.

@@ -13,6 +13,8 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/png_file.h"
+#include "engine/render/shape.h"
+#include "engine/ui/ui_element.h"
 #include "tests/support/run_game.h"
 #include "tests/support/test_engine.h"
 
@@ -75,6 +77,32 @@ TEST(Renderer, DrawsTheMainCameraItsInsetShapesByLayerAndTheUiOnTop) {
       {840, 360, {255, 255, 0}, "the turned triangle 20 m to the right"},
   };
   for (const auto& p : probes) EXPECT_EQ(pixel(shot.surface, p.x, p.y), p.colour) << p.what;
+}
+
+// The renderer keeps its lists of cameras, shapes and widgets between frames:
+// a shape or widget switched off, a layer changed, a camera switched off all
+// show in the next frame.
+TEST(Renderer, ComponentsSwitchedBetweenFramesShowInTheNextFrame) {
+  auto e = testing_support::make_test_engine();
+  e->load_scene_file_now(fixture_scene("render_probe"));
+  auto& renderer = *e->module<engine::Renderer>();
+  const testing_support::TempFolder dir("render_switch");
+  auto centre_and_badge = [&] {
+    renderer.save_screenshot(dir / "shot.png");
+    Image shot(dir / "shot.png");
+    return std::pair{pixel(shot.surface, 640, 360), pixel(shot.surface, 60, 660)};
+  };
+  const Rgb red{255, 0, 0}, white{255, 255, 255}, magenta{255, 0, 255}, navy{0, 0, 128}, olive{128, 128, 0};
+  EXPECT_EQ(centre_and_badge(), std::pair(red, magenta));
+  e->find("Top")->get_component<engine::Shape>()->set_enabled(false);
+  e->find("Canvas/Badge")->get_component<engine::UiElement>()->set_enabled(false);
+  EXPECT_EQ(centre_and_badge(), std::pair(white, navy));
+  e->find("Top")->get_component<engine::Shape>()->set_enabled(true);
+  e->find("Top")->get_component<engine::Shape>()->layer = 0;  // now under the circle
+  EXPECT_EQ(centre_and_badge().first, white);
+  e->find("Under")->set_active(false);
+  e->find("Main")->get_component<engine::Camera>()->set_enabled(false);
+  EXPECT_EQ(centre_and_badge(), std::pair(red, olive));
 }
 
 TEST(Renderer, CameraFollowsItsObjectAndMapsScreenPointsBack) {
