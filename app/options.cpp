@@ -5,7 +5,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <sstream>
 
+#include "engine/core/diagnostics.h"
+#include "engine/core/event_log.h"
+#include "engine/core/run_error.h"
 #include "engine/input/script.h"
 
 namespace app {
@@ -53,6 +57,17 @@ const CLI::Validator kRegularFile(
       return {};
     },
     "FILE");
+
+// A usage error: said through the same sink as every other message (there is
+// no event log yet), and the run ends with exit code 2.
+void refuse(ParsedOptions& parsed, const std::string& message) {
+  engine::EventLog no_log_yet;
+  engine::Diagnostics diagnostics(no_log_yet);
+  std::istringstream lines(message);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) diagnostics.report(line);
+  parsed.exit_code = engine::kExitUsage;
+}
 
 }  // namespace
 
@@ -105,9 +120,12 @@ ParsedOptions parse_options(int argc, char** argv) {
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    // --help is a clean stop; every bad option is the usage error, exit code 2.
-    const int code = cli.exit(e);
-    parsed.exit_code = code == 0 ? 0 : 2;
+    // --help is a clean stop; every bad option is the usage error.
+    std::ostringstream error;
+    if (cli.exit(e, std::cout, error) == 0)
+      parsed.exit_code = engine::kExitClean;
+    else
+      refuse(parsed, error.str());
     return parsed;
   }
   if (run_for >= 0) o.run_for = run_for;
@@ -120,16 +138,14 @@ ParsedOptions parse_options(int argc, char** argv) {
     const auto at =
         colon != std::string::npos && colon + 1 < shot.size() ? parse_seconds(shot.substr(0, colon)) : std::nullopt;
     if (!at) {
-      std::cerr << "busline: --screenshot-at '" << shot
-                << "' expects SECONDS:FILE with seconds from 0 to 1000000, for instance 6.5:splash.png\n";
-      parsed.exit_code = 2;
+      refuse(parsed, "--screenshot-at '" + shot +
+                         "' expects SECONDS:FILE with seconds from 0 to 1000000, for instance 6.5:splash.png");
       return parsed;
     }
     o.screenshots.emplace_back(*at, shot.substr(colon + 1));
   }
   if (cli.count("--data-dir") > 0 && data_dir.empty()) {
-    std::cerr << "busline: --data-dir needs a folder; leave the option out for the default one\n";
-    parsed.exit_code = 2;
+    refuse(parsed, "--data-dir needs a folder; leave the option out for the default one");
     return parsed;
   }
   o.data_dir = data_dir.empty() ? default_data_dir() : std::filesystem::path(data_dir);
@@ -137,8 +153,7 @@ ParsedOptions parse_options(int argc, char** argv) {
   o.ads_config = ads_config;
   if (device_memory_mb >= 0) o.device_memory_mb = device_memory_mb;
   if (o.data_dir.empty()) {
-    std::cerr << "busline: no data folder: set HOME or XDG_DATA_HOME, or pass --data-dir DIR\n";
-    parsed.exit_code = 2;
+    refuse(parsed, "no data folder: set HOME or XDG_DATA_HOME, or pass --data-dir DIR");
   }
   return parsed;
 }
