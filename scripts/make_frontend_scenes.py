@@ -211,13 +211,15 @@ MENU_ROW = [
     ("More", "MORE GAMES", "more", "icon_more.png", "secondaryButton"),
     ("Privacy", "PRIVACY", "ppolicy", "icon_privacy.png", "secondaryButton"),
     ("Rate", "RATE US", "rateus", "icon_star.png", "secondaryButton"),
-    ("Exit", "EXIT", "Yes", "icon_exit.png", "dangerButton"),
+    ("Exit", "EXIT", "Yes", "icon_exit.png", "dangerButton", ["Escape"]),
 ]
 ROW_W, ROW_STEP = 232, 248
 
 
 def main_menu():
-    def row_button(i, name, text, operation, icon, style, **extra):
+    def row_button(i, name, text, operation, icon, style, keys=None, **extra):
+        if keys:
+            extra["keys"] = keys
         x = (i - 2) * ROW_STEP
         return button(name, text, call("menu", operation), style=style, icon=icon, anchor="bottom",
                       offset=(x, -30), size=(ROW_W, BUTTON_H), **extra)
@@ -230,17 +232,18 @@ def main_menu():
                 ])
     main_panel = obj("MainPanel", id="mainpanel", comps=[fullscreen(None)], children=[
         button("Play", "PLAY", call("menu", "play1"), icon="icon_play.png", offset=(0, 10), size=(440, 130),
-               style="primaryButton"),
+               style="primaryButton", keys=["Return"]),
         obj("PlayHint", comps=[label("Drive the city's bus lines, earn coins, buy new buses.", "body",
                                      offset=(0, 110), size=(900, 40))]),
         sound,
         *[row_button(i + 1, *entry) for i, entry in enumerate(MENU_ROW)],
     ])
     exit_panel = dialog("ExitPanel", "exitpanel", "Leave the game?", "Your coins, buses and levels are saved.", [
+        # Staying comes first, so Return (the dialog's first button) stays.
+        button("No", "NO, STAY", call("menu", "exitback"), style="primaryButton", anchor="bottom",
+               offset=(150, -30), size=(260, BUTTON_H), fontSize=32, keys=["Escape"]),
         button("Yes", "YES, QUIT", call("menu", "exityes"), style="dangerButton", anchor="bottom",
                offset=(-150, -30), size=(260, BUTTON_H), fontSize=32),
-        button("No", "NO, STAY", call("menu", "exitback"), style="primaryButton", anchor="bottom",
-               offset=(150, -30), size=(260, BUTTON_H), fontSize=32),
     ])
     component = {
         "type": "MainMenu",
@@ -359,9 +362,9 @@ def garage():
         button("Buy", "BUY", call("garage", "Buy"), id="buybutton", icon="coin.png", anchor="bottomLeft",
                offset=(450, -24), size=(260, BUTTON_H)),
         button("Select", "SELECT", call("garage", "SelectVehicle"), id="selectbutton", icon="icon_play.png",
-               anchor="bottomLeft", offset=(450, -24), size=(260, BUTTON_H)),
+               anchor="bottomLeft", offset=(450, -24), size=(260, BUTTON_H), keys=["Return"]),
         button("Back", "BACK", call("garage", "Back"), style="secondaryButton", icon="icon_back.png",
-               anchor="bottomRight", offset=(-24, -24), size=(220, BUTTON_H)),
+               anchor="bottomRight", offset=(-24, -24), size=(220, BUTTON_H), keys=["Escape"]),
         specs,
         dialog("NotEnoughCoins", "lowpanal", "Not enough coins",
                "Complete levels to earn 500 coins each, then come back for this bus.", [
@@ -438,11 +441,11 @@ def level_selection():
                                      offset=(0, 84), size=(800, 40))]),
             grid,
             button("Back", "BACK", call("levels", "Back"), style="secondaryButton", icon="icon_back.png",
-                   anchor="bottomLeft", offset=(24, -24), size=(220, BUTTON_H)),
+                   anchor="bottomLeft", offset=(24, -24), size=(220, BUTTON_H), keys=["Escape"]),
             # Unusable until a level is chosen: a plain caption dims with it.
             obj("Play", id="play", comps=[widget("Button", "primaryButton", anchor="bottomRight", offset=(-24, -24),
                                                  size=(300, BUTTON_H), text="PLAY  ▶", interactable=False,
-                                                 onClick=call("levels", "Game"))]),
+                                                 onClick=call("levels", "Game"), keys=["Return"])]),
             ads_loading("levelsadsloading"),
             waiting_overlay("Loading", "Loading the level...", "loading", style="overlay", bar_seconds=3.0,
                             loop=False),
