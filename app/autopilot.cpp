@@ -88,7 +88,6 @@ void Autopilot::scene_loaded(engine::Engine& engine, engine::Scene& scene) {
   front_end_.scene_loaded(engine);
   manager_looked_up_ = false;
   outcome_counted_ = false;
-  refused_ = false;
   shown_since_.clear();
 }
 
@@ -200,32 +199,17 @@ bool Autopilot::answer_panels(engine::Engine& engine) {
     return true;
   }
 
-  // A refused payment shows the short-of-coins panel over the payment panel:
-  // close it, then pass the payment point without paying.
+  // A payment panel offers only PAY; when the coins are short, the panel
+  // that says so offers the way on without paying.
   engine::Object* short_of_coins = player->Panel.raw(4);
   if (shown(short_of_coins)) {
-    refused_ = true;
     if (ready(engine, short_of_coins)) press(engine, short_of_coins, "");
     return true;
   }
   for (std::size_t i = 0; i < 4; ++i) {
     engine::Object* payment = player->Panel.raw(i);
     if (!shown(payment)) continue;
-    if (ready(engine, payment)) {
-      const std::string pass = i == 0 ? "Continuel3" : "Continue";
-      if (refused_) {
-        press(engine, payment, pass);
-        refused_ = false;
-      } else {
-        std::vector<engine::Button*> buttons;
-        collect_buttons(*payment, buttons);
-        for (engine::Button* b : buttons)
-          if (reached_operation(*b) != pass) {
-            press(engine, payment, reached_operation(*b));
-            break;
-          }
-      }
-    }
+    if (ready(engine, payment)) press(engine, payment, "");
     return true;
   }
   bool panel_up = false;

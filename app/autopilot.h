@@ -66,7 +66,6 @@ class Autopilot : public engine::EngineModule {
   bool in_gameplay_ = false;      // the active scene is the gameplay scene
   bool played_gameplay_ = false;  // a level has been played in this run
   bool outcome_counted_ = false;
-  bool refused_ = false;
   std::map<const engine::Object*, double> shown_since_;
   std::optional<double> overlay_since_;  // the consent form or a full-screen ad
   std::map<int, int> retries_;
