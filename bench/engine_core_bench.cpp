@@ -70,11 +70,17 @@ void BM_ReadSceneFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSceneFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The gameplay scene read in place of itself, as a restart or the next level does.
+// The gameplay scene read in place of itself, as a restart or the next level
+// does: the scene going has run a frame (untimed), as one always has in play.
 void BM_ReadGameplayScene(benchmark::State& state) {
   auto e = testing_support::make_test_engine();
   const auto file = std::filesystem::path(BUSLINE_ASSETS_DIR) / "scenes" / "GameManager.json";
-  for (auto _ : state) e->load_scene_file_now(file);
+  for (auto _ : state) {
+    e->load_scene_file_now(file);
+    state.PauseTiming();
+    e->step_frame(testing_support::kFrame);
+    state.ResumeTiming();
+  }
 }
 BENCHMARK(BM_ReadGameplayScene)->Unit(benchmark::kMillisecond);
 

@@ -13,7 +13,9 @@
 
 #include "engine/core/scene_file.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <map>
@@ -57,30 +59,26 @@ constexpr std::size_t kTextBytesLimit = 10000;
 // Checks nesting depth and text lengths before the file is parsed, so the
 // message can give the line.
 void check_limits(const std::string& text, const std::string& file) {
+  // Jumps from one quote or bracket to the next (the C library's scan is far
+  // quicker than a loop over every character); lines are counted only for a
+  // message. A NUL byte ends the scan: the parser stops there too.
+  const char* const begin = text.c_str();
+  auto line_at = [&](const char* at) { return std::to_string(1 + std::count(begin, at, '\n')); };
   int depth = 0;
-  int line = 1;
-  bool in_text = false;
-  std::size_t text_start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\n') ++line;
-    if (in_text) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        in_text = false;
-      } else if (i - text_start > kTextBytesLimit) {
-        throw SceneLoadError(file + ": line " + std::to_string(line) + ": a text is longer than " +
+  for (const char* p = begin + std::strcspn(begin, "\"[{]}"); *p != '\0'; p += 1 + std::strcspn(p + 1, "\"[{]}")) {
+    if (*p == '"') {
+      const char* end = p + 1 + std::strcspn(p + 1, "\"\\");
+      while (*end == '\\' && end[1] != '\0') end += 2 + std::strcspn(end + 2, "\"\\");
+      if (static_cast<std::size_t>(end - p - 1) > kTextBytesLimit)
+        throw SceneLoadError(file + ": line " + line_at(p + kTextBytesLimit + 1) + ": a text is longer than " +
                              std::to_string(kTextBytesLimit) + " bytes; shorten it");
-      }
-    } else if (c == '"') {
-      in_text = true;
-      text_start = i;
-    } else if (c == '[' || c == '{') {
+      if (*end == '\0') return;
+      p = end;
+    } else if (*p == '[' || *p == '{') {
       if (++depth > kNestingLimit)
-        throw SceneLoadError(file + ": line " + std::to_string(line) + ": nested deeper than " +
-                             std::to_string(kNestingLimit) + " levels; flatten the object tree");
-    } else if (c == ']' || c == '}') {
+        throw SceneLoadError(file + ": line " + line_at(p) + ": nested deeper than " + std::to_string(kNestingLimit) +
+                             " levels; flatten the object tree");
+    } else {
       --depth;
     }
   }
