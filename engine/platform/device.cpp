@@ -1,32 +1,12 @@
 #include "engine/platform/device.h"
 
-#include <SDL.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <climits>
-#include <fstream>
-#include <sstream>
-#include <thread>
 
-extern char** environ;
+#include "engine/platform/system_services.h"
 
 namespace engine {
 
 namespace {
-
-long long memory_from_meminfo() {
-  std::ifstream meminfo("/proc/meminfo");
-  std::string line;
-  while (std::getline(meminfo, line)) {
-    std::istringstream fields(line);
-    std::string name;
-    long long kilobytes = 0;
-    if (fields >> name >> kilobytes && name == "MemTotal:") return kilobytes / 1024;
-  }
-  return 0;
-}
 
 bool is_web_address(const std::string& address) {
   return address.starts_with("http://") || address.starts_with("https://");
@@ -36,14 +16,7 @@ bool is_web_address(const std::string& address) {
 
 int Device::memory_mb() const {
   if (memory_override_) return *memory_override_;
-  long long megabytes = 0;
-  const long pages = ::sysconf(_SC_PHYS_PAGES);
-  const long page_size = ::sysconf(_SC_PAGE_SIZE);
-  if (pages > 0 && page_size > 0) {
-    megabytes = static_cast<long long>(pages) * page_size / (1024 * 1024);
-  } else {
-    megabytes = memory_from_meminfo();
-  }
+  const long long megabytes = system_services::memory_mb();
   return megabytes > INT_MAX ? INT_MAX : static_cast<int>(megabytes);
 }
 
@@ -56,23 +29,7 @@ bool Device::open_url(const std::string& address) {
   if (!is_web_address(address)) return false;
   opened_.push_back(address);
   if (!open_for_real_) return true;
-
-#if !defined(__linux__) || defined(__ANDROID__)
-  return SDL_OpenURL(address.c_str()) == 0;
-#else
-  // On the desktop the address is one argv element of xdg-open; no shell
-  // ever sees it. (SDL's own opener reports success even when xdg-open is
-  // missing, so the player would get no word of the failure.)
-  std::string program = "xdg-open";
-  std::string argument = address;
-  char* argv[] = {program.data(), argument.data(), nullptr};
-  pid_t child = 0;
-  if (::posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
-  // The opener hands the address to the browser and exits; reap it off the
-  // main thread so no zombie stays behind.
-  std::thread([child] { ::waitpid(child, nullptr, 0); }).detach();
-  return true;
-#endif
+  return system_services::open_link(address);
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/render/frame_pacer.h"
 
-#include <thread>
+#include "engine/platform/frame_wait.h"
 
 namespace engine {
 
@@ -18,11 +18,12 @@ void FramePacer::wait(double shortest_frame_seconds) {
   due_ += shortest;
   const Clock::time_point now = Clock::now();
   if (now >= due_) {
-    if (now - due_ > kCatchUpFrames * shortest) due_ = now;
+    wait_until(now);  // at once on the desktop; the browser still gets its turn
+    if (now - due_ > kCatchUpFrames * shortest) due_ = Clock::now();
     return;
   }
   // A sleep that overruns a little is made up by the next frame's due time.
-  std::this_thread::sleep_until(due_);
+  wait_until(due_);
 }
 
 }  // namespace engine

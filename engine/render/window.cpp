@@ -14,6 +14,14 @@
 
 namespace engine {
 
+namespace {
+
+// A minimised window; in the browser, a hidden tab.
+bool sends_to_background(Uint8 event) { return event == SDL_WINDOWEVENT_MINIMIZED || event == SDL_WINDOWEVENT_HIDDEN; }
+bool brings_to_foreground(Uint8 event) { return event == SDL_WINDOWEVENT_RESTORED || event == SDL_WINDOWEVENT_SHOWN; }
+
+}  // namespace
+
 struct Window::Impl {
   SDL_Window* window = nullptr;
   Uint64 last_counter = 0;
@@ -77,10 +85,10 @@ void Window::poll_events(Engine& engine) {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           set_ui_screen_size({static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});
-        } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !engine.in_background()) {
+        } else if (sends_to_background(e.window.event) && !engine.in_background()) {
           impl_->minimised_us = true;
           engine.set_in_background(true);
-        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && impl_->minimised_us) {
+        } else if (brings_to_foreground(e.window.event) && impl_->minimised_us) {
           impl_->minimised_us = false;
           engine.set_in_background(false);
         }

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/saved_files.h"
+
 namespace engine {
 
 namespace {
@@ -311,6 +313,7 @@ void SettingsStore::write_through(std::string_view key, const std::int32_t* int_
     throw StorageError("cannot write \"" + std::string(key) + "\" to the settings file " + file_.string() +
                        ": the file was removed or replaced while the game was running");
   }
+  saved_files_changed();
 }
 
 }  // namespace engine

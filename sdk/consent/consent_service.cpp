@@ -6,6 +6,7 @@
 
 #include "engine/core/diagnostics.h"
 #include "engine/core/main_thread_queue.h"
+#include "engine/platform/saved_files.h"
 #include "sdk/due_work.h"
 
 namespace sdk::consent {
@@ -204,6 +205,7 @@ void ConsentService::store_choice() {
   }
   std::filesystem::rename(temp, file, ec);
   if (ec) engine_.diagnostics().report("consent: cannot replace " + file.string() + ": " + ec.message());
+  engine::saved_files_changed();
 }
 
 std::vector<engine::OverlayLayer::Control> ConsentModule::Layer::controls() const {

@@ -1,0 +1,58 @@
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "engine/platform/system_services.h"
+
+extern char** environ;
+
+namespace engine::system_services {
+
+namespace {
+
+long long memory_from_meminfo() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string line;
+  while (std::getline(meminfo, line)) {
+    std::istringstream fields(line);
+    std::string name;
+    long long kilobytes = 0;
+    if (fields >> name >> kilobytes && name == "MemTotal:") return kilobytes / 1024;
+  }
+  return 0;
+}
+
+}  // namespace
+
+long long memory_mb() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long page_size = ::sysconf(_SC_PAGE_SIZE);
+  if (pages > 0 && page_size > 0) return static_cast<long long>(pages) * page_size / (1024 * 1024);
+  return memory_from_meminfo();
+}
+
+bool open_link(const std::string& address) {
+#if !defined(__linux__) || defined(__ANDROID__)
+  return SDL_OpenURL(address.c_str()) == 0;
+#else
+  // On the desktop the address is one argv element of xdg-open; no shell
+  // ever sees it. (SDL's own opener reports success even when xdg-open is
+  // missing, so the player would get no word of the failure.)
+  std::string program = "xdg-open";
+  std::string argument = address;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  pid_t child = 0;
+  if (::posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+  // The opener hands the address to the browser and exits; reap it off the
+  // main thread so no zombie stays behind.
+  std::thread([child] { ::waitpid(child, nullptr, 0); }).detach();
+  return true;
+#endif
+}
+
+}  // namespace engine::system_services

@@ -1,0 +1,121 @@
+// The browser build in headless Chromium: the first start from the splash,
+// a reload that keeps what was saved, and frames that match the native
+// build's. The game's logic is tested natively; these check the page, the
+// browser's input, storage and drawing.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { after, before, test } from "node:test";
+import { comparePictures, nativeFrame, openGame, readSettings, startBrowser } from "./browser.mjs";
+
+// Frames may differ by rounding in blending; anything a player would see
+// (a missing shape, a wrong colour, a shifted text) is far beyond this.
+const tolerance = 8;
+const savesFolder = "/saves/busline";
+// Places in the 1280x720 layout: the consent form's "Consent" button, the
+// profile's name field and its NEXT button, a full-screen ad's close control.
+const consentButton = [800, 472];
+const nameField = [280, 182];
+const profileNext = [1070, 634];
+const adClose = [1185, 44];
+
+let session;
+let game;
+let earned;
+before(async () => {
+  session = await startBrowser();
+});
+after(async () => {
+  await session?.close();
+});
+
+function assertSamePicture(result, what) {
+  assert.equal(result.sizes, undefined, `${what}: ${result.sizes}`);
+  assert.equal(result.beyond, 0, `${what}: ${result.beyond} of ${result.pixels} pixels differ by more than ` +
+                                 `${tolerance} (at most ${result.largest})`);
+}
+
+test("the splash appears and matches the native build's frame", async () => {
+  game = await openGame(session, "screenshot-at=1:/tmp/splash.png");
+  const splash = await game.scene("Splash");
+  console.log(`figure: page load to splash ${((splash.receivedAt - game.loadedAt) / 1000).toFixed(2)} s`);
+  await game.waitFor("the splash's screenshot", (e) => e.type === "screenshot");
+  const frame = await game.readFile("/tmp/splash.png");
+  assertSamePicture(await comparePictures(game.page, frame, nativeFrame(1)), "splash at 1 s");
+});
+
+test("the consent form is answered by a click", async () => {
+  await game.press(...consentButton);
+  await game.waitFor("the ad network's start after consent", (e) => e.type === "ad" && e.what === "initialize", 5);
+  const state = JSON.parse((await game.readFile(`${savesFolder}/consent.json`)).toString());
+  assert.equal(state.consent, true);
+  // Browsers start sound only after the player's first touch or click.
+  assert.equal(await game.page.evaluate(() => Module.SDL2?.audioContext?.state), "running");
+});
+
+test("the profile takes a typed name, and touches", async () => {
+  await game.scene("UserProfile", 15);
+  await game.tap(...nameField);
+  await game.page.keyboard.type("Ada Vale");
+  await game.page.keyboard.press("Enter");
+  const saved = await game.waitFor("the name saved", (e) => e.type === "setting" && e.key === "playername", 5);
+  assert.equal(saved.value, "Ada Vale");
+  await game.tap(...profileNext);
+  // NEXT shows a full-screen ad first; its close control works after a countdown.
+  await game.waitFor("the full-screen ad", (e) => e.type === "ad" && e.what === "show", 15);
+  assert.equal(game.events.filter((e) => e.type === "click" && e.operation === "Next").length, 1,
+               "one tap, one press");
+  const closed = () => game.events.some((e) => e.type === "ad" && e.what === "close");
+  for (let tries = 0; tries < 20 && !closed(); tries++) {
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    await game.press(...adClose);
+  }
+  await game.scene("MainMenu", 15);
+});
+
+test("the whole road's autopilot plays on from the main menu", async () => {
+  // The second start: the splash goes straight to the main menu.
+  await game.load("autopilot&autopilot-levels=1");
+  await game.scene("MainMenu", 15);
+  for (const name of ["Garage", "LevelSelection", "GameManager"]) await game.scene(name, 30);
+  const coins = await game.waitFor("coins for the first level", (e) => e.type === "setting" && e.key === "TotalCash",
+                                   300);
+  earned = coins.value;
+  assert.ok(earned >= 500, `the first level paid ${earned}`);
+  assert.ok(!game.events.some((e) => e.type === "scene" && e.name === "UserProfile"), "the profile came again");
+});
+
+test("a reload keeps the name and the coins", async () => {
+  await game.load("");
+  await game.scene("MainMenu", 15);
+  const settings = await readSettings(game, savesFolder);
+  assert.equal(settings.playername, "Ada Vale");
+  assert.equal(settings.TotalCash, earned);
+  // No click: the answer given on the first start is kept.
+  assert.ok(game.events.some((e) => e.type === "ad" && e.what === "initialize"), "the ad network did not start");
+});
+
+test("a gameplay frame matches the native build's", async () => {
+  const consented = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "busline-ads-")), "ads.json");
+  fs.writeFileSync(consented, JSON.stringify({ consent: { form: "not_required" } }));
+  await game.load("level=0&screenshot-at=8:/tmp/level.png");
+  await game.waitFor("the gameplay screenshot", (e) => e.type === "screenshot", 30);
+  const frame = await game.readFile("/tmp/level.png");
+  assertSamePicture(await comparePictures(game.page, frame, nativeFrame(8, ["--level", "0", "--ads-config", consented])),
+                    "level 1 at 8 s");
+  fs.rmSync(path.dirname(consented), { recursive: true, force: true });
+});
+
+test("the page keeps the game's shape and says what a browser lacks", async () => {
+  const page = await session.browser.newPage();
+  await page.setViewport({ width: 1000, height: 1000 });
+  await page.goto(session.url + "?run-for=1");
+  const box = await page.$eval("#canvas", (canvas) => canvas.getBoundingClientRect().toJSON());
+  assert.deepEqual([box.width, box.height], [1000, 562.5]);
+  // Served without cross-origin isolation the browser gives no shared memory.
+  await page.goto(session.unisolatedUrl);
+  const message = await page.$eval("#message", (element) => element.textContent);
+  assert.match(message, /cannot run the game: it lacks shared memory/);
+  await page.close();
+});

@@ -1,0 +1,73 @@
+# The browser build (preset `web`): emscripten, with the libraries that
+# scripts/setup-web built for WebAssembly. It gives them the target names the
+# native build finds through pkg-config and find_package, so the engine, the
+# stand-ins and the game build the same way.
+
+if(NOT BUSLINE_WEB_DEPS)
+  if(DEFINED ENV{BUSLINE_WEB_CACHE})
+    set(web_cache "$ENV{BUSLINE_WEB_CACHE}")
+  elseif(DEFINED ENV{XDG_CACHE_HOME})
+    set(web_cache "$ENV{XDG_CACHE_HOME}/busline/web")
+  else()
+    set(web_cache "$ENV{HOME}/.cache/busline/web")
+  endif()
+  set(BUSLINE_WEB_DEPS "${web_cache}/deps" CACHE PATH "Libraries built for WebAssembly by scripts/setup-web")
+endif()
+if(NOT EXISTS "${BUSLINE_WEB_DEPS}/.complete")
+  message(FATAL_ERROR "no WebAssembly libraries in ${BUSLINE_WEB_DEPS}: run scripts/setup-web first")
+endif()
+
+# emscripten 3.1.6's libc++ lacks <coroutine>: web/include has the part we use.
+include_directories(BEFORE "${CMAKE_CURRENT_LIST_DIR}/include")
+
+# Threads in every object (wasm-ld refuses to mix), C++ exceptions caught as
+# on the desktop.
+add_compile_options(-pthread -fexceptions)
+add_link_options(-pthread -fexceptions)
+
+function(busline_web_library target)
+  add_library(${target} INTERFACE IMPORTED GLOBAL)
+  list(TRANSFORM ARGN PREPEND "${BUSLINE_WEB_DEPS}/lib/")
+  set_target_properties(${target} PROPERTIES INTERFACE_LINK_LIBRARIES "${ARGN}" INTERFACE_INCLUDE_DIRECTORIES
+                                                                                 "${BUSLINE_WEB_DEPS}/include")
+endfunction()
+
+busline_web_library(PkgConfig::SDL2 libSDL2_ttf.a libharfbuzz.a libfreetype.a libSDL2.a libpng.a libz.a)
+set_property(TARGET PkgConfig::SDL2 APPEND PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${BUSLINE_WEB_DEPS}/include/SDL2")
+busline_web_library(box2d::box2d libbox2d.a)
+busline_web_library(SQLite::SQLite3 libsqlite3.a)
+busline_web_library(nlohmann_json::nlohmann_json)
+busline_web_library(CLI11::CLI11)
+add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
+
+# The game's assets are packed into busline.data at /assets.
+set(BUSLINE_ASSETS_DIR "/assets")
+
+# The page: the game's module and the files beside it in build/web.
+function(busline_web_page target)
+  # SDL's browser audio calls these from inline JavaScript, which the linker
+  # does not see. In a file: the names' $ would not survive the shell.
+  file(WRITE "${CMAKE_BINARY_DIR}/library_functions.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  target_link_options(
+    ${target}
+    PRIVATE
+    "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
+    -lidbfs.js
+    -sASYNCIFY=1
+    "-sASYNCIFY_IMPORTS=[emscripten_sleep,busline_keep_saved_files]"
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=134217728
+    -Wno-pthreads-mem-growth
+    -sPTHREAD_POOL_SIZE=4
+    -sEXIT_RUNTIME=1
+    -sFORCE_FILESYSTEM=1
+    -sENVIRONMENT=web,worker
+    "-sEXPORTED_RUNTIME_METHODS=[FS,callMain]"
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library_functions.json")
+  file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${asset_files}")
+  foreach(file index.html page.js)
+    configure_file("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${file}" "${CMAKE_BINARY_DIR}/${file}" COPYONLY)
+  endforeach()
+endfunction()
