@@ -5,6 +5,8 @@
 // The page (web/page.js) copies the data folder to IndexedDB; the game waits
 // for the copy (asyncify), so a write that has returned survives a reload or
 // a closed tab, as a write to the desktop's disk survives a killed process.
+// The body is JavaScript.
+// clang-format off
 EM_JS(void, busline_keep_saved_files, (), {
   Asyncify.handleSleep((wakeUp) => {
     if (Module.keepSavedFiles)
@@ -13,6 +15,7 @@ EM_JS(void, busline_keep_saved_files, (), {
       wakeUp();
   });
 });
+// clang-format on
 
 namespace engine {
 

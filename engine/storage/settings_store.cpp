@@ -257,6 +257,7 @@ void SettingsStore::set_ints(std::initializer_list<std::pair<std::string_view, s
     try {
       for (const auto& [key, value] : values) write_through(key, &value, nullptr);
       db_->exec("COMMIT", file_);
+      saved_files_changed();
     } catch (...) {
       sqlite3_exec(db_->db, "ROLLBACK", nullptr, nullptr, nullptr);
       throw;
@@ -313,7 +314,8 @@ void SettingsStore::write_through(std::string_view key, const std::int32_t* int_
     throw StorageError("cannot write \"" + std::string(key) + "\" to the settings file " + file_.string() +
                        ": the file was removed or replaced while the game was running");
   }
-  saved_files_changed();
+  // Outside set_ints's transaction this write was a transaction of its own.
+  if (sqlite3_get_autocommit(db_->db) != 0) saved_files_changed();
 }
 
 }  // namespace engine
