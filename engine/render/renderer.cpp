@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <unordered_map>
 
@@ -71,7 +72,10 @@ struct Renderer::Impl {
   struct TextKeyHash {
     std::size_t operator()(const TextKey& k) const {
       const std::size_t h = std::hash<std::string>{}(k.text) ^ (std::hash<std::string>{}(k.font) << 1);
-      return h ^ (static_cast<std::size_t>(k.size) << 20) ^ (static_cast<std::size_t>(k.wrap) << 40);
+      // In 64 bits whatever size_t is (32 in the browser build), folded down.
+      const std::uint64_t shape =
+          (static_cast<std::uint64_t>(k.size) << 20) ^ (static_cast<std::uint64_t>(k.wrap) << 40);
+      return h ^ static_cast<std::size_t>(shape ^ (shape >> 32));
     }
   };
   struct TextTexture {
