@@ -6,24 +6,31 @@
 #include <iostream>
 
 #include "app/autopilot.h"
+#include "engine/animation/animation_types.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/audio_types.h"
 #include "engine/core/diagnostics.h"
 #include "engine/core/engine.h"
 #include "engine/core/event_log.h"
 #include "engine/core/run_error.h"
+#include "engine/glue/glue_types.h"
 #include "engine/input/input.h"
 #include "engine/input/script.h"
+#include "engine/path/path_types.h"
+#include "engine/physics/physics_types.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/app_settings.h"
 #include "engine/platform/assets.h"
 #include "engine/platform/device.h"
 #include "engine/platform/stop_signals.h"
 #include "engine/render/frame_pacer.h"
+#include "engine/render/render_types.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
 #include "engine/render/window.h"
 #include "engine/storage/settings_store.h"
 #include "engine/ui/keyboard_focus.h"
+#include "engine/ui/ui_types.h"
 #include "game/foundation/SceneNames.h"
 #include "game/frontend/Garage.h"
 #include "game/frontend/LevelSelection.h"
@@ -123,6 +130,19 @@ void report_event_log_failure(const AppOptions& options, engine::EventLog& event
   });
 }
 
+// Each engine module's component types, then the packages' and the game's.
+void register_types(engine::TypeRegistry& types) {
+  engine::register_glue_types(types);
+  engine::register_ui_types(types);
+  engine::register_audio_types(types);
+  engine::register_render_types(types);
+  engine::register_physics_types(types);
+  engine::register_animation_types(types);
+  engine::register_path_types(types);
+  sdk::vehicle::register_vehicle_types(types);
+  game::register_game_types(types);
+}
+
 }  // namespace
 
 std::unique_ptr<engine::Engine> make_engine(const AppOptions& options, engine::Window* window,
@@ -140,9 +160,8 @@ std::unique_ptr<engine::Engine> make_engine(const AppOptions& options, engine::W
   }
   engine::set_assets_dir(options.assets_dir);
   auto engine = std::make_unique<engine::Engine>(config);
+  register_types(engine->types());
   engine->add_module(std::make_unique<engine::PhysicsWorld>());
-  sdk::vehicle::register_vehicle_types(engine->types());
-  game::register_game_types(engine->types());
   engine::Input::of(*engine);
   engine::KeyboardFocus::of(*engine);
   engine->add_module(std::make_unique<engine::AudioSystem>(engine->diagnostics()));

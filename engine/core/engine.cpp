@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 
-#include "engine/core/builtin_types.h"
 #include "engine/core/diagnostics.h"
 #include "engine/core/error_log.h"
 #include "engine/core/event_log.h"
@@ -63,7 +62,6 @@ Engine::Engine(EngineConfig config)
       errors_(std::make_unique<ErrorLog>()),
       main_thread_(std::make_unique<MainThreadQueue>()),
       device_(std::make_unique<Device>()) {
-  register_engine_types(types_);
   // A new engine's clock starts at frame 0: waits begun before its first frame
   // must not count from the frame an earlier engine had reached.
   g_frame_for_waits = 0;

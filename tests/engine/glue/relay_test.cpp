@@ -2,12 +2,12 @@
 // Relay passes an operation on, Tracker keeps the driving camera on it, and a
 // Switcher's follow-up lets one press switch objects and then start something.
 
-#include "engine/core/relay.h"
+#include "engine/glue/relay.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/core/switcher.h"
-#include "engine/core/tracker.h"
+#include "engine/glue/switcher.h"
+#include "engine/glue/tracker.h"
 #include "tests/support/test_engine.h"
 
 namespace {

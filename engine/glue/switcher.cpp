@@ -1,4 +1,4 @@
-#include "engine/core/switcher.h"
+#include "engine/glue/switcher.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"

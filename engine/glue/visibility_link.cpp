@@ -1,4 +1,4 @@
-#include "engine/core/visibility_link.h"
+#include "engine/glue/visibility_link.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Linked objects are shown exactly while their sources are.
 
-#include "engine/core/visibility_link.h"
+#include "engine/glue/visibility_link.h"
 
 #include <gtest/gtest.h>
 

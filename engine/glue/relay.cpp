@@ -1,4 +1,4 @@
-#include "engine/core/relay.h"
+#include "engine/glue/relay.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"

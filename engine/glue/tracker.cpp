@@ -1,4 +1,4 @@
-#include "engine/core/tracker.h"
+#include "engine/glue/tracker.h"
 
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
