@@ -46,7 +46,7 @@ constexpr double kHeadlessFrame = 1.0 / 60.0;
 constexpr double kHiddenFrame = 0.1;
 
 bool time_is_up(const engine::Engine& engine, const AppOptions& options) {
-  return options.run_for && engine.time().unscaled_time + kHeadlessFrame > *options.run_for + 1e-9;
+  return options.run_for && engine.time().unscaled_time + kHeadlessFrame > *options.run_for + engine::kTimeTolerance;
 }
 
 void run_headless(engine::Engine& engine, const AppOptions& options) {

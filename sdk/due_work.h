@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "engine/core/time_tolerance.h"
+
 namespace sdk {
 
 // Moves the entries whose `due` time has come out of `pending`, in their order.
@@ -10,7 +12,7 @@ template <class Work>
 std::vector<Work> take_due(std::vector<Work>& pending, double now) {
   std::vector<Work> due;
   for (auto it = pending.begin(); it != pending.end();) {
-    if (it->due <= now + 1e-9) {
+    if (it->due <= now + engine::kTimeTolerance) {
       due.push_back(std::move(*it));
       it = pending.erase(it);
     } else {

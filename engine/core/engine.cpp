@@ -19,15 +19,8 @@ namespace engine {
 
 namespace {
 
-// Waits compare with a small tolerance: 360 frames of 1/60 s must make 6 s,
-// and a delay set in a scene as a 32-bit float (0.2 is 0.2000000030) must end
-// in the frame its decimal value says.
-constexpr double kTimeEpsilon = 1e-6;
-
 // How far ahead of the component being notified a walk fetches the next ones.
 constexpr std::size_t kPrefetchAhead = 32;
-
-long long g_frame_for_waits = 0;
 
 std::vector<std::string> read_scene_list(const std::filesystem::path& assets_dir) {
   const auto file = assets_dir / "scenes" / "scenes.json";
@@ -51,8 +44,6 @@ void visit_subtree(Object& o, F&& f) {
 
 }  // namespace
 
-long long current_frame_for_waits() { return g_frame_for_waits; }
-
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
       own_events_(config_.diagnostics ? nullptr : std::make_unique<EventLog>()),
@@ -62,9 +53,6 @@ Engine::Engine(EngineConfig config)
       errors_(std::make_unique<ErrorLog>()),
       main_thread_(std::make_unique<MainThreadQueue>()),
       device_(std::make_unique<Device>()) {
-  // A new engine's clock starts at frame 0: waits begun before its first frame
-  // must not count from the frame an earlier engine had reached.
-  g_frame_for_waits = 0;
   events_->set_clock([this] { return std::pair{time_.unscaled_time, time_.frame}; });
   try {
     open_services();
@@ -335,6 +323,7 @@ void Engine::begin_sequence(Component& owner, Sequence sequence) {
   guarded(owner, "sequence", [&sequence] { sequence.resume(); });
   // Done already, or its first step switched its own object off.
   if (sequence.done() || !owner.object().active_in_hierarchy()) return;
+  sequence.promise().wait.since_frame = time_.frame;
   sequences_.push_back({&owner, std::move(sequence)});
 }
 
@@ -407,7 +396,6 @@ void Engine::begin_frame(double unscaled_delta) {
     frame_started_ = true;
     time_.unscaled_delta = time_.delta = 0.0;
   }
-  g_frame_for_waits = time_.frame;
   for (auto& m : modules_) m->begin_frame(*this);
 }
 
@@ -428,7 +416,7 @@ void Engine::start_components() {
 
 void Engine::fixed_steps() {
   fixed_accumulator_ += time_.delta;
-  while (fixed_accumulator_ + kTimeEpsilon >= config_.fixed_step) {
+  while (fixed_accumulator_ + kTimeTolerance >= config_.fixed_step) {
     fixed_accumulator_ -= config_.fixed_step;
     for (auto& m : modules_) m->fixed_step(*this, config_.fixed_step);
   }
@@ -488,11 +476,14 @@ void Engine::resume_sequences() {
     if (time_.frame <= wait.since_frame) continue;
     if (wait.kind == SequenceWait::Kind::Seconds) {
       wait.remaining -= time_.delta;
-      if (wait.remaining > kTimeEpsilon) continue;
+      if (wait.remaining > kTimeTolerance) continue;
     }
     Component& owner = *sequences_[i].owner;
     guarded(owner, "sequence", [this, i] { sequences_[i].sequence.resume(); });
-    if (sequences_[i].sequence.done()) sequences_[i].ended = true;
+    if (sequences_[i].sequence.done())
+      sequences_[i].ended = true;
+    else
+      sequences_[i].sequence.promise().wait.since_frame = time_.frame;
   }
   std::erase_if(sequences_, [](const RunningSequence& s) { return s.ended; });
 }
@@ -505,7 +496,7 @@ void Engine::run_delayed_calls() {
     DelayedCall& d = delayed_calls_[i];
     if (d.cancelled) continue;
     if (time_.frame > d.since_frame) d.remaining -= time_.delta;
-    d.due = d.remaining <= kTimeEpsilon;
+    d.due = d.remaining <= kTimeTolerance;
   }
   for (std::size_t i = 0; i < count; ++i) {
     if (!delayed_calls_[i].due || delayed_calls_[i].cancelled) continue;
@@ -576,6 +567,7 @@ void Engine::set_in_background(bool in_background) {
   in_background_ = in_background;
   events_->write("app", {{"background", in_background}});
   for (const auto& m : modules_) m->app_pause(*this, in_background);
+  // Every enabled component of a started scene hears it, started or not.
   const std::vector<Component*> running = running_components();
   for (Component* c : running)
     if (c->awake_ && c->enabled_) guarded(*c, "on_app_pause", [c, in_background] { c->on_app_pause(in_background); });

@@ -13,18 +13,25 @@
 //                       objects switched on during a start are started too
 //   4 fixed_steps       physics in fixed steps of scaled time (modules), then the
 //                       trigger and contact notifications collected in each step
-//   5 update            on_update of every enabled component on an active object,
-//                       parents before children, components in order
-//   6 sequences         timed sequences whose wait is over resume, in start order
+//   5 update            on_update of every started, enabled component on an
+//                       active object, parents before children, components in
+//                       order (walk: only those with an update of their own)
+//   6 sequences         timed sequences whose wait is over resume, in start order;
+//                       the frame a wait begins in does not count (the engine
+//                       stamps it when the step returns)
 //   7 delayed_calls     delayed calls whose delay is over run, in the order due
-//   8 late_update       on_late_update; modules' late_update (cameras, animation)
+//   8 late_update       on_late_update, the same walk as phase 5; modules'
+//                       late_update (cameras, animation)
 //   9 render            modules' render (world, UI, overlay)
 //  10 end_frame         objects marked for destruction go; a requested scene
 //                       change takes effect (the last request of the frame wins)
 //
 // While the app is in the background (a full-screen ad covers it) game time
 // stands still and phases 3 to 8 and 10 are skipped; the main-thread queue and
-// rendering go on. The switch takes effect at the next frame's start.
+// rendering go on. The switch takes effect at the next frame's start; the
+// switch itself reaches modules, then every enabled component of the started
+// scenes in the order of phase 5 (on_app_pause). Times within kTimeTolerance
+// are the same time.
 //
 // A handler, operation, sequence step or delayed call that uses a missing
 // scene reference stops at that step; the fault goes to the diagnostics
@@ -45,6 +52,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/sequence.h"
+#include "engine/core/time_tolerance.h"
 #include "engine/core/type_registry.h"
 
 namespace engine {

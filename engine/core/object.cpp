@@ -46,13 +46,13 @@ void Object::set_active(bool active) {
   if (parent_active) engine().object_activation_changed(*this, active);
 }
 
-Object* Object::find(std::string_view relative_path) const {
-  const auto slash = relative_path.find('/');
-  const std::string_view head = relative_path.substr(0, slash);
-  for (const auto& child : children_) {
-    if (child->name() != head) continue;
-    if (slash == std::string_view::npos) return child.get();
-    if (Object* found = child->find(relative_path.substr(slash + 1))) return found;
+Object* find_path(const std::vector<std::unique_ptr<Object>>& objects, std::string_view path) {
+  const auto slash = path.find('/');
+  const std::string_view head = path.substr(0, slash);
+  for (const auto& object : objects) {
+    if (object->name() != head) continue;
+    if (slash == std::string_view::npos) return object.get();
+    if (Object* found = find_path(object->children(), path.substr(slash + 1))) return found;
   }
   return nullptr;
 }

@@ -16,6 +16,12 @@ class Component;
 class Engine;
 class Scene;
 
+class Object;
+
+// The first object along a path of names ("Canvas/Panel") that starts among
+// `objects`: a name that several share is tried in each of them in turn.
+Object* find_path(const std::vector<std::unique_ptr<Object>>& objects, std::string_view path);
+
 class Object {
  public:
   Object(Scene& scene, std::string name, Object* parent = nullptr);
@@ -41,7 +47,7 @@ class Object {
   Object* first_child() const { return children_.empty() ? nullptr : children_.front().get(); }
   const std::vector<std::unique_ptr<Object>>& children() const { return children_; }
   // Relative path below this object, names joined by '/'; nullptr if absent.
-  Object* find(std::string_view relative_path) const;
+  Object* find(std::string_view relative_path) const { return find_path(children_, relative_path); }
   Object& add_child(std::string name);
   Scene& scene() const { return *scene_; }
   Engine& engine() const;

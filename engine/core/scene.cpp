@@ -16,15 +16,6 @@ Object& Scene::add_root(std::string name) {
   return *roots_.back();
 }
 
-Object* Scene::find(std::string_view path) const {
-  const auto slash = path.find('/');
-  const std::string_view head = path.substr(0, slash);
-  for (const auto& root : roots_) {
-    if (root->name() != head) continue;
-    if (slash == std::string_view::npos) return root.get();
-    if (Object* found = root->find(path.substr(slash + 1))) return found;
-  }
-  return nullptr;
-}
+Object* Scene::find(std::string_view path) const { return find_path(roots_, path); }
 
 }  // namespace engine

@@ -331,28 +331,36 @@ class SceneFileReader {
     binding.target = component;
     binding.operation = op;
     const json arg = v.value("arg", json());
-    const std::string& kind = info->arg_kind;
-    if (kind.empty()) {
-      if (!arg.is_null()) throw SceneLoadError(context + ": operation '" + op + "' takes no argument");
-    } else if (kind == "int") {
-      if (!arg.is_number_integer())
-        throw SceneLoadError(context + ": operation '" + op + "' needs a whole-number \"arg\"");
-      int value = 0;
-      value_reader(arg, context, "arg").read(value);
-      binding.arg = value;
-    } else if (kind == "float") {
-      if (!arg.is_number()) throw SceneLoadError(context + ": operation '" + op + "' needs a number \"arg\"");
-      float value = 0;
-      value_reader(arg, context, "arg").read(value);
-      binding.arg = value;
-    } else if (kind == "string") {
-      if (!arg.is_string()) throw SceneLoadError(context + ": operation '" + op + "' needs a text \"arg\"");
-      binding.arg = arg.get<std::string>();
-    } else {
-      if (!arg.is_string()) throw SceneLoadError(context + ": operation '" + op + "' needs an object path \"arg\"");
-      Object* o = scene_.find(arg.get<std::string>());
-      if (o == nullptr) throw SceneLoadError(context + ": no object at path '" + arg.get<std::string>() + "'");
-      binding.arg = o;
+    switch (info->arg_kind) {
+      case ArgKind::None:
+        if (!arg.is_null()) throw SceneLoadError(context + ": operation '" + op + "' takes no argument");
+        break;
+      case ArgKind::Int: {
+        if (!arg.is_number_integer())
+          throw SceneLoadError(context + ": operation '" + op + "' needs a whole-number \"arg\"");
+        int value = 0;
+        value_reader(arg, context, "arg").read(value);
+        binding.arg = value;
+        break;
+      }
+      case ArgKind::Float: {
+        if (!arg.is_number()) throw SceneLoadError(context + ": operation '" + op + "' needs a number \"arg\"");
+        float value = 0;
+        value_reader(arg, context, "arg").read(value);
+        binding.arg = value;
+        break;
+      }
+      case ArgKind::String:
+        if (!arg.is_string()) throw SceneLoadError(context + ": operation '" + op + "' needs a text \"arg\"");
+        binding.arg = arg.get<std::string>();
+        break;
+      case ArgKind::Object: {
+        if (!arg.is_string()) throw SceneLoadError(context + ": operation '" + op + "' needs an object path \"arg\"");
+        Object* o = scene_.find(arg.get<std::string>());
+        if (o == nullptr) throw SceneLoadError(context + ": no object at path '" + arg.get<std::string>() + "'");
+        binding.arg = o;
+        break;
+      }
     }
     return binding;
   }

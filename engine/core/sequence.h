@@ -25,8 +25,10 @@ namespace engine {
 struct SequenceWait {
   enum class Kind { None, NextFrame, Seconds };
   Kind kind = Kind::None;
-  double remaining = 0.0;     // scaled seconds still to wait
-  long long since_frame = 0;  // frame in which the wait began; that frame does not count
+  double remaining = 0.0;  // scaled seconds still to wait
+  // The frame in which the wait began, which does not count: the engine
+  // stamps it when the step that began the wait returns.
+  long long since_frame = 0;
 };
 
 class Sequence {
@@ -77,14 +79,11 @@ class Sequence {
   std::coroutine_handle<promise_type> handle_;
 };
 
-// Frame number the engine is running; set by the engine, read by the waits.
-long long current_frame_for_waits();
-
 struct WaitSeconds {
   double seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<Sequence::promise_type> h) const noexcept {
-    h.promise().wait = {SequenceWait::Kind::Seconds, seconds, current_frame_for_waits()};
+    h.promise().wait = {SequenceWait::Kind::Seconds, seconds};
   }
   void await_resume() const noexcept {}
 };
@@ -92,7 +91,7 @@ struct WaitSeconds {
 struct WaitNextFrame {
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<Sequence::promise_type> h) const noexcept {
-    h.promise().wait = {SequenceWait::Kind::NextFrame, 0.0, current_frame_for_waits()};
+    h.promise().wait = {SequenceWait::Kind::NextFrame, 0.0};
   }
   void await_resume() const noexcept {}
 };

@@ -53,6 +53,13 @@ Vec2 FieldReader::point(const nlohmann::json& item, const std::string& expected)
   return {number(item[0]), number(item[1])};
 }
 
+std::vector<Vec2> FieldReader::points(const std::string& not_a_list, const std::string& each) const {
+  if (!value_.is_array()) fail(not_a_list);
+  std::vector<Vec2> out;
+  for (const auto& item : value_) out.push_back(point(item, each));
+  return out;
+}
+
 void FieldReader::read(int& out) const {
   if (!value_.is_number_integer()) fail("expects a whole number");
   const auto v =

@@ -100,6 +100,9 @@ class FieldReader {
   // One number or [x, y] point inside such a field, checked like any other.
   float number(const nlohmann::json& item) const;
   Vec2 point(const nlohmann::json& item, const std::string& expected = "[x, y]") const;
+  // The field's value as a list of [x, y] points: `not_a_list` is the
+  // message when it is no list, `each` what every point is expected as.
+  std::vector<Vec2> points(const std::string& not_a_list, const std::string& each) const;
   // Throws SceneLoadError with the context and the message.
   [[noreturn]] void fail(const std::string& message) const;
   std::string field_name() const;
@@ -142,10 +145,12 @@ struct IsSceneReference<Ref<T>> : std::true_type {};
 template <class T>
 struct IsSceneReference<RefList<T>> : std::true_type {};
 
+// What a binding of an operation must supply as its "arg".
+enum class ArgKind { None, Int, Float, String, Object };
+
 struct OperationInfo {
   std::string name;
-  // What the binding must supply: "", "int", "float", "string" or "object".
-  std::string arg_kind;
+  ArgKind arg_kind;
   std::function<void(Component&, const OperationArg&)> call;
 };
 
@@ -199,18 +204,18 @@ class TypeBuilder {
   // An operation made by the type, for families of operations that one table
   // describes.
   TypeBuilder& operation(std::string name, std::function<void(T&)> op) {
-    info_.operations.push_back(
-        {std::move(name), "", [op = std::move(op)](Component& c, const OperationArg&) { op(static_cast<T&>(c)); }});
+    info_.operations.push_back({std::move(name), ArgKind::None,
+                                [op = std::move(op)](Component& c, const OperationArg&) { op(static_cast<T&>(c)); }});
     return *this;
   }
   TypeBuilder& operation(std::string name, void (T::*op)(int)) {
-    info_.operations.push_back({std::move(name), "int", [op](Component& c, const OperationArg& a) {
+    info_.operations.push_back({std::move(name), ArgKind::Int, [op](Component& c, const OperationArg& a) {
                                   (static_cast<T&>(c).*op)(std::holds_alternative<int>(a) ? std::get<int>(a) : 0);
                                 }});
     return *this;
   }
   TypeBuilder& operation(std::string name, void (T::*op)(float)) {
-    info_.operations.push_back({std::move(name), "float", [op](Component& c, const OperationArg& a) {
+    info_.operations.push_back({std::move(name), ArgKind::Float, [op](Component& c, const OperationArg& a) {
                                   (static_cast<T&>(c).*op)(std::holds_alternative<float>(a) ? std::get<float>(a)
                                                                                             : 0.0f);
                                 }});
@@ -220,16 +225,16 @@ class TypeBuilder {
     return operation(std::move(name), std::function<void(T&, const std::string&)>(op));
   }
   TypeBuilder& operation(std::string name, std::function<void(T&, const std::string&)> op) {
-    info_.operations.push_back({std::move(name), "string", [op = std::move(op)](Component& c, const OperationArg& a) {
-                                  op(static_cast<T&>(c),
-                                     std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : std::string{});
-                                }});
+    info_.operations.push_back(
+        {std::move(name), ArgKind::String, [op = std::move(op)](Component& c, const OperationArg& a) {
+           op(static_cast<T&>(c), std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : std::string{});
+         }});
     return *this;
   }
   // An operation that takes a component of the bound object (an input field).
   template <class A>
   TypeBuilder& operation(std::string name, void (T::*op)(A&)) {
-    info_.operations.push_back({std::move(name), "object", [op](Component& c, const OperationArg& a) {
+    info_.operations.push_back({std::move(name), ArgKind::Object, [op](Component& c, const OperationArg& a) {
                                   Object* o = std::holds_alternative<Object*>(a) ? std::get<Object*>(a) : nullptr;
                                   A* arg = o ? o->get_component<A>() : nullptr;
                                   if (arg == nullptr) throw_missing_reference("argument of the bound operation");

@@ -10,6 +10,7 @@
 
 #include "engine/core/diagnostics.h"
 #include "engine/core/event_log.h"
+#include "engine/core/time_tolerance.h"
 #include "engine/input/input.h"
 #include "engine/render/overlay.h"
 #include "engine/render/renderer.h"
@@ -119,7 +120,7 @@ InputScript::InputScript(std::vector<ScriptAction> actions, std::string file_nam
 
 void InputScript::begin_frame(Engine& engine) {
   const double now = engine.time().unscaled_time;
-  while (next_ < actions_.size() && actions_[next_].time <= now + 1e-9) run(engine, actions_[next_++]);
+  while (next_ < actions_.size() && actions_[next_].time <= now + kTimeTolerance) run(engine, actions_[next_++]);
 }
 
 void InputScript::render(Engine& engine) {

@@ -14,11 +14,8 @@ void PathFollower::describe(TypeRegistry& types) {
       .field("speed", &PathFollower::speed)
       .field("waypoints",
              [](PathFollower& follower, const FieldReader& r) {
-               const nlohmann::json& value = r.json();
-               if (!value.is_array()) r.fail("waypoints expects a list of [x, y] world positions");
-               follower.waypoints_.clear();
-               for (const auto& point : value)
-                 follower.waypoints_.push_back(r.point(point, "each waypoint as [x, y] in metres"));
+               follower.waypoints_ =
+                   r.points("waypoints expects a list of [x, y] world positions", "each waypoint as [x, y] in metres");
                follower.next_ = 0;
              })
       .field("loop", &PathFollower::loop_)

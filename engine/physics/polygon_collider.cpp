@@ -16,10 +16,7 @@ ColliderShape PolygonCollider::shape() const {
 void PolygonCollider::describe(TypeRegistry& types) {
   auto builder = types.add<PolygonCollider>("PolygonCollider");
   builder.field("points", [](PolygonCollider& polygon, const FieldReader& r) {
-    const nlohmann::json& value = r.json();
-    if (!value.is_array()) r.fail("points expects a list of [x, y] corners");
-    polygon.points.clear();
-    for (const auto& point : value) polygon.points.push_back(r.point(point, "each corner as [x, y] in metres"));
+    polygon.points = r.points("points expects a list of [x, y] corners", "each corner as [x, y] in metres");
     if (const std::string fault = collider_polygon_fault(polygon.points); !fault.empty()) r.fail(fault);
   });
   describe_common<PolygonCollider>(builder);

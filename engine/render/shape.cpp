@@ -25,14 +25,6 @@ Shape::Kind read_kind(const FieldReader& r) {
   r.fail("expects \"rectangle\", \"circle\", \"polygon\" or \"line\"");
 }
 
-std::vector<Vec2> read_points(const FieldReader& r) {
-  const auto& v = r.json();
-  if (!v.is_array()) r.fail("expects a list of points [[x, y], ...]");
-  std::vector<Vec2> points;
-  for (const auto& p : v) points.push_back(r.point(p, "a list of points [[x, y], ...]"));
-  return points;
-}
-
 }  // namespace
 
 // Ear clipping: fine for the few dozen points a scene's outline has.
@@ -91,7 +83,9 @@ void Shape::describe(TypeRegistry& types) {
       .field("shape", Reader([](Shape& s, const FieldReader& r) { s.kind = read_kind(r); }))
       .field("size", &Shape::size)
       .field("radius", &Shape::radius)
-      .field("points", Reader([](Shape& s, const FieldReader& r) { s.points = read_points(r); }))
+      .field("points", Reader([](Shape& s, const FieldReader& r) {
+               s.points = r.points("expects a list of points [[x, y], ...]", "a list of points [[x, y], ...]");
+             }))
       .field("width", &Shape::width)
       .field("color", &Shape::color)
       .field("outline", &Shape::outline)

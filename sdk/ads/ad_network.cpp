@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/event_log.h"
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/time_tolerance.h"
 #include "sdk/ads/ad_network_module.h"
 #include "sdk/due_work.h"
 
@@ -409,7 +410,8 @@ void AdNetwork::advance(double now) {
     return a.due != b.due ? a.due < b.due : a.order < b.order;
   });
   for (auto& load : due) load.finish();
-  if (covering_ && settings_.auto_close && now_ - covering_since_ + 1e-9 >= *settings_.auto_close) close_covering();
+  if (covering_ && settings_.auto_close && now_ - covering_since_ + engine::kTimeTolerance >= *settings_.auto_close)
+    close_covering();
 }
 
 void AdNetwork::post(std::function<void()> work) { engine_.main_thread().post(std::move(work)); }

@@ -6,6 +6,7 @@
 
 #include "engine/core/diagnostics.h"
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/time_tolerance.h"
 #include "engine/platform/saved_files.h"
 #include "sdk/due_work.h"
 
@@ -169,7 +170,7 @@ void ConsentService::advance(double now) {
   now_ = now;
   std::vector<Pending> due = take_due(pending_, now_);
   for (auto& p : due) p.finish();
-  if (form_showing() && settings_.auto_answer && now_ - form_since_ + 1e-9 >= kAutoAnswerDelay)
+  if (form_showing() && settings_.auto_answer && now_ - form_since_ + engine::kTimeTolerance >= kAutoAnswerDelay)
     answer_form(*settings_.auto_answer);
 }
 

@@ -30,7 +30,7 @@ inline void run_frames(engine::Engine& e, int frames) {
 
 // Runs frames until the unscaled clock reaches `seconds` (to the frame).
 inline void run_until(engine::Engine& e, double seconds) {
-  while (e.time().unscaled_time + 1e-9 < seconds) e.step_frame(kFrame);
+  while (e.time().unscaled_time + engine::kTimeTolerance < seconds) e.step_frame(kFrame);
 }
 
 }  // namespace testing_support
