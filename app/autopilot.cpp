@@ -7,8 +7,8 @@
 #include "app/autopilot_route.h"
 #include "engine/core/event_log.h"
 #include "engine/core/object.h"
-#include "engine/glue/relay.h"
 #include "engine/core/scene.h"
+#include "engine/glue/relay.h"
 #include "engine/glue/switcher.h"
 #include "engine/ui/button.h"
 #include "game/frontend/Garage.h"
@@ -164,7 +164,7 @@ void Autopilot::begin_frame(engine::Engine& engine) {
 bool Autopilot::answer_panels(engine::Engine& engine) {
   auto* gm = manager(engine);
   if (gm == nullptr) return true;
-  engine::Object* bus = gm->Player.raw(static_cast<std::size_t>(game::Garage::_index));
+  engine::Object* bus = gm->vehicles.raw(static_cast<std::size_t>(game::Garage::_index));
   auto* player = bus != nullptr ? bus->get_component<game::Player>() : nullptr;
   if (player == nullptr) return true;
 
@@ -238,7 +238,7 @@ bool Autopilot::answer_panels(engine::Engine& engine) {
 void Autopilot::drive(engine::Engine& engine, bool hold) {
   auto* gm = manager(engine);
   if (gm == nullptr) return;
-  engine::Object* bus = gm->Player.raw(static_cast<std::size_t>(game::Garage::_index));
+  engine::Object* bus = gm->vehicles.raw(static_cast<std::size_t>(game::Garage::_index));
   engine::Object* level = gm->Levels.raw(static_cast<std::size_t>(game::LevelSelection::levelno));
   if (bus == nullptr || level == nullptr || !bus->active_in_hierarchy()) return;
   auto* controller = bus->get_component<sdk::vehicle::VehicleController>();

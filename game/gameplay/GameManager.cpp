@@ -30,12 +30,14 @@ void GameManager::on_start() {
   engine().device().set_keep_screen_awake(true);
   Levelno->set_text(std::to_string(level + 1));
   Levels[level].set_active(true);
-  Player[vehicle].set_position(Startpos[level].position());
-  Player[vehicle].set_rotation(Startpos[level].rotation());
-  Player[vehicle].set_active(true);
-  cash->set_text(std::to_string(engine().settings().get_int(keys::TotalCash)));
+  vehicles[vehicle].set_position(Startpos[level].position());
+  vehicles[vehicle].set_rotation(Startpos[level].rotation());
+  vehicles[vehicle].set_active(true);
+  refresh_coins();
   apply_stored_sound(engine());
 }
+
+void GameManager::refresh_coins() { cash->set_text(std::to_string(engine().settings().get_int(keys::TotalCash))); }
 
 // The event log line that tests and the autopilot follow a level by.
 void GameManager::log_outcome(const char* outcome) {
@@ -59,10 +61,7 @@ void GameManager::complete() {
 
 engine::Sequence GameManager::fireworks() {
   co_await engine::wait_seconds(5.0);
-  // The figures that walked off at the end of the level.
-  bus->Man[31].set_active(false);
-  bus->Man[32].set_active(false);
-  bus->Man[33].set_active(false);
+  bus->hide_walked_off_figures();
   adsloading->set_active(true);
   start_sequence(caompletepaneldelay());
 }
@@ -161,8 +160,9 @@ void GameManager::mroroff() {
 }
 
 engine::RigidBody& GameManager::body_of_vehicle(int index) const {
-  auto* body = Player[index].get_component<engine::RigidBody>();
-  if (body == nullptr) engine::throw_missing_reference(Player.field() + "[" + std::to_string(index) + "] physics body");
+  auto* body = vehicles[index].get_component<engine::RigidBody>();
+  if (body == nullptr)
+    engine::throw_missing_reference(vehicles.field() + "[" + std::to_string(index) + "] physics body");
   return *body;
 }
 
@@ -181,7 +181,7 @@ void GameManager::describe(engine::TypeRegistry& types) {
       .field("Levels", &GameManager::Levels)
       .field("Firework", &GameManager::Firework)
       .field("Startpos", &GameManager::Startpos)
-      .field("Player", &GameManager::Player)
+      .field("Player", &GameManager::vehicles)
       .field("mirror", &GameManager::mirror)
       .field("Levelno", &GameManager::Levelno)
       .field("healthbar1", &GameManager::healthbar1)

@@ -30,8 +30,9 @@ class GameManager : public engine::Component {
   engine::RefList<engine::Object> Levels;    // one level root per level
   engine::RefList<engine::Object> Firework;  // switched on by the mission script
   engine::RefList<engine::Object> Startpos;  // one start marker per level
-  engine::RefList<engine::Object> Player;    // one vehicle object per vehicle, each with a physics body
-  engine::RefList<engine::Object> mirror;    // one mirror per vehicle
+  // The scene's "Player": one vehicle object per vehicle, each with a physics body.
+  engine::RefList<engine::Object> vehicles;
+  engine::RefList<engine::Object> mirror;  // one mirror per vehicle
   engine::Ref<engine::Label> Levelno;
   engine::Ref<engine::Object> healthbar1;
   engine::Ref<engine::Object> healthbar2;
@@ -45,6 +46,8 @@ class GameManager : public engine::Component {
 
   void complete();
   void fail();
+  // Shows the balance on the coin label, which only the level flow writes.
+  void refresh_coins();
   void pausee();
   void resumee();
   void setting1();

@@ -129,7 +129,7 @@ void Player::coml5() {
   if (!take_payment()) return;
   release();
   hide(Panel[1]);
-  refresh_coins();
+  game->refresh_coins();
 }
 
 // The bridge: it opens for the cargo ship and the camera shows it for 10 s.
@@ -141,7 +141,7 @@ void Player::coml8() {
   cargoship->set_enabled(true);
   show(*caml8);
   start_sequence(afterbridge());
-  refresh_coins();
+  game->refresh_coins();
 }
 
 // Second toll.
@@ -150,14 +150,14 @@ void Player::coml10() {
   release();
   hide(Panel[3]);
   tool->set_enabled(true);
-  refresh_coins();
+  game->refresh_coins();
 }
 
 // Passes either toll or the bridge without paying: the effects of all three.
 void Player::Continue() {
   release();
   engine().set_time_scale(1.0);
-  refresh_coins();
+  game->refresh_coins();
   hide(Panel, {1, 2, 3});
   bridges->set_enabled(true);
   cargoship->set_enabled(true);
@@ -178,7 +178,7 @@ void Player::Continuel3() {
 engine::RigidBody& Player::body() const { return component_of<engine::RigidBody>(object(), "physics body"); }
 
 engine::RigidBody& Player::selected_vehicle_body() const {
-  return component_of<engine::RigidBody>(game->Player[Garage::_index], "physics body");
+  return component_of<engine::RigidBody>(game->vehicles[Garage::_index], "physics body");
 }
 
 void Player::brake() { body().set_drag(10.0f); }
@@ -212,7 +212,7 @@ bool Player::take_payment() {
   return true;
 }
 
-void Player::refresh_coins() { game->cash->set_text(std::to_string(engine().settings().get_int(keys::TotalCash))); }
+void Player::hide_walked_off_figures() { hide(Man, {31, 32, 33}); }
 
 void Player::describe(engine::TypeRegistry& types) {
   types.add<Player>("Player")

@@ -117,6 +117,10 @@ class Player : public engine::Component {
   engine::Sequence afterbridge();
   engine::Sequence stardelay();
 
+  // The three figures that walk off at the end of a level go; the level
+  // flow's celebration asks for it.
+  void hide_walked_off_figures();
+
   static constexpr std::int32_t kPaymentPrice = 200;
   static void describe(engine::TypeRegistry& types);
 
@@ -160,7 +164,6 @@ class Player : public engine::Component {
   }
   // The common part of the four payments: false when the balance is short.
   bool take_payment();
-  void refresh_coins();
 };
 
 }  // namespace game

@@ -71,11 +71,11 @@ TEST(GameplayScene, ListsHoldEveryEntryThePartsAddress) {
   EXPECT_EQ(gm.Levels.size(), 10);
   EXPECT_EQ(gm.Firework.size(), 10);
   EXPECT_EQ(gm.Startpos.size(), 10);
-  EXPECT_EQ(gm.Player.size(), 6);
+  EXPECT_EQ(gm.vehicles.size(), 6);
   EXPECT_EQ(gm.mirror.size(), 6);
   for (int bus = 0; bus < 6; ++bus) {
     SCOPED_TRACE(bus);
-    auto* player = gm.Player[bus].get_component<game::Player>();
+    auto* player = gm.vehicles[bus].get_component<game::Player>();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->Man.size(), 61);
     EXPECT_EQ(player->INS.size(), 8);
@@ -87,7 +87,7 @@ TEST(GameplayScene, ListsHoldEveryEntryThePartsAddress) {
     for (int i = 0; i < 35; ++i) EXPECT_NE(player->arrow.raw(static_cast<std::size_t>(i)), nullptr) << i;
   }
   // The animations the script starts by enabling them wait, switched off.
-  auto& bus = *gm.Player[0].get_component<game::Player>();
+  auto& bus = *gm.vehicles[0].get_component<game::Player>();
   for (auto* a :
        {&bus.cubecamera, &bus.Barriers, &bus.baril5, &bus.baril6, &bus.WADoor, &bus.bridges, &bus.cargoship, &bus.tool})
     EXPECT_FALSE(a->get().enabled()) << a->field();
@@ -124,7 +124,7 @@ TEST(GameplayScene, WalkersStandStillAndWalkOnTheirFlag) {
   for (const Walkers& w : {Walkers{0, {0, 1, 2, 3, 4, 7, 8, 9, 10}, "Walk"}, Walkers{1, {16, 17, 18, 19}, "walak"},
                            Walkers{3, {31, 32, 33}, "walka"}}) {
     auto e = start_level(w.level);
-    auto& player = *manager(*e).Player[0].get_component<game::Player>();
+    auto& player = *manager(*e).vehicles[0].get_component<game::Player>();
     for (int n : w.figures) {
       SCOPED_TRACE("Man " + std::to_string(n));
       engine::Object& figure = player.Man[n];

@@ -44,7 +44,7 @@ class LevelScene : public ::testing::Test {
   }
   bool shown(const std::string& path) { return object(path).active_in_hierarchy(); }
   game::GameManager& manager() { return *object("GameManager").get_component<game::GameManager>(); }
-  engine::Object& bus() { return manager().Player[0]; }
+  engine::Object& bus() { return manager().vehicles[0]; }
   game::Player& player() { return *bus().get_component<game::Player>(); }
   // A press on the button as a player's click makes it; false when it is not usable.
   bool press(const std::string& path) { return object(path).get_component<engine::Button>()->press(); }
