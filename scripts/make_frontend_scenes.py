@@ -283,8 +283,8 @@ SHOWROOM_X = 450  # where the bus stands on screen, reference pixels from the le
 DISPLAY_NAMES = {"CityBus": "City Bus", "SchoolBus": "School Bus", "Coach": "Coach",
                  "DoubleDecker": "Double Decker", "ElectricBus": "Electric Bus", "ArticulatedBus": "Articulated Bus"}
 
-# Specification rows: (caption, the value from the bus's handling, unit text, decimals).
-SPEC_ROWS = [
+# Handling rows: (caption, the value from the bus's handling, unit text, decimals).
+HANDLING_ROWS = [
     ("Top speed", lambda b: b["top_speed"] * 3.6, "km/h", 0),
     ("Acceleration", lambda b: b["accel"], "m/s²", 1),
     ("Steering", lambda b: b["turn"], "°/s", 0),
@@ -305,9 +305,9 @@ def garage():
                                      offset=(SHOWROOM_X - 640, 150), size=(560, 56), fontSize=40)]),
         ])
 
-    def spec_sheet(i, b):
+    def handling_sheet(i, b):
         rows = []
-        for r, (caption, value, unit, decimals) in enumerate(SPEC_ROWS):
+        for r, (caption, value, unit, decimals) in enumerate(HANDLING_ROWS):
             best = max(value(x) for x in BUSES)
             y = 80 + r * 84
             rows += [
@@ -340,8 +340,8 @@ def garage():
         panel("card", anchor="right", offset=(-24, 20), size=(400, 420)),
         {"type": "VisibilityLink", "sources": [Ref(f"display{i}") for i in range(n)],
          "targets": [Ref(f"specs{i}") for i in range(n)]}], children=[
-        obj("Heading", comps=[label("SPECIFICATIONS", "heading", anchor="topLeft", offset=(24, 20), size=(352, 40))]),
-        *[spec_sheet(i, b) for i, b in enumerate(BUSES)],
+        obj("Heading", comps=[label("HANDLING", "heading", anchor="topLeft", offset=(24, 20), size=(352, 40))]),
+        *[handling_sheet(i, b) for i, b in enumerate(BUSES)],
     ])
     bus_dx = SHOWROOM_X - 640
     hud = obj("Canvas", comps=[fullscreen(None)], children=[
