@@ -280,6 +280,8 @@ def main_menu():
 PRICES = [0, 1000, 1500, 2200, 3000, 4000]
 SHOWROOM_ZOOM = 44.0  # reference pixels per metre: a 14 m bus is 616 px long
 SHOWROOM_X = 450  # where the bus stands on screen, reference pixels from the left
+ARROW_W = 80
+FLOOR_W = 14.4  # metres: the longest bus and a margin
 DISPLAY_NAMES = {"CityBus": "City Bus", "SchoolBus": "School Bus", "Coach": "Coach",
                  "DoubleDecker": "Double Decker", "ElectricBus": "Electric Bus", "ArticulatedBus": "Articulated Bus"}
 
@@ -325,10 +327,10 @@ def garage():
 
     showroom = obj("Showroom", children=[
         obj("Camera", comps=[{"type": "Camera", "depth": 0, "zoom": SHOWROOM_ZOOM, "background": "#1b2740"}]),
-        obj("Floor", pos=(bus_x, 0.6), comps=[{"type": "Shape", "shape": "rectangle", "size": [14.6, 5.6],
+        obj("Floor", pos=(bus_x, 0.6), comps=[{"type": "Shape", "shape": "rectangle", "size": [FLOOR_W, 5.6],
                                                "color": "#2b3a57", "outline": "#ffb300", "outlineWidth": 3,
                                                "layer": 0}]),
-        obj("Bay", pos=(bus_x, 0.6), comps=[{"type": "Shape", "shape": "rectangle", "size": [14.0, 4.2],
+        obj("Bay", pos=(bus_x, 0.6), comps=[{"type": "Shape", "shape": "rectangle", "size": [FLOOR_W - 0.6, 4.2],
                                              "color": "#00000000", "outline": "#f5f7fa", "outlineWidth": 2,
                                              "layer": 1}]),
         *[display(i, b) for i, b in enumerate(BUSES)],
@@ -348,9 +350,10 @@ def garage():
         obj("Title", comps=[label("GARAGE", "screenTitle", anchor="top", offset=(0, 6), size=(600, 60))]),
         coins_box("Coins", "garagecoins", (0, 78)),
         button("BtnLeft", "◀", call("garage", "Left"), style="secondaryButton", id="btnleft", active=False,
-               anchor="left", offset=(24, 0), size=(96, 140), fontSize=48),
+               anchor="left", offset=(24, 0), size=(ARROW_W, 140), fontSize=48),
+        # Between the showroom floor and the figures panel.
         button("BtnRight", "▶", call("garage", "Right"), style="secondaryButton", id="btnright",
-               anchor="left", offset=(SHOWROOM_X * 2 - 110, 0), size=(96, 140), fontSize=48),
+               anchor="left", offset=(round(SHOWROOM_X + FLOOR_W * SHOWROOM_ZOOM / 2) + 4, 0), size=(ARROW_W, 140), fontSize=48),
         obj("Lock", id="lockimage", comps=[picture("icon_lock.png", anchor="bottomLeft", offset=(140, -150),
                                                    size=(56, 56), color="#ffd54f")]),
         obj("BuyBus", id="buybus", comps=[label("Locked: buy it with coins", "body", anchor="bottomLeft",
