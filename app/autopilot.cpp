@@ -11,6 +11,7 @@
 #include "engine/glue/relay.h"
 #include "engine/glue/switcher.h"
 #include "engine/ui/button.h"
+#include "game/foundation/SceneNames.h"
 #include "game/frontend/Garage.h"
 #include "game/frontend/LevelSelection.h"
 #include "game/gameplay/GameManager.h"
@@ -83,8 +84,8 @@ std::string reached_operation(const engine::Button& button) {
 }
 
 void Autopilot::scene_loaded(engine::Engine& engine, engine::Scene& scene) {
-  if (in_gameplay_ && scene.name() != "GameManager") front_end_.level_ended();
-  in_gameplay_ = scene.name() == "GameManager";
+  if (in_gameplay_ && scene.name() != game::scenes::GameManager) front_end_.level_ended();
+  in_gameplay_ = scene.name() == game::scenes::GameManager;
   front_end_.scene_loaded(engine);
   manager_looked_up_ = false;
   outcome_counted_ = false;
@@ -149,10 +150,10 @@ bool Autopilot::answer_overlays(engine::Engine& engine) {
 void Autopilot::begin_frame(engine::Engine& engine) {
   if (answer_overlays(engine)) return;
   engine::Scene& scene = engine.active_scene();
-  if (scene.name() != "GameManager") {
+  if (scene.name() != game::scenes::GameManager) {
     if (whole_road_)
       front_end_.step(engine);
-    else if (played_gameplay_ && scene.name() == "MainMenu")
+    else if (played_gameplay_ && scene.name() == game::scenes::MainMenu)
       engine.quit();
     return;
   }

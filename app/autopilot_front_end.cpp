@@ -1,5 +1,8 @@
 #include "app/autopilot_front_end.h"
 
+#include <utility>
+
+#include "app/autopilot.h"
 #include "engine/core/event_log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -7,8 +10,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text_input.h"
 #include "game/foundation/SavedKeys.h"
+#include "game/foundation/SceneNames.h"
 #include "game/frontend/Garage.h"
-#include "game/frontend/LevelSelection.h"
 
 namespace app {
 
@@ -30,17 +33,11 @@ void FrontEndPilot::scene_loaded(engine::Engine& engine) {
 
 bool FrontEndPilot::press(engine::Engine& engine, const std::string& path) {
   engine::Object* o = engine.active_scene().find(path);
-  if (!shown(o)) return false;
+  auto* button = shown(o) ? o->get_component<engine::Button>() : nullptr;
+  if (button == nullptr || !button->usable()) return false;
   next_press_ = engine.time().unscaled_time + kPause;
   ++step_;
-  if (auto* input = o->get_component<engine::TextInput>()) {
-    engine.events().write("autopilot", {{"press", input->on_end_edit.operation}, {"path", path}});
-    input->end_edit();
-    return true;
-  }
-  auto* button = o->get_component<engine::Button>();
-  if (button == nullptr || !button->usable()) return false;
-  engine.events().write("autopilot", {{"press", button->on_click.operation}, {"path", path}});
+  engine.events().write("autopilot", {{"press", reached_operation(*button)}, {"path", path}});
   return button->press();
 }
 
@@ -51,14 +48,20 @@ bool FrontEndPilot::all_levels_completed(engine::Engine& engine) const {
 }
 
 bool FrontEndPilot::step(engine::Engine& engine) {
+  using Screen = void (FrontEndPilot::*)(engine::Engine&);
+  static constexpr std::pair<const char*, Screen> kScreens[] = {
+      {game::scenes::UserProfile, &FrontEndPilot::profile},
+      {game::scenes::MainMenu, &FrontEndPilot::menu},
+      {game::scenes::Garage, &FrontEndPilot::garage},
+      {game::scenes::LevelSelection, &FrontEndPilot::level_selection},
+  };
   const std::string& scene = engine.active_scene().name();
-  if (scene != "UserProfile" && scene != "MainMenu" && scene != "Garage" && scene != "LevelSelection") return false;
-  if (engine.time().unscaled_time < next_press_) return true;
-  if (scene == "UserProfile") profile(engine);
-  if (scene == "MainMenu") menu(engine);
-  if (scene == "Garage") garage(engine);
-  if (scene == "LevelSelection") level_selection(engine);
-  return true;
+  for (const auto& [name, screen] : kScreens) {
+    if (scene != name) continue;
+    if (engine.time().unscaled_time >= next_press_) (this->*screen)(engine);
+    return true;
+  }
+  return false;
 }
 
 void FrontEndPilot::profile(engine::Engine& engine) {

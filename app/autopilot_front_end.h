@@ -60,8 +60,8 @@ class FrontEndPilot {
   void garage(engine::Engine& engine);
   void level_selection(engine::Engine& engine);
 
-  // Presses the control at `path` in the active scene (a button, or a text
-  // input's end of edit); false when it is missing, hidden or not usable.
+  // Presses the button at `path` in the active scene; false when it is
+  // missing, hidden or not usable.
   bool press(engine::Engine& engine, const std::string& path);
   bool all_levels_completed(engine::Engine& engine) const;
 
