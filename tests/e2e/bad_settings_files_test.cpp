@@ -21,13 +21,11 @@ using testing_support::TempFolder;
 
 using testing_support::read_text;
 
-// A data folder whose settings say the first run is over, open to the user
-// the game runs as.
+// A data folder whose settings say the first run is over.
 fs::path played_once(const fs::path& dir) {
   const fs::path data = dir / "data";
   const auto first = run_game({"--headless", "--data-dir", data.string(), "--run-for", "7"});
   EXPECT_EQ(first.exit_code, 0) << first.err;
-  fs::permissions(data, fs::perms::all);
   return data;
 }
 

@@ -1,6 +1,8 @@
 #include "tests/support/run_game.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,17 @@ std::string read_text(const std::filesystem::path& file) {
   return s.str();
 }
 
+namespace {
+// Root keeps its identity, and so reaches the executable wherever the build
+// is, but loses the two capabilities that let it pass file permissions, for
+// the game it starts too: a read-only file is read-only for it.
+bool drop_permission_override() {
+  for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+    if (prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0) return false;
+  return true;
+}
+}  // namespace
+
 GameRun run_game(const std::vector<std::string>& args, const EnvChanges& env) {
   return wait_for_game(start_game(args, env));
 }
@@ -33,8 +46,7 @@ StartedGame start_game(const std::vector<std::string>& args, const EnvChanges& e
     const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(out, 1);
     dup2(err, 2);
-    constexpr uid_t kNobody = 65534;
-    if (unprivileged && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(126);
+    if (unprivileged && geteuid() == 0 && !drop_permission_override()) _exit(126);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (const auto& [name, value] : env) {

@@ -29,8 +29,8 @@ struct StartedGame {
   int pid = -1;
   TempFolder folder{"run"};  // its captured output
 };
-// unprivileged: when the tests run as root, the game runs as the user nobody,
-// so that file permissions hold for it.
+// unprivileged: when the tests run as root, the game runs without root's
+// power to pass file permissions, so that they hold for it.
 StartedGame start_game(const std::vector<std::string>& args, const EnvChanges& env = {}, bool unprivileged = false);
 // Waits for the run to end; after `timeout_seconds` it is killed (SIGKILL)
 // and the exit code says so (128 + 9).

@@ -12,12 +12,6 @@ TempFolder::TempFolder(const std::string& name) {
   if (::mkdtemp(pattern.data()) == nullptr)
     throw std::system_error(errno, std::generic_category(), "cannot make a temporary folder " + pattern);
   path_ = pattern;
-  // Open to others as a folder made by hand would be: a test may run the game
-  // as another user inside it.
-  std::filesystem::permissions(path_,
-                               std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
-                                   std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
-                               std::filesystem::perm_options::add);
 }
 
 TempFolder::~TempFolder() {
