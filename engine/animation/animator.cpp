@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
@@ -15,15 +14,15 @@ namespace {
 
 // Reads one track: a list of [t, v] (width 1) or [t, x, y] (width 2) keys in
 // time order.
-std::vector<AnimationKey> read_track(const nlohmann::json& value, const std::string& where, int width, bool positive,
+std::vector<AnimationKey> read_track(JsonValue value, const std::string& where, int width, bool positive,
                                      const FieldReader& r) {
   const std::string shape = width == 1 ? "[time, value]" : "[time, x, y]";
   if (!value.is_array() || value.empty()) r.fail(where + " expects a list of " + shape + " keys");
   std::vector<AnimationKey> keys;
-  for (const auto& key : value) {
+  for (const JsonValue key : value) {
     if (!key.is_array() || key.size() != static_cast<std::size_t>(width + 1))
       r.fail(where + ": each key must be " + shape);
-    for (const auto& number : key)
+    for (const JsonValue number : key)
       if (!number.is_number()) r.fail(where + ": each key must be " + shape + " with numbers");
     AnimationKey k{r.number(key[0]), r.number(key[1]), width == 2 ? r.number(key[2]) : 0.0f};
     if (k.time < 0.0f) r.fail(where + ": key times start at 0 or later");
@@ -34,7 +33,7 @@ std::vector<AnimationKey> read_track(const nlohmann::json& value, const std::str
   return keys;
 }
 
-AnimationClip read_clip(const nlohmann::json& value, const std::string& name, const FieldReader& r) {
+AnimationClip read_clip(JsonValue value, const std::string& name, const FieldReader& r) {
   const std::string where = "clip '" + name + "'";
   if (!value.is_object()) r.fail(where + " must be an object of tracks");
   AnimationClip clip;
@@ -42,7 +41,7 @@ AnimationClip read_clip(const nlohmann::json& value, const std::string& name, co
   for (const auto& [key, entry] : value.items()) {
     if (key == "loop") {
       if (!entry.is_boolean()) r.fail(where + ": loop expects true or false");
-      clip.loop = entry.get<bool>();
+      clip.loop = entry.boolean();
     } else if (key == "length") {
       if (!entry.is_number() || !(r.number(entry) > 0.0f)) r.fail(where + ": length expects seconds above 0");
       clip.length = r.number(entry);
@@ -53,9 +52,10 @@ AnimationClip read_clip(const nlohmann::json& value, const std::string& name, co
                                          : key == "zoom"     ? &clip.zoom
                                                              : nullptr;
       if (track == nullptr)
-        r.fail(where + ": unknown entry '" + key + "' (use loop, length, position, rotation, scale, zoom)");
+        r.fail(where + ": unknown entry '" + std::string(key) +
+               "' (use loop, length, position, rotation, scale, zoom)");
       const int width = key == "position" || key == "scale" ? 2 : 1;
-      *track = read_track(entry, where + " track '" + key + "'", width, key == "zoom", r);
+      *track = read_track(entry, where + " track '" + std::string(key) + "'", width, key == "zoom", r);
       last_key = std::max(last_key, track->back().time);
     }
   }
@@ -86,18 +86,21 @@ void Animator::describe(TypeRegistry& types) {
              })
       .field("clips",
              [](Animator& animator, const FieldReader& r) {
-               const nlohmann::json& value = r.json();
+               const JsonValue value = r.json();
                if (!value.is_object()) r.fail("clips expects an object of named clips");
-               for (const auto& [name, clip] : value.items()) animator.clips_[name] = read_clip(clip, name, r);
+               for (const auto& [name, clip] : value.items()) {
+                 const std::string clip_name(name);
+                 animator.clips_[clip_name] = read_clip(clip, clip_name, r);
+               }
                animator.clips_read_ = true;
                animator.check_names(r);
              })
       .field("flags", [](Animator& animator, const FieldReader& r) {
-        const nlohmann::json& value = r.json();
+        const JsonValue value = r.json();
         if (!value.is_object()) r.fail("flags expects an object of flag name to clip name");
         for (const auto& [flag, clip] : value.items()) {
-          if (!clip.is_string()) r.fail("flag '" + flag + "' must name a clip");
-          animator.flag_clips_[flag] = clip.get<std::string>();
+          if (!clip.is_string()) r.fail("flag '" + std::string(flag) + "' must name a clip");
+          animator.flag_clips_[std::string(flag)] = clip.text();
         }
         animator.check_names(r);
       });

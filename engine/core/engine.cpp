@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <unordered_set>
 
 #include "engine/core/diagnostics.h"
@@ -24,14 +23,15 @@ constexpr std::size_t kPrefetchAhead = 32;
 
 std::vector<std::string> read_scene_list(const std::filesystem::path& assets_dir) {
   const auto file = assets_dir / "scenes" / "scenes.json";
-  const nlohmann::json doc =
+  const JsonDocument doc =
       read_scene_json(file, "cannot open the scene list; it names the scenes in order, splash first");
-  if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array() || doc["scenes"].empty())
+  const auto scenes = doc.root().find("scenes");
+  if (!scenes || !scenes->is_array() || scenes->empty())
     throw SceneLoadError(file.string() + ": expects {\"scenes\": [\"Splash\", ...]} with at least one scene");
   std::vector<std::string> names;
-  for (const auto& n : doc["scenes"]) {
+  for (const JsonValue n : *scenes) {
     if (!n.is_string()) throw SceneLoadError(file.string() + ": every entry of \"scenes\" is a scene name");
-    names.push_back(n.get<std::string>());
+    names.emplace_back(n.text());
   }
   return names;
 }

@@ -3,13 +3,14 @@
 // keep a damaged file from exhausting the stack or memory.
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <string_view>
+
+#include "engine/core/json_document.h"
 
 namespace engine {
 
 // Throws SceneLoadError naming the file; `missing` says what to do when the
 // file is not there.
-nlohmann::json read_scene_json(const std::filesystem::path& file, std::string_view missing);
+JsonDocument read_scene_json(const std::filesystem::path& file, std::string_view missing);
 
 }  // namespace engine

@@ -1,34 +1,15 @@
 #include "engine/core/type_registry.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace engine {
 
-FieldReader::FieldReader(const nlohmann::json& value, std::string context,
-                         std::function<Object*(std::string_view)> resolve,
-                         std::function<OperationBinding(const nlohmann::json&, const std::string&)> bind,
-                         std::optional<NumberRange> range)
-    : value_(value),
-      context_(std::move(context)),
-      resolve_(std::move(resolve)),
-      bind_(std::move(bind)),
-      range_(range) {}
-
-void FieldReader::fail(const std::string& message) const { throw SceneLoadError(context_ + ": " + message); }
-
-std::string FieldReader::field_name() const {
-  const auto quote = context_.rfind("field '");
-  if (quote == std::string::npos) return context_;
-  const auto start = quote + 7;
-  const auto end = context_.find('\'', start);
-  return context_.substr(start, end - start);
-}
+void FieldReader::fail(const std::string& message) const { throw SceneLoadError(where_.text() + ": " + message); }
 
 void FieldReader::read(bool& out) const {
   if (!value_.is_boolean()) fail("expects true or false");
-  out = value_.get<bool>();
+  out = value_.boolean();
 }
 
 namespace {
@@ -39,16 +20,16 @@ std::string format_limit(double v) {
 }
 }  // namespace
 
-float FieldReader::number(const nlohmann::json& item) const {
+float FieldReader::number(JsonValue item) const {
   if (!item.is_number()) fail("expects a number");
-  const double v = item.get<double>();
+  const double v = item.number();
   const NumberRange range = range_.value_or(NumberRange{-kSceneNumberLimit, kSceneNumberLimit});
   if (!std::isfinite(v) || v < range.min || v > range.max)
     fail("expects a number from " + format_limit(range.min) + " to " + format_limit(range.max));
   return static_cast<float>(v);
 }
 
-Vec2 FieldReader::point(const nlohmann::json& item, const std::string& expected) const {
+Vec2 FieldReader::point(JsonValue item, const std::string& expected) const {
   if (!item.is_array() || item.size() != 2 || !item[0].is_number() || !item[1].is_number()) fail("expects " + expected);
   return {number(item[0]), number(item[1])};
 }
@@ -56,14 +37,13 @@ Vec2 FieldReader::point(const nlohmann::json& item, const std::string& expected)
 std::vector<Vec2> FieldReader::points(const std::string& not_a_list, const std::string& each) const {
   if (!value_.is_array()) fail(not_a_list);
   std::vector<Vec2> out;
-  for (const auto& item : value_) out.push_back(point(item, each));
+  for (const JsonValue item : value_) out.push_back(point(item, each));
   return out;
 }
 
 void FieldReader::read(int& out) const {
   if (!value_.is_number_integer()) fail("expects a whole number");
-  const auto v =
-      value_.is_number_unsigned() && value_.get<unsigned long long>() > INT64_MAX ? INT64_MAX : value_.get<long long>();
+  const std::int64_t v = value_.integer();
   if (v < INT32_MIN || v > INT32_MAX) fail("number is out of the 32-bit range");
   if (range_ && (v < range_->min || v > range_->max))
     fail("expects a whole number from " + format_limit(range_->min) + " to " + format_limit(range_->max));
@@ -74,36 +54,36 @@ void FieldReader::read(float& out) const { out = number(value_); }
 
 void FieldReader::read(double& out) const {
   number(value_);
-  out = value_.get<double>();
+  out = value_.number();
 }
 
 void FieldReader::read(std::string& out) const {
   if (!value_.is_string()) fail("expects a text in double quotes");
-  out = value_.get<std::string>();
+  out = value_.text();
 }
 
 void FieldReader::read(std::vector<std::string>& out) const {
   if (!value_.is_array()) fail("expects a list of texts");
   out.clear();
-  for (const auto& item : value_) {
+  for (const JsonValue item : value_) {
     if (!item.is_string()) fail("expects a list of texts");
-    out.push_back(item.get<std::string>());
+    out.emplace_back(item.text());
   }
 }
 
 void FieldReader::read(std::vector<int>& out) const {
   if (!value_.is_array()) fail("expects a list of whole numbers");
   out.clear();
-  for (const auto& item : value_) {
+  for (const JsonValue item : value_) {
     if (!item.is_number_integer()) fail("expects a list of whole numbers");
-    FieldReader(item, context_, resolve_, bind_, range_).read(out.emplace_back());
+    FieldReader(item, where_, field_, scene_, range_).read(out.emplace_back());
   }
 }
 
 void FieldReader::read(std::vector<float>& out) const {
   if (!value_.is_array()) fail("expects a list of numbers");
   out.clear();
-  for (const auto& item : value_) out.push_back(number(item));
+  for (const JsonValue item : value_) out.push_back(number(item));
 }
 
 void FieldReader::read(Vec2& out) const { out = point(value_); }
@@ -120,7 +100,7 @@ int hex_digit(char c) {
 // Colours are "#rrggbb", "#rrggbbaa" or [r, g, b(, a)] with 0-255 parts.
 void FieldReader::read(Color& out) const {
   if (value_.is_string()) {
-    const std::string s = value_.get<std::string>();
+    const std::string_view s = value_.text();
     if ((s.size() != 7 && s.size() != 9) || s[0] != '#') fail("expects a colour like \"#rrggbb\" or \"#rrggbbaa\"");
     std::uint8_t parts[4] = {0, 0, 0, 255};
     for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
@@ -135,10 +115,10 @@ void FieldReader::read(Color& out) const {
   if (value_.is_array() && (value_.size() == 3 || value_.size() == 4)) {
     std::uint8_t parts[4] = {0, 0, 0, 255};
     for (std::size_t i = 0; i < value_.size(); ++i) {
-      const auto& part = value_[i];
-      if (!part.is_number_integer() || part.get<double>() < 0 || part.get<double>() > 255)
+      const JsonValue part = value_[i];
+      if (!part.is_number_integer() || part.integer() < 0 || part.integer() > 255)
         fail("expects colour parts from 0 to 255");
-      parts[i] = static_cast<std::uint8_t>(part.get<int>());
+      parts[i] = static_cast<std::uint8_t>(part.integer());
     }
     out = {parts[0], parts[1], parts[2], parts[3]};
     return;
@@ -146,22 +126,22 @@ void FieldReader::read(Color& out) const {
   fail("expects a colour like \"#rrggbb\" or [r, g, b, a]");
 }
 
-void FieldReader::read(OperationBinding& out) const { out = bind_(value_, context_); }
+void FieldReader::read(OperationBinding& out) const { out = scene_.bind(value_, where_); }
 
 Object* FieldReader::object() const {
   if (value_.is_null()) return nullptr;
   if (!value_.is_string()) fail("expects an object path like \"Canvas/Panel\" or null");
-  const std::string path = value_.get<std::string>();
-  Object* found = resolve_(path);
-  if (found == nullptr) fail("no object at path '" + path + "'; check the names from the scene's root");
+  const std::string_view path = value_.text();
+  Object* found = scene_.find(path);
+  if (found == nullptr) fail("no object at path '" + std::string(path) + "'; check the names from the scene's root");
   return found;
 }
 
 std::vector<Object*> FieldReader::objects() const {
   if (!value_.is_array()) fail("expects a list of object paths");
   std::vector<Object*> found;
-  for (const auto& item : value_) {
-    FieldReader entry(item, context_, resolve_, bind_);
+  for (const JsonValue item : value_) {
+    FieldReader entry(item, where_, field_, scene_);
     found.push_back(entry.object());
   }
   return found;

@@ -16,7 +16,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/json_document.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
@@ -61,13 +61,35 @@ struct OperationBinding {
   explicit operator bool() const { return target != nullptr; }
 };
 
+// Where a value sits in a scene file ("file: object 'Canvas/Panel':
+// component 'Label': field 'text'"), put into words only when a message
+// needs it: a scene has thousands of fields and almost never a fault.
+class SceneContext {
+ public:
+  virtual std::string text() const = 0;
+
+ protected:
+  ~SceneContext() = default;
+};
+
+// What reading a field needs of the scene being read.
+class SceneLookup {
+ public:
+  // An object by its path from the scene's root, or null.
+  virtual Object* find(std::string_view path) = 0;
+  virtual OperationBinding bind(JsonValue value, const SceneContext& where) = 0;
+
+ protected:
+  ~SceneLookup() = default;
+};
+
 // Reads one field's value from a scene file. Errors name the scene file, the
 // object path, the component and the field.
 class FieldReader {
  public:
-  FieldReader(const nlohmann::json& value, std::string context, std::function<Object*(std::string_view)> resolve,
-              std::function<OperationBinding(const nlohmann::json&, const std::string&)> bind,
-              std::optional<NumberRange> range = std::nullopt);
+  FieldReader(JsonValue value, const SceneContext& where, std::string_view field, SceneLookup& scene,
+              std::optional<NumberRange> range = std::nullopt)
+      : value_(value), where_(where), field_(field), scene_(scene), range_(range) {}
 
   void read(bool& out) const;
   void read(int& out) const;
@@ -96,16 +118,16 @@ class FieldReader {
   }
 
   // For engine modules with structured fields (keyframes, waypoints, shapes).
-  const nlohmann::json& json() const { return value_; }
+  JsonValue json() const { return value_; }
   // One number or [x, y] point inside such a field, checked like any other.
-  float number(const nlohmann::json& item) const;
-  Vec2 point(const nlohmann::json& item, const std::string& expected = "[x, y]") const;
+  float number(JsonValue item) const;
+  Vec2 point(JsonValue item, const std::string& expected = "[x, y]") const;
   // The field's value as a list of [x, y] points: `not_a_list` is the
   // message when it is no list, `each` what every point is expected as.
   std::vector<Vec2> points(const std::string& not_a_list, const std::string& each) const;
   // Throws SceneLoadError with the context and the message.
   [[noreturn]] void fail(const std::string& message) const;
-  std::string field_name() const;
+  std::string field_name() const { return std::string(field_); }
   // An object path, or null for none.
   Object* object() const;
   std::vector<Object*> objects() const;
@@ -119,10 +141,10 @@ class FieldReader {
     return c;
   }
 
-  const nlohmann::json& value_;
-  std::string context_;
-  std::function<Object*(std::string_view)> resolve_;
-  std::function<OperationBinding(const nlohmann::json&, const std::string&)> bind_;
+  JsonValue value_;
+  const SceneContext& where_;
+  std::string_view field_;
+  SceneLookup& scene_;
   std::optional<NumberRange> range_;
 };
 

@@ -1,7 +1,6 @@
 #include "engine/path/path_follower.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"

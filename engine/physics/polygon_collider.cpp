@@ -1,6 +1,5 @@
 #include "engine/physics/polygon_collider.h"
 
-#include <nlohmann/json.hpp>
 
 #include "engine/core/type_registry.h"
 #include "engine/physics/physics_internal.h"

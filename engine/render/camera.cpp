@@ -1,7 +1,6 @@
 #include "engine/render/camera.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"

@@ -1,6 +1,5 @@
 #include "engine/render/shape.h"
 
-#include <nlohmann/json.hpp>
 
 #include "engine/core/type_registry.h"
 #include "engine/ui/picture.h"

@@ -1,7 +1,6 @@
 #include "engine/ui/label.h"
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/type_registry.h"
 #include "engine/platform/assets.h"

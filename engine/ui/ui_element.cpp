@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "engine/core/object.h"
@@ -62,9 +61,9 @@ ScreenRect UiElement::screen_rect() const {
 }
 
 Vec2 UiElement::read_anchor(const FieldReader& reader) {
-  const auto& value = reader.json();
+  const JsonValue value = reader.json();
   if (value.is_string()) {
-    const auto name = value.get<std::string>();
+    const std::string_view name = value.text();
     for (const auto& [anchor, point] : kAnchors)
       if (name == anchor) return point;
     if (name == "center") return {0.5f, 0.5f};

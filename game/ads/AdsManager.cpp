@@ -1,7 +1,5 @@
 #include "game/ads/AdsManager.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/engine.h"
 #include "engine/core/ref.h"
 #include "engine/core/type_registry.h"
@@ -84,16 +82,16 @@ void AdsManager::OnInitializationComp() {
 namespace {
 
 // An identifier of the scene file: a string, or null.
-AdUnitId read_ad_unit(const engine::FieldReader& reader, const nlohmann::json& value) {
+AdUnitId read_ad_unit(const engine::FieldReader& reader, engine::JsonValue value) {
   if (value.is_null()) return std::nullopt;
   if (!value.is_string()) reader.fail("an ad-unit identifier must be a string or null");
-  return value.get<std::string>();
+  return std::string(value.text());
 }
 
 std::vector<AdUnitId> read_ad_units(const engine::FieldReader& reader) {
   if (!reader.json().is_array()) reader.fail("expected an array of ad-unit identifiers (strings or null)");
   std::vector<AdUnitId> ids;
-  for (const auto& entry : reader.json()) ids.push_back(read_ad_unit(reader, entry));
+  for (const engine::JsonValue entry : reader.json()) ids.push_back(read_ad_unit(reader, entry));
   return ids;
 }
 
@@ -103,9 +101,9 @@ void AdsManager::describe(engine::TypeRegistry& types) {
   using Reader = std::function<void(AdsManager&, const engine::FieldReader&)>;
   auto type = types.add<AdsManager>("AdsManager");
   type.field("screenOrientation", Reader([](AdsManager& self, const engine::FieldReader& r) {
-               const auto& value = r.json();
+               const engine::JsonValue value = r.json();
                const auto orientation =
-                   value.is_string() ? engine::screen_orientation_from_name(value.get<std::string>()) : std::nullopt;
+                   value.is_string() ? engine::screen_orientation_from_name(std::string(value.text())) : std::nullopt;
                if (!orientation)
                  r.fail(
                      "expected \"Portrait\", \"PortraitUpsideDown\", \"LandscapeLeft\", \"LandscapeRight\" or "

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <queue>
 
 #include "engine/core/object.h"
@@ -39,12 +38,12 @@ Vec2 nearest_on(Vec2 p, Vec2 a, Vec2 b) {
 }
 
 std::vector<RoadMap::Road> read_roads(const engine::FieldReader& r) {
-  const nlohmann::json& value = r.json();
+  const engine::JsonValue value = r.json();
   if (!value.is_array()) r.fail("expects a list of roads [x0, y0, x1, y1] in metres");
   std::vector<RoadMap::Road> out;
-  for (const auto& road : value) {
+  for (const engine::JsonValue road : value) {
     if (!road.is_array() || road.size() != 4 ||
-        !std::all_of(road.begin(), road.end(), [](const nlohmann::json& v) { return v.is_number(); }))
+        !std::all_of(road.begin(), road.end(), [](const engine::JsonValue v) { return v.is_number(); }))
       r.fail("expects each road as [x0, y0, x1, y1] in metres");
     out.push_back({{r.number(road[0]), r.number(road[1])}, {r.number(road[2]), r.number(road[3])}});
   }

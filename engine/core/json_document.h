@@ -1,0 +1,200 @@
+#pragma once
+// A parsed JSON text, read-only, as scene files need it: one allocation for
+// the texts and two flat tables for the values, instead of a heap node per
+// value. A scene change reads the largest scene of the game, so this is on
+// the path of every restart and every next level.
+//
+//   const JsonDocument doc = JsonDocument::parse(text, {.nesting = 64, .text_bytes = 10000});
+//   for (const auto& [key, value] : doc.root().items()) ...
+//
+// Objects list their members sorted by key, and a key written twice keeps
+// its last value: the order and the meaning of any JSON object map.
+
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// What a parse refuses beyond the JSON grammar: nesting that would exhaust
+// the stack of whoever walks the tree, and texts no scene has a use for.
+struct JsonLimits {
+  int nesting = 64;
+  std::size_t text_bytes = 10000;
+};
+
+// Not JSON, or past a limit. `line` and `column` count from 1.
+class JsonSyntaxError : public std::runtime_error {
+ public:
+  JsonSyntaxError(std::string message, int line, int column, bool past_limit)
+      : std::runtime_error(std::move(message)), line(line), column(column), past_limit(past_limit) {}
+  int line;
+  int column;
+  bool past_limit;
+};
+
+// A value asked for as what it is not ("text" of a number, a missing key).
+class JsonTypeError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+class JsonDocument;
+struct JsonMember;
+
+// A value inside a document; valid while the document lives. Cheap to copy.
+class JsonValue {
+ public:
+  enum class Kind : std::uint8_t { Null, Boolean, Integer, Float, String, Array, Object };
+
+  Kind kind() const;
+  bool is_null() const { return kind() == Kind::Null; }
+  bool is_boolean() const { return kind() == Kind::Boolean; }
+  bool is_number() const { return kind() == Kind::Integer || kind() == Kind::Float; }
+  bool is_number_integer() const { return kind() == Kind::Integer; }
+  bool is_string() const { return kind() == Kind::String; }
+  bool is_array() const { return kind() == Kind::Array; }
+  bool is_object() const { return kind() == Kind::Object; }
+  // What the kind is called in a message: "a number", "a list", ...
+  std::string_view kind_name() const;
+
+  // Each throws JsonTypeError when the value is of another kind.
+  bool boolean() const;
+  // Whole numbers past 64 bits are held at the nearest 64-bit end.
+  std::int64_t integer() const;
+  double number() const;  // whole numbers too
+  std::string_view text() const;
+
+  // Arrays and objects: how many entries. Others: 0.
+  std::size_t size() const;
+  bool empty() const { return size() == 0; }
+  // The array's entry i; JsonTypeError past the end or on a non-array.
+  JsonValue operator[](std::size_t i) const;
+  // The object's member of that key, if it has one (none for non-objects).
+  std::optional<JsonValue> find(std::string_view key) const;
+  bool contains(std::string_view key) const { return find(key).has_value(); }
+  // The member of that key; JsonTypeError when there is none.
+  JsonValue at(std::string_view key) const;
+
+  class Iterator;
+  // An array's entries (an object's member values, in key order).
+  Iterator begin() const;
+  Iterator end() const;
+  class Members;
+  // An object's members, sorted by key; none for a non-object.
+  Members items() const;
+
+ private:
+  friend class JsonDocument;
+  JsonValue(const JsonDocument* doc, std::uint32_t node) : doc_(doc), node_(node) {}
+  const JsonDocument* doc_;
+  std::uint32_t node_;
+};
+
+struct JsonMember {
+  std::string_view key;
+  JsonValue value;
+};
+
+class JsonDocument {
+ public:
+  // Throws JsonSyntaxError. The text is taken over: the document keeps the
+  // strings in it, their escapes undone in place.
+  static JsonDocument parse(std::string text, JsonLimits limits = {});
+
+  JsonValue root() const { return {this, 0}; }
+
+  JsonDocument(JsonDocument&&) noexcept = default;
+  JsonDocument& operator=(JsonDocument&&) noexcept = default;
+
+ private:
+  friend class JsonValue;
+  friend class JsonParser;
+  JsonDocument() = default;
+
+  struct Node {
+    JsonValue::Kind kind = JsonValue::Kind::Null;
+    // Strings: where in text_ and how long. Arrays and objects: their first
+    // entry in slots_ and how many.
+    std::uint32_t begin = 0;
+    std::uint32_t size = 0;
+    union {
+      bool boolean;
+      std::int64_t integer;
+      double number = 0;
+    };
+  };
+  // An entry of an array or object: the value's node and, for objects, the key.
+  struct Slot {
+    std::uint32_t key_begin;
+    std::uint32_t key_size;
+    std::uint32_t node;
+  };
+
+  std::string_view text_at(std::uint32_t begin, std::uint32_t size) const { return {text_.data() + begin, size}; }
+  JsonMember member(std::uint32_t slot) const {
+    const Slot& s = slots_[slot];
+    return {text_at(s.key_begin, s.key_size), JsonValue(this, s.node)};
+  }
+
+  std::string text_;
+  std::vector<Node> nodes_;
+  std::vector<Slot> slots_;
+};
+
+class JsonValue::Iterator {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = JsonValue;
+  using difference_type = std::ptrdiff_t;
+  using pointer = void;
+  using reference = JsonValue;
+  Iterator(const JsonDocument* doc, std::uint32_t slot) : doc_(doc), slot_(slot) {}
+  JsonValue operator*() const { return doc_->member(slot_).value; }
+  Iterator& operator++() {
+    ++slot_;
+    return *this;
+  }
+  bool operator==(const Iterator& other) const { return slot_ == other.slot_; }
+
+ private:
+  const JsonDocument* doc_;
+  std::uint32_t slot_;
+};
+
+class JsonValue::Members {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = JsonMember;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = JsonMember;
+    Iterator(const JsonDocument* doc, std::uint32_t slot) : doc_(doc), slot_(slot) {}
+    JsonMember operator*() const { return doc_->member(slot_); }
+    Iterator& operator++() {
+      ++slot_;
+      return *this;
+    }
+    bool operator==(const Iterator& other) const { return slot_ == other.slot_; }
+
+   private:
+    const JsonDocument* doc_;
+    std::uint32_t slot_;
+  };
+  Members(const JsonDocument* doc, std::uint32_t begin, std::uint32_t end) : doc_(doc), begin_(begin), end_(end) {}
+  Iterator begin() const { return {doc_, begin_}; }
+  Iterator end() const { return {doc_, end_}; }
+
+ private:
+  const JsonDocument* doc_;
+  std::uint32_t begin_;
+  std::uint32_t end_;
+};
+
+}  // namespace engine
