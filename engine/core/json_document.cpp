@@ -85,6 +85,8 @@ class JsonParser {
   }
 
   void parse() {
+    // Some editors start a UTF-8 file with a byte-order mark.
+    if (std::string_view(p_, static_cast<std::size_t>(end_ - p_)).starts_with("\xEF\xBB\xBF")) p_ += 3;
     skip_space();
     if (p_ == end_) fail("the text is empty; a JSON value is expected");
     value(0);

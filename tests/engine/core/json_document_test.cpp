@@ -100,6 +100,11 @@ TEST(JsonDocument, NumbersAreTheCLibrarysToTheLastBit) {
   }
 }
 
+TEST(JsonDocument, SkipsAByteOrderMark) {
+  EXPECT_EQ(JsonDocument::parse("\xEF\xBB\xBF[1]").root()[0].integer(), 1);
+  EXPECT_THROW(JsonDocument::parse("[1]\xEF\xBB\xBF"), JsonSyntaxError);
+}
+
 TEST(JsonDocument, WholeNumbersPast64BitsAreHeldAtTheEnds) {
   const auto doc = JsonDocument::parse("[9223372036854775807, 99999999999999999999, -99999999999999999999]");
   EXPECT_EQ(doc.root()[0].integer(), INT64_MAX);
