@@ -440,8 +440,6 @@ JsonDocument JsonDocument::parse(std::string text, JsonLimits limits) {
   return doc;
 }
 
-JsonValue::Kind JsonValue::kind() const { return doc_->nodes_[node_].kind; }
-
 std::string_view JsonValue::kind_name() const {
   switch (kind()) {
     case Kind::Null:
@@ -488,8 +486,6 @@ std::string_view JsonValue::text() const {
   const auto& n = doc_->nodes_[node_];
   return doc_->text_at(n.begin, n.size);
 }
-
-std::size_t JsonValue::size() const { return is_array() || is_object() ? doc_->nodes_[node_].size : 0; }
 
 JsonValue JsonValue::operator[](std::size_t i) const {
   if (!is_array()) wrong_kind(*this, "a list");

@@ -197,4 +197,8 @@ class JsonValue::Members {
   std::uint32_t end_;
 };
 
+inline JsonValue::Kind JsonValue::kind() const { return doc_->nodes_[node_].kind; }
+
+inline std::size_t JsonValue::size() const { return is_array() || is_object() ? doc_->nodes_[node_].size : 0; }
+
 }  // namespace engine

@@ -24,13 +24,26 @@ namespace engine {
 
 namespace detail {
 
-const char* const kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
+// The keys of an object in a scene file, in the order they are applied.
+enum ObjectKey { kName, kTag, kActive, kPosition, kRotation, kScale, kComponents, kChildren, kObjectKeyCount };
+constexpr std::string_view kObjectKeys[kObjectKeyCount] = {"name",     "tag",   "active",     "position",
+                                                           "rotation", "scale", "components", "children"};
 
-bool known_object_key(std::string_view key) {
-  for (const char* k : kObjectKeys)
-    if (key == k) return true;
-  return false;
-}
+// An object's keys in one pass over its members; the first key that is none
+// of them, if any, in `unknown`.
+struct ObjectKeys {
+  explicit ObjectKeys(JsonValue desc) {
+    for (const auto& [key, value] : desc.items()) {
+      const auto* found = std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key);
+      if (found != std::end(kObjectKeys))
+        values[found - std::begin(kObjectKeys)] = value;
+      else if (unknown.empty())
+        unknown = key;
+    }
+  }
+  std::optional<JsonValue> values[kObjectKeyCount];
+  std::string_view unknown;
+};
 
 // Limits that keep a damaged or hostile file from exhausting the stack or
 // memory; the game's own scenes stay far below them.
@@ -314,7 +327,8 @@ class SceneFileReader final : public SceneLookup {
   void build(JsonValue desc, Object* parent) {
     auto where = [&] { return parent ? file_ + ": object under '" + parent->path() + "'" : file_ + ": root object"; };
     if (!desc.is_object()) throw SceneLoadError(where() + ": expects an object {\"name\": ...}");
-    const auto name_value = desc.find("name");
+    const ObjectKeys keys(desc);
+    const auto& name_value = keys.values[kName];
     if (!name_value || !name_value->is_string() || name_value->text().empty())
       throw SceneLoadError(where() + ": every object needs a non-empty \"name\"");
     std::string name(name_value->text());
@@ -322,29 +336,28 @@ class SceneFileReader final : public SceneLookup {
       throw SceneLoadError(where() + ": object name '" + name + "' may not contain '/'");
     Object& o = parent ? parent->add_child(std::move(name)) : scene_.add_root(std::move(name));
     const ObjectContext context(file_, o);
-    for (const auto& [key, value] : desc.items())
-      if (!known_object_key(key))
-        throw SceneLoadError(context.text() + ": unknown key '" + std::string(key) +
-                             "' (objects have name, tag, active, position, rotation, scale, components, children)");
-    if (const auto tag = desc.find("tag")) {
+    if (!keys.unknown.empty())
+      throw SceneLoadError(context.text() + ": unknown key '" + std::string(keys.unknown) +
+                           "' (objects have name, tag, active, position, rotation, scale, components, children)");
+    if (const auto& tag = keys.values[kTag]) {
       if (!tag->is_string()) throw SceneLoadError(context.text() + ": 'tag' expects a text");
       o.set_tag(std::string(tag->text()));
     }
-    if (const auto active = desc.find("active")) {
+    if (const auto& active = keys.values[kActive]) {
       if (!active->is_boolean()) throw SceneLoadError(context.text() + ": 'active' expects true or false");
       o.set_active(active->boolean());
     }
-    if (const auto position = desc.find("position")) read_key(*position, context, "position", o.local().position);
-    if (const auto rotation = desc.find("rotation")) {
+    if (const auto& position = keys.values[kPosition]) read_key(*position, context, "position", o.local().position);
+    if (const auto& rotation = keys.values[kRotation]) {
       if (!rotation->is_number()) throw SceneLoadError(context.text() + ": 'rotation' expects degrees");
       read_key(*rotation, context, "rotation", o.local().rotation);
     }
-    if (const auto scale = desc.find("scale")) read_key(*scale, context, "scale", o.local().scale);
-    if (const auto components = desc.find("components")) {
+    if (const auto& scale = keys.values[kScale]) read_key(*scale, context, "scale", o.local().scale);
+    if (const auto& components = keys.values[kComponents]) {
       if (!components->is_array()) throw SceneLoadError(context.text() + ": 'components' expects a list");
       for (const JsonValue c : *components) add_component(o, c, context);
     }
-    if (const auto children = desc.find("children")) {
+    if (const auto& children = keys.values[kChildren]) {
       if (!children->is_array()) throw SceneLoadError(context.text() + ": 'children' expects a list");
       for (const JsonValue child : *children) build(child, &o);
     }
