@@ -162,67 +162,57 @@ class JsonParser {
       fail("nested deeper than " + std::to_string(limits_.nesting) + " levels; flatten the object tree", p_, true);
   }
 
-  void array(int depth) {
+  // An array or object at p_ (on its opening bracket): entries read by
+  // `entry` until the closing bracket.
+  template <class Entry>
+  void container(int depth, Kind kind, char closing, const char* after_entry, Entry&& entry) {
     enter(depth);
-    const std::uint32_t node = add_node(Kind::Array);
+    const std::uint32_t node = add_node(kind);
     const std::size_t mark = pending_.size();
     ++p_;
     skip_space();
-    if (p_ != end_ && *p_ == ']') {
+    if (p_ != end_ && *p_ == closing) {
       ++p_;
     } else {
       while (true) {
         skip_space();
-        pending_.push_back({0, 0, static_cast<std::uint32_t>(doc_.nodes_.size())});
-        value(depth);
+        entry();
         skip_space();
         if (p_ != end_ && *p_ == ',') {
           ++p_;
           continue;
         }
-        if (p_ != end_ && *p_ == ']') {
+        if (p_ != end_ && *p_ == closing) {
           ++p_;
           break;
         }
-        fail("',' or ']' is expected after a list entry");
+        fail(after_entry);
       }
+      if (kind == Kind::Object) sort_members(mark);
     }
     close(node, mark);
   }
 
+  std::uint32_t next_node() const { return static_cast<std::uint32_t>(doc_.nodes_.size()); }
+
+  void array(int depth) {
+    container(depth, Kind::Array, ']', "',' or ']' is expected after a list entry", [&] {
+      pending_.push_back({0, 0, next_node()});
+      value(depth);
+    });
+  }
+
   void object(int depth) {
-    enter(depth);
-    const std::uint32_t node = add_node(Kind::Object);
-    const std::size_t mark = pending_.size();
-    ++p_;
-    skip_space();
-    if (p_ != end_ && *p_ == '}') {
+    container(depth, Kind::Object, '}', "',' or '}' is expected after an object member", [&] {
+      if (p_ == end_ || *p_ != '"') fail("a key in double quotes is expected");
+      const auto [key_begin, key_size] = string();
+      skip_space();
+      if (p_ == end_ || *p_ != ':') fail("':' is expected after a key");
       ++p_;
-    } else {
-      while (true) {
-        skip_space();
-        if (p_ == end_ || *p_ != '"') fail("a key in double quotes is expected");
-        const auto [key_begin, key_size] = string();
-        skip_space();
-        if (p_ == end_ || *p_ != ':') fail("':' is expected after a key");
-        ++p_;
-        skip_space();
-        pending_.push_back({key_begin, key_size, static_cast<std::uint32_t>(doc_.nodes_.size())});
-        value(depth);
-        skip_space();
-        if (p_ != end_ && *p_ == ',') {
-          ++p_;
-          continue;
-        }
-        if (p_ != end_ && *p_ == '}') {
-          ++p_;
-          break;
-        }
-        fail("',' or '}' is expected after an object member");
-      }
-      sort_members(mark);
-    }
-    close(node, mark);
+      skip_space();
+      pending_.push_back({key_begin, key_size, next_node()});
+      value(depth);
+    });
   }
 
   // Key order, and of a key written twice only the last.
@@ -516,12 +506,12 @@ JsonValue JsonValue::at(std::string_view key) const {
   throw JsonTypeError("no member '" + std::string(key) + "'");
 }
 
-JsonValue::Iterator JsonValue::begin() const {
+JsonEntryIterator<JsonValue> JsonValue::begin() const {
   const auto& n = doc_->nodes_[node_];
   return {doc_, size() ? n.begin : 0};
 }
 
-JsonValue::Iterator JsonValue::end() const {
+JsonEntryIterator<JsonValue> JsonValue::end() const {
   const auto& n = doc_->nodes_[node_];
   return {doc_, size() ? n.begin + n.size : 0};
 }

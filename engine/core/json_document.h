@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -45,6 +46,8 @@ class JsonTypeError : public std::logic_error {
 
 class JsonDocument;
 struct JsonMember;
+template <class Entry>
+class JsonEntryIterator;
 
 // A value inside a document; valid while the document lives. Cheap to copy.
 class JsonValue {
@@ -80,10 +83,9 @@ class JsonValue {
   // The member of that key; JsonTypeError when there is none.
   JsonValue at(std::string_view key) const;
 
-  class Iterator;
   // An array's entries (an object's member values, in key order).
-  Iterator begin() const;
-  Iterator end() const;
+  JsonEntryIterator<JsonValue> begin() const;
+  JsonEntryIterator<JsonValue> end() const;
   class Members;
   // An object's members, sorted by key; none for a non-object.
   Members items() const;
@@ -114,6 +116,8 @@ class JsonDocument {
  private:
   friend class JsonValue;
   friend class JsonParser;
+  template <class Entry>
+  friend class JsonEntryIterator;
   JsonDocument() = default;
 
   struct Node {
@@ -146,20 +150,28 @@ class JsonDocument {
   std::vector<Slot> slots_;
 };
 
-class JsonValue::Iterator {
+// Steps over the entries of an array or object, yielding each as an Entry:
+// the value alone, or the member with its key.
+template <class Entry>
+class JsonEntryIterator {
  public:
   using iterator_category = std::input_iterator_tag;
-  using value_type = JsonValue;
+  using value_type = Entry;
   using difference_type = std::ptrdiff_t;
   using pointer = void;
-  using reference = JsonValue;
-  Iterator(const JsonDocument* doc, std::uint32_t slot) : doc_(doc), slot_(slot) {}
-  JsonValue operator*() const { return doc_->member(slot_).value; }
-  Iterator& operator++() {
+  using reference = Entry;
+  JsonEntryIterator(const JsonDocument* doc, std::uint32_t slot) : doc_(doc), slot_(slot) {}
+  Entry operator*() const {
+    if constexpr (std::is_same_v<Entry, JsonMember>)
+      return doc_->member(slot_);
+    else
+      return doc_->member(slot_).value;
+  }
+  JsonEntryIterator& operator++() {
     ++slot_;
     return *this;
   }
-  bool operator==(const Iterator& other) const { return slot_ == other.slot_; }
+  bool operator==(const JsonEntryIterator& other) const { return slot_ == other.slot_; }
 
  private:
   const JsonDocument* doc_;
@@ -168,28 +180,9 @@ class JsonValue::Iterator {
 
 class JsonValue::Members {
  public:
-  class Iterator {
-   public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = JsonMember;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = JsonMember;
-    Iterator(const JsonDocument* doc, std::uint32_t slot) : doc_(doc), slot_(slot) {}
-    JsonMember operator*() const { return doc_->member(slot_); }
-    Iterator& operator++() {
-      ++slot_;
-      return *this;
-    }
-    bool operator==(const Iterator& other) const { return slot_ == other.slot_; }
-
-   private:
-    const JsonDocument* doc_;
-    std::uint32_t slot_;
-  };
   Members(const JsonDocument* doc, std::uint32_t begin, std::uint32_t end) : doc_(doc), begin_(begin), end_(end) {}
-  Iterator begin() const { return {doc_, begin_}; }
-  Iterator end() const { return {doc_, end_}; }
+  JsonEntryIterator<JsonMember> begin() const { return {doc_, begin_}; }
+  JsonEntryIterator<JsonMember> end() const { return {doc_, end_}; }
 
  private:
   const JsonDocument* doc_;

@@ -163,21 +163,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(JsonDocument, RefusesNestingAndTextsPastTheLimits) {
   const engine::JsonLimits limits{.nesting = 4, .text_bytes = 8};
   EXPECT_NO_THROW(JsonDocument::parse("[[[{\"a\": \"12345678\"}]]]", limits));
-  try {
-    JsonDocument::parse("[[[\n[[1]]]]]", limits);
-    FAIL() << "parsed";
-  } catch (const JsonSyntaxError& e) {
-    EXPECT_TRUE(e.past_limit);
-    EXPECT_EQ(e.line, 2);
-    EXPECT_NE(std::string(e.what()).find("nested deeper than 4 levels"), std::string::npos) << e.what();
-  }
-  try {
-    JsonDocument::parse("[\"ok\",\n \"123456789\"]", limits);
-    FAIL() << "parsed";
-  } catch (const JsonSyntaxError& e) {
-    EXPECT_TRUE(e.past_limit);
-    EXPECT_EQ(e.line, 2);
-    EXPECT_NE(std::string(e.what()).find("longer than 8 bytes"), std::string::npos) << e.what();
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {{"[[[\n[[1]]]]]", "nested deeper than 4 levels"}, {"[\"ok\",\n \"123456789\"]", "longer than 8 bytes"}};
+  for (const auto& c : cases) {
+    try {
+      JsonDocument::parse(c.text, limits);
+      ADD_FAILURE() << "parsed " << c.text;
+    } catch (const JsonSyntaxError& e) {
+      EXPECT_TRUE(e.past_limit);
+      EXPECT_EQ(e.line, 2);
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
   }
   // A hostile depth stops at the limit instead of at the end of the stack.
   EXPECT_THROW(JsonDocument::parse(std::string(1000000, '['), limits), JsonSyntaxError);
