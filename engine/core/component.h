@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/object_memory.h"
 #include "engine/core/sequence.h"
 
 namespace engine {
@@ -15,7 +16,7 @@ namespace detail {
 class SceneFileReader;
 }
 
-class Component {
+class Component : public AllocatedIn<SceneMemory::Components> {
  public:
   Component() = default;
   virtual ~Component() = default;

@@ -10,6 +10,7 @@
 #include "engine/core/error_log.h"
 #include "engine/core/event_log.h"
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/object_memory.h"
 #include "engine/core/scene_file.h"
 #include "engine/platform/device.h"
 #include "engine/storage/settings_store.h"
@@ -100,6 +101,7 @@ Engine::~Engine() {
     }
     sweep_forgotten();
     kept_.reset();
+    release_unused_scene_memory();
   }
   sequences_.clear();
   // Lines written after the engine is gone keep the time it stopped at.
@@ -231,6 +233,7 @@ void Engine::unload_active_scene() {
       std::remove_if(destroy_queue_.begin(), destroy_queue_.end(), [&](Object* o) { return &o->scene() == &scene; }),
       destroy_queue_.end());
   active_.reset();
+  release_unused_scene_memory();
 }
 
 // --- Objects and components -------------------------------------------------

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/object_memory.h"
 
 namespace engine {
 
@@ -22,7 +23,7 @@ class Object;
 // `objects`: a name that several share is tried in each of them in turn.
 Object* find_path(const std::vector<std::unique_ptr<Object>>& objects, std::string_view path);
 
-class Object {
+class Object : public AllocatedIn<SceneMemory::Objects> {
  public:
   Object(Scene& scene, std::string name, Object* parent = nullptr);
   ~Object();

@@ -1,0 +1,180 @@
+// The memory scene objects and components live in: blocks in creation order,
+// freed blocks reused by size, alignment, chunks given back to the system, and
+// a scene unload handing its blocks to the next scene.
+
+#include "engine/core/object_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "tests/support/test_engine.h"
+
+namespace {
+
+using engine::ObjectMemory;
+
+std::uintptr_t address(const void* block) { return reinterpret_cast<std::uintptr_t>(block); }
+
+TEST(ObjectMemory, BlocksOfOneSizeFollowEachOtherInCreationOrder) {
+  ObjectMemory memory;
+  std::vector<void*> blocks;
+  for (int i = 0; i < 100; ++i) blocks.push_back(memory.allocate(48));
+  for (std::size_t i = 1; i < blocks.size(); ++i) EXPECT_EQ(address(blocks[i]), address(blocks[i - 1]) + 48) << i;
+  for (void* block : blocks) EXPECT_TRUE(memory.owns(block));
+  EXPECT_EQ(memory.blocks_in_use(), 100u);
+  for (void* block : blocks) memory.deallocate(block, 48);
+  EXPECT_EQ(memory.blocks_in_use(), 0u);
+}
+
+TEST(ObjectMemory, FreedBlocksAreReusedByTheirSizeOnly) {
+  ObjectMemory memory;
+  std::set<void*> freed;
+  for (int i = 0; i < 3; ++i) freed.insert(memory.allocate(40));
+  for (void* block : freed) memory.deallocate(block, 40);
+  // 33 to 48 bytes share blocks of 48; 64 bytes do not.
+  void* larger = memory.allocate(64);
+  EXPECT_FALSE(freed.contains(larger));
+  std::set<void*> reused;
+  for (int i = 0; i < 3; ++i) reused.insert(memory.allocate(33));
+  EXPECT_EQ(reused, freed);
+  EXPECT_FALSE(freed.contains(memory.allocate(48)));
+}
+
+// Every size up to past the largest pooled block, interleaved: each block is
+// aligned, and none overlaps another (each keeps the bytes written into it).
+TEST(ObjectMemory, BlocksOfEverySizeAreAlignedAndApart) {
+  ObjectMemory memory;
+  std::vector<std::pair<unsigned char*, std::size_t>> blocks;
+  for (std::size_t bytes = 1; bytes <= ObjectMemory::kLargestBlock + 100; ++bytes) {
+    auto* block = static_cast<unsigned char*>(memory.allocate(bytes));
+    EXPECT_EQ(address(block) % ObjectMemory::kGrain, 0u) << bytes << " bytes";
+    EXPECT_EQ(memory.owns(block), bytes <= ObjectMemory::kLargestBlock) << bytes << " bytes";
+    std::memset(block, static_cast<int>(bytes & 0xff), bytes);
+    blocks.emplace_back(block, bytes);
+  }
+  for (const auto& [block, bytes] : blocks) {
+    const auto fill = static_cast<unsigned char>(bytes & 0xff);
+    EXPECT_TRUE(std::all_of(block, block + bytes, [fill](unsigned char b) { return b == fill; })) << bytes << " bytes";
+  }
+  for (const auto& [block, bytes] : blocks) memory.deallocate(block, bytes);
+  EXPECT_EQ(memory.blocks_in_use(), 0u);
+}
+
+TEST(ObjectMemory, StricterAlignmentsAreKept) {
+  ObjectMemory memory;
+  for (const std::size_t alignment :
+       {std::size_t{1}, std::size_t{8}, ObjectMemory::kGrain, std::size_t{32}, std::size_t{64}, std::size_t{4096}}) {
+    for (const std::size_t bytes : {std::size_t{8}, std::size_t{200}, std::size_t{5000}}) {
+      void* block = memory.allocate(bytes, alignment);
+      EXPECT_EQ(address(block) % std::max(alignment, ObjectMemory::kGrain), 0u) << bytes << " bytes at " << alignment;
+      EXPECT_EQ(memory.owns(block), alignment <= ObjectMemory::kGrain && bytes <= ObjectMemory::kLargestBlock);
+      memory.deallocate(block, bytes, alignment);
+    }
+  }
+  EXPECT_EQ(memory.blocks_in_use(), 0u);
+}
+
+TEST(ObjectMemory, ChunksWithNothingInUseGoBackToTheSystem) {
+  ObjectMemory memory;
+  const std::size_t bytes = ObjectMemory::kLargestBlock;
+  const std::size_t per_chunk = ObjectMemory::kChunkBytes / bytes;
+  std::vector<void*> blocks;
+  while (memory.chunk_count() < 4) blocks.push_back(memory.allocate(bytes));
+  // The first block keeps the first chunk; the last chunk is being filled.
+  for (std::size_t i = 1; i < blocks.size(); ++i) memory.deallocate(blocks[i], bytes);
+  memory.release_unused();
+  EXPECT_EQ(memory.chunk_count(), 2u);
+  EXPECT_TRUE(memory.owns(blocks.front()));
+  EXPECT_TRUE(memory.owns(blocks.back()));
+  // No freed block of a chunk given back is handed out again.
+  std::set<void*> again;
+  for (std::size_t i = 0; i < 2 * per_chunk; ++i) {
+    void* block = memory.allocate(bytes);
+    ASSERT_TRUE(memory.owns(block)) << "block " << i;
+    ASSERT_NE(block, blocks.front());
+    EXPECT_TRUE(again.insert(block).second) << "block " << i << " handed out twice";
+  }
+  for (void* block : again) memory.deallocate(block, bytes);
+  memory.deallocate(blocks.front(), bytes);
+  EXPECT_EQ(memory.blocks_in_use(), 0u);
+}
+
+// Every component type the game registers: aligned, and its block goes back to
+// its own size when it is destroyed (the next one of the type gets it again).
+TEST(ObjectMemory, ComponentsOfEveryTypeReuseTheirOwnBlocks) {
+  auto e = testing_support::make_test_engine();
+  const auto names = e->types().names();
+  ASSERT_FALSE(names.empty());
+  for (const auto& name : names) {
+    const engine::TypeInfo& type = *e->types().find(name);
+    auto first = type.create();
+    const void* block = first.get();
+    EXPECT_EQ(address(block) % alignof(std::max_align_t), 0u) << name;
+    first.reset();
+    auto second = type.create();
+    if (engine::scene_memory_in_use()) {
+      EXPECT_EQ(second.get(), block) << name;
+    }
+  }
+}
+
+// `count` objects under one parent, each with a Switcher.
+std::string scene_of(int count) {
+  std::string text = R"({"objects": [{"name": "Group", "children": [)";
+  for (int i = 0; i < count; ++i)
+    text += std::string(i ? "," : "") + R"({"name": "Item)" + std::to_string(i) +
+            R"(", "components": [{"type": "Switcher"}]})";
+  return text + "]}]}";
+}
+
+std::set<const void*> component_blocks(engine::Engine& e) {
+  std::set<const void*> blocks;
+  e.active_scene().for_each_object([&](engine::Object& o) {
+    for (const auto& c : o.components()) blocks.insert(c.get());
+  });
+  return blocks;
+}
+
+TEST(ObjectMemory, ASceneUnloadHandsItsBlocksToTheNextScene) {
+  if (!engine::scene_memory_in_use()) GTEST_SKIP() << "objects come from the general heap in this build";
+  auto& components = engine::scene_memory(engine::SceneMemory::Components);
+  auto& objects = engine::scene_memory(engine::SceneMemory::Objects);
+  auto e = testing_support::make_test_engine();
+  testing_support::load_scene_text(*e, R"({"objects": []})", "empty");
+  const std::size_t components_before = components.blocks_in_use();
+  const std::size_t objects_before = objects.blocks_in_use();
+
+  testing_support::load_scene_text(*e, scene_of(200), "small");
+  const auto first = component_blocks(*e);
+  ASSERT_EQ(first.size(), 200u);
+  EXPECT_EQ(components.blocks_in_use(), components_before + 200);
+  EXPECT_EQ(objects.blocks_in_use(), objects_before + 201);
+  testing_support::load_scene_text(*e, R"({"objects": []})", "empty");
+  EXPECT_EQ(components.blocks_in_use(), components_before);
+  EXPECT_EQ(objects.blocks_in_use(), objects_before);
+  testing_support::load_scene_text(*e, scene_of(200), "small");
+  EXPECT_EQ(component_blocks(*e), first);
+}
+
+TEST(ObjectMemory, ALargeSceneGivesItsChunksBackWhenUnloaded) {
+  if (!engine::scene_memory_in_use()) GTEST_SKIP() << "objects come from the general heap in this build";
+  auto& objects = engine::scene_memory(engine::SceneMemory::Objects);
+  auto e = testing_support::make_test_engine();
+  testing_support::load_scene_text(*e, R"({"objects": []})", "empty");
+  const std::size_t chunks_before = objects.chunk_count();
+  testing_support::load_scene_text(*e, scene_of(30000), "large");
+  ASSERT_GE(objects.chunk_count(), chunks_before + 2);
+  testing_support::load_scene_text(*e, R"({"objects": []})", "empty");
+  // At most the chunk being filled stays besides those held before.
+  EXPECT_LE(objects.chunk_count(), chunks_before + 1);
+}
+
+}  // namespace
