@@ -76,7 +76,7 @@ int utf8_sequence(const unsigned char* p) {
 // they move to the document's slot table in one piece.
 class JsonParser {
  public:
-  JsonParser(JsonDocument& doc, JsonLimits limits) : doc_(doc), limits_(limits) {
+  JsonParser(JsonTables& doc, JsonLimits limits) : doc_(doc), limits_(limits) {
     text_ = doc_.text_.data();
     end_ = text_ + doc_.text_.size();
     p_ = text_;
@@ -218,8 +218,8 @@ class JsonParser {
   // Key order, and of a key written twice only the last.
   void sort_members(std::size_t mark) {
     const auto first = pending_.begin() + static_cast<std::ptrdiff_t>(mark);
-    auto key = [&](const JsonDocument::Slot& s) { return doc_.text_at(s.key_begin, s.key_size); };
-    auto before = [&](const JsonDocument::Slot& a, const JsonDocument::Slot& b) { return key(a) < key(b); };
+    auto key = [&](const JsonTables::Slot& s) { return doc_.text_at(s.key_begin, s.key_size); };
+    auto before = [&](const JsonTables::Slot& a, const JsonTables::Slot& b) { return key(a) < key(b); };
     if (pending_.end() - first <= 16) {
       // Scene objects have a handful of keys: an insertion sort (stable) needs no buffer.
       for (auto i = first + 1; i < pending_.end(); ++i)
@@ -415,19 +415,19 @@ class JsonParser {
     return v;
   }
 
-  JsonDocument& doc_;
+  JsonTables& doc_;
   JsonLimits limits_;
   const char* text_;
   const char* end_;
   const char* p_;
-  std::vector<JsonDocument::Slot> pending_;
+  std::vector<JsonTables::Slot> pending_;
 };
 
 JsonDocument JsonDocument::parse(std::string text, JsonLimits limits) {
-  JsonDocument doc;
-  doc.text_ = std::move(text);
-  JsonParser(doc, limits).parse();
-  return doc;
+  auto tables = std::make_unique<JsonTables>();
+  tables->text_ = std::move(text);
+  JsonParser(*tables, limits).parse();
+  return JsonDocument(std::move(tables));
 }
 
 std::string_view JsonValue::kind_name() const {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -44,7 +45,7 @@ class JsonTypeError : public std::logic_error {
   using std::logic_error::logic_error;
 };
 
-class JsonDocument;
+class JsonTables;
 struct JsonMember;
 template <class Entry>
 class JsonEntryIterator;
@@ -92,8 +93,9 @@ class JsonValue {
 
  private:
   friend class JsonDocument;
-  JsonValue(const JsonDocument* doc, std::uint32_t node) : doc_(doc), node_(node) {}
-  const JsonDocument* doc_;
+  friend class JsonTables;
+  JsonValue(const JsonTables* doc, std::uint32_t node) : doc_(doc), node_(node) {}
+  const JsonTables* doc_;
   std::uint32_t node_;
 };
 
@@ -102,23 +104,15 @@ struct JsonMember {
   JsonValue value;
 };
 
-class JsonDocument {
- public:
-  // Throws JsonSyntaxError. The text is taken over: the document keeps the
-  // strings in it, their escapes undone in place.
-  static JsonDocument parse(std::string text, JsonLimits limits = {});
-
-  JsonValue root() const { return {this, 0}; }
-
-  JsonDocument(JsonDocument&&) noexcept = default;
-  JsonDocument& operator=(JsonDocument&&) noexcept = default;
-
+// The parsed values. Held by a JsonDocument on the heap, so that values taken
+// from a document stay valid when the document moves.
+class JsonTables {
  private:
+  friend class JsonDocument;
   friend class JsonValue;
   friend class JsonParser;
   template <class Entry>
   friend class JsonEntryIterator;
-  JsonDocument() = default;
 
   struct Node {
     JsonValue::Kind kind = JsonValue::Kind::Null;
@@ -150,6 +144,19 @@ class JsonDocument {
   std::vector<Slot> slots_;
 };
 
+class JsonDocument {
+ public:
+  // Throws JsonSyntaxError. The text is taken over: the document keeps the
+  // strings in it, their escapes undone in place.
+  static JsonDocument parse(std::string text, JsonLimits limits = {});
+
+  JsonValue root() const { return {tables_.get(), 0}; }
+
+ private:
+  explicit JsonDocument(std::unique_ptr<JsonTables> tables) : tables_(std::move(tables)) {}
+  std::unique_ptr<JsonTables> tables_;
+};
+
 // Steps over the entries of an array or object, yielding each as an Entry:
 // the value alone, or the member with its key.
 template <class Entry>
@@ -160,7 +167,7 @@ class JsonEntryIterator {
   using difference_type = std::ptrdiff_t;
   using pointer = void;
   using reference = Entry;
-  JsonEntryIterator(const JsonDocument* doc, std::uint32_t slot) : doc_(doc), slot_(slot) {}
+  JsonEntryIterator(const JsonTables* doc, std::uint32_t slot) : doc_(doc), slot_(slot) {}
   Entry operator*() const {
     if constexpr (std::is_same_v<Entry, JsonMember>)
       return doc_->member(slot_);
@@ -174,18 +181,18 @@ class JsonEntryIterator {
   bool operator==(const JsonEntryIterator& other) const { return slot_ == other.slot_; }
 
  private:
-  const JsonDocument* doc_;
+  const JsonTables* doc_;
   std::uint32_t slot_;
 };
 
 class JsonValue::Members {
  public:
-  Members(const JsonDocument* doc, std::uint32_t begin, std::uint32_t end) : doc_(doc), begin_(begin), end_(end) {}
+  Members(const JsonTables* doc, std::uint32_t begin, std::uint32_t end) : doc_(doc), begin_(begin), end_(end) {}
   JsonEntryIterator<JsonMember> begin() const { return {doc_, begin_}; }
   JsonEntryIterator<JsonMember> end() const { return {doc_, end_}; }
 
  private:
-  const JsonDocument* doc_;
+  const JsonTables* doc_;
   std::uint32_t begin_;
   std::uint32_t end_;
 };

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tests/support/case_names.h"
 
@@ -98,6 +99,16 @@ TEST(JsonDocument, NumbersAreTheCLibrarysToTheLastBit) {
     const double expected = std::strtod(text.c_str(), nullptr);
     ASSERT_EQ(JsonDocument::parse(text).root().number(), expected) << text;
   }
+}
+
+TEST(JsonDocument, ValuesStayValidWhenTheDocumentMoves) {
+  auto doc = JsonDocument::parse(R"({"name": "Bus", "seats": [40]})");
+  const JsonValue name = doc.root().at("name");
+  std::vector<JsonDocument> held;
+  held.push_back(std::move(doc));
+  for (int i = 0; i < 64; ++i) held.push_back(JsonDocument::parse("[]"));
+  EXPECT_EQ(name.text(), "Bus");
+  EXPECT_EQ(held.front().root().at("seats")[0].integer(), 40);
 }
 
 TEST(JsonDocument, SkipsAByteOrderMark) {
