@@ -8,7 +8,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -203,6 +208,101 @@ TEST(JsonDocument, AskingAValueForWhatItIsNotThrowsATypeError) {
   EXPECT_THROW(root[0], JsonTypeError);
   EXPECT_EQ(root.at("s").size(), 0u);
   EXPECT_FALSE(root.at("l").find("n"));
+}
+
+// The same value as nlohmann-json's, which read the scene files before: kinds,
+// numbers to the bit, texts, keys in order. Whole numbers past 64 bits are
+// the one known difference (there a float, here held at the end).
+bool same_value(const nlohmann::json& reference, JsonValue ours) {
+  using Type = nlohmann::json::value_t;
+  switch (reference.type()) {
+    case Type::null:
+      return ours.is_null();
+    case Type::boolean:
+      return ours.is_boolean() && ours.boolean() == reference.get<bool>();
+    case Type::number_integer:
+      return ours.is_number_integer() && ours.integer() == reference.get<std::int64_t>();
+    case Type::number_unsigned:
+      return ours.is_number_integer() && ours.integer() == static_cast<std::int64_t>(std::min<std::uint64_t>(
+                                                               reference.get<std::uint64_t>(), INT64_MAX));
+    case Type::number_float: {
+      const double v = reference.get<double>();
+      if (ours.is_number_integer()) return std::fabs(v) >= 9.2e18 && ours.integer() == (v > 0 ? INT64_MAX : INT64_MIN);
+      return ours.is_number() && ours.number() == v && std::signbit(ours.number()) == std::signbit(v);
+    }
+    case Type::string:
+      return ours.is_string() && ours.text() == reference.get<std::string>();
+    case Type::array:
+      if (!ours.is_array() || ours.size() != reference.size()) return false;
+      for (std::size_t i = 0; i < reference.size(); ++i)
+        if (!same_value(reference[i], ours[i])) return false;
+      return true;
+    case Type::object: {
+      if (!ours.is_object() || ours.size() != reference.size()) return false;
+      auto member = ours.items().begin();
+      for (const auto& [key, value] : reference.items()) {
+        if ((*member).key != key || !same_value(value, (*member).value)) return false;
+        ++member;
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// Pieces of the game's scene files and a few hand-made texts, damaged a few
+// bytes at a time: both readers take or refuse each alike.
+TEST(JsonDocument, TakesAndRefusesDamagedScenesAsTheReferenceReaderDoes) {
+  std::vector<std::string> seeds = {
+      R"([1.5e3, -0.0, 12345678901234567, 1e-400, 0.1, 3.14159265358979323846e10, -2E-5, 4.9e-324, 0.000001234e-3])",
+      R"(["a\u00e9\ud83d\ude8c\n\t\"", "é€🚌", {"b": 1, "a": 2, "b": 3, "c": {"x": [true, false, null]}}])"};
+  for (const char* scene : {"Splash.json", "LevelSelection.json", "styles.json"}) {
+    std::ifstream in(std::filesystem::path(BUSLINE_ASSETS_DIR) / "scenes" / scene);
+    std::ostringstream text;
+    text << in.rdbuf();
+    seeds.push_back(text.str());
+  }
+  const std::string bytes = "{}[]\",:\\/0123456789.eE+-tfnul \n\t\x80\xc3\xa9\xef\xbb\xbf\xed\xf0";
+  std::mt19937 random(5);
+  int taken = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text = seeds[random() % seeds.size()];
+    if (text.size() > 4000) text = text.substr(random() % (text.size() - 2000), 2000);
+    for (int k = 0, n = 1 + static_cast<int>(random() % 4); k < n && !text.empty(); ++k) {
+      const std::size_t at = random() % text.size();
+      const char byte = bytes[random() % bytes.size()];
+      switch (random() % 4) {
+        case 0:
+          text[at] = byte;
+          break;
+        case 1:
+          text.insert(at, 1, byte);
+          break;
+        case 2:
+          text.erase(at, 1 + random() % 3);
+          break;
+        default:
+          text.insert(at, std::string(1 + random() % 10, byte));
+      }
+    }
+    std::optional<nlohmann::json> reference;
+    try {
+      reference = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception&) {
+    }
+    std::optional<JsonDocument> ours;
+    try {
+      ours.emplace(JsonDocument::parse(text, {.nesting = 100000, .text_bytes = std::size_t{1} << 30}));
+    } catch (const JsonSyntaxError&) {
+    }
+    ASSERT_EQ(ours.has_value(), reference.has_value()) << text;
+    if (reference) {
+      ASSERT_TRUE(same_value(*reference, ours->root())) << text;
+      ++taken;
+    }
+  }
+  EXPECT_GT(taken, 1000) << "too few damaged texts were still JSON to compare values";
 }
 
 }  // namespace
