@@ -41,10 +41,15 @@ ScreenRect Camera::viewport_rect() const {
 
 float Camera::pixels_per_metre() const { return zoom * ui_scale() * std::min(1.0f, viewport[3]); }
 
-Vec2 Camera::to_screen(Vec2 world) const {
+Vec2 Camera::to_screen(Vec2 world) const { return view().to_screen(world); }
+
+CameraView Camera::view() const {
   const ScreenRect vp = viewport_rect();
-  const Vec2 v = rotated(world - view_position(), -view_rotation()) * pixels_per_metre();
-  return {vp.x + vp.w / 2 + (mirrored ? -v.x : v.x), vp.y + vp.h / 2 - v.y};
+  return {view_position(),
+          Turn::by_degrees(-view_rotation()),
+          pixels_per_metre(),
+          {vp.x + vp.w / 2, vp.y + vp.h / 2},
+          mirrored};
 }
 
 Vec2 Camera::to_world(Vec2 screen) const {

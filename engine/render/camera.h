@@ -10,11 +10,28 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/render/screen.h"
+#include "engine/render/turn.h"
 
 namespace engine {
 
 class Engine;
 class Object;
+
+// Where a camera maps the world on the screen, taken once for the many
+// points of a frame: the camera's to_screen, without looking again at the
+// followed object, the screen size and the turn for each point.
+struct CameraView {
+  Vec2 eye;   // the world point at the viewport's centre
+  Turn turn;  // by the camera's view rotation, backwards
+  float pixels_per_metre = 1.0f;
+  Vec2 centre;  // the viewport's centre in window pixels
+  bool mirrored = false;
+
+  Vec2 to_screen(Vec2 world) const {
+    const Vec2 v = turn(world - eye) * pixels_per_metre;
+    return {centre.x + (mirrored ? -v.x : v.x), centre.y - v.y};
+  }
+};
 
 class Camera : public Component {
  public:
@@ -42,6 +59,8 @@ class Camera : public Component {
   float pixels_per_metre() const;
   // World point to window pixels, and back.
   Vec2 to_screen(Vec2 world) const;
+  // The mapping to_screen makes as it stands now.
+  CameraView view() const;
   Vec2 to_world(Vec2 screen) const;
 
   int depth = 0;

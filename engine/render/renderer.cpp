@@ -19,6 +19,7 @@
 #include "engine/render/overlay.h"
 #include "engine/render/png_file.h"
 #include "engine/render/shape.h"
+#include "engine/render/shape_placement.h"
 #include "engine/render/window.h"
 #include "engine/ui/ui_tree.h"
 
@@ -37,14 +38,6 @@ SDL_FRect frect(const ScreenRect& r) { return {r.x, r.y, r.w, r.h}; }
 
 }  // namespace
 
-// A shape as it stands this frame.
-struct Placed {
-  const Shape* shape;
-  Vec2 centre;  // world position of its object
-  float reach;  // world metres from the centre to its farthest point
-  float grow;   // the larger of its object's world scales
-};
-
 // The enabled cameras and shapes of active objects, in scene order
 // (the active scene's, then those kept across loads), found again only when
 // the engine's structure version moves.
@@ -52,7 +45,7 @@ struct Drawables {
   bool made = false;
   std::uint64_t version = 0;
   std::vector<Camera*> cameras;
-  std::vector<const Shape*> shapes;
+  ShapePlacement shapes;
 };
 
 struct Renderer::Impl {
@@ -94,7 +87,7 @@ struct Renderer::Impl {
   std::vector<SDL_Vertex> batch;
   DrawList ui_commands;  // kept between frames for its storage
   Drawables drawables;
-  std::vector<Placed> placed;
+  std::vector<Vec2> corners;  // a shape's outline on the screen, kept for its storage
   bool batch_blends = false;  // some triangle of the batch is translucent
   // SDL's draw blend mode as last set. Fully opaque fills and triangles go
   // without blending: the same pixels, without the per-pixel blend.
@@ -491,59 +484,34 @@ void Renderer::save_screenshot(const std::filesystem::path& file) {
 
 // --- The world ----------------------------------------------------------------
 
-namespace {
-
-float reach(const Shape& s) {
-  switch (s.kind) {
-    case Shape::Kind::Rectangle:
-      return Vec2{s.size.x / 2, s.size.y / 2}.length();
-    case Shape::Kind::Circle:
-      return s.radius;
-    default: {
-      float r = 0;
-      for (Vec2 p : s.points) r = std::max(r, p.length());
-      return r + s.width;
-    }
-  }
-}
-
-}  // namespace
-
 void Renderer::find_drawables() {
   Drawables& found = impl_->drawables;
   if (found.made && found.version == engine_->structure_version()) return;
   found = {};
   found.made = true;
   found.version = engine_->structure_version();
+  std::vector<const Shape*> shapes;
   auto visit = [&](Object& o) {
     if (!o.active_in_hierarchy()) return;
     for (const auto& c : o.components()) {
       if (!c->enabled()) continue;
       if (auto* cam = dynamic_cast<Camera*>(c.get())) found.cameras.push_back(cam);
-      if (auto* shape = dynamic_cast<const Shape*>(c.get())) found.shapes.push_back(shape);
+      if (auto* shape = dynamic_cast<const Shape*>(c.get())) shapes.push_back(shape);
     }
   };
   if (engine_->has_active_scene()) engine_->active_scene().for_each_object(visit);
   engine_->kept_scene().for_each_object(visit);
-  std::stable_sort(found.shapes.begin(), found.shapes.end(),
-                   [](const Shape* a, const Shape* b) { return a->layer < b->layer; });
+  std::stable_sort(shapes.begin(), shapes.end(), [](const Shape* a, const Shape* b) { return a->layer < b->layer; });
+  found.shapes.set_shapes(shapes);
 }
 
 void Renderer::draw_world(const std::vector<Camera*>& cameras) {
   if (cameras.empty()) return;
   Impl& d = *impl_;
   // Where each shape stands this frame, worked out once for all cameras, in layer order.
-  std::vector<Placed>& shapes = d.placed;
-  shapes.clear();
-  for (const Shape* s : d.drawables.shapes) {
-    const Object& o = s->object();
-    const Vec2 scale = o.world_scale();
-    const float grow = std::max(std::abs(scale.x), std::abs(scale.y));
-    shapes.push_back({s, o.position(), reach(*s) * grow, grow});
-  }
-  auto by_layer = [](const Placed& a, const Placed& b) { return a.shape->layer < b.shape->layer; };
-  if (!std::is_sorted(shapes.begin(), shapes.end(), by_layer)) std::stable_sort(shapes.begin(), shapes.end(), by_layer);
-  std::vector<Vec2> outline;
+  const ShapePlacement& placement = d.drawables.shapes;
+  const auto& shapes = d.drawables.shapes.place();
+  std::vector<Vec2>& outline = d.corners;
   for (const Camera* cam : cameras) {
     d.flush();
     const ScreenRect vp = cam->viewport_rect();
@@ -551,16 +519,16 @@ void Renderer::draw_world(const std::vector<Camera*>& cameras) {
                         static_cast<int>(std::ceil(vp.h))};
     d.clip(&clip);
     d.fill(vp, cam->background);
-    const float ppm = cam->pixels_per_metre();
+    const CameraView view = cam->view();
+    const float ppm = view.pixels_per_metre;
     const Vec2 vp_centre = vp.centre();
     const float vp_reach = Vec2{vp.w / 2, vp.h / 2}.length();
-    for (const Placed& placed : shapes) {
+    for (const ShapePlacement::Placed& placed : shapes) {
+      if (!cam->draws_layer(placed.layer)) continue;
+      if ((view.to_screen(placed.centre) - vp_centre).length() > vp_reach + placed.reach * ppm) continue;
       const Shape& s = *placed.shape;
-      if (!cam->draws_layer(s.layer)) continue;
-      const Object& o = s.object();
       const float grow = placed.grow;
-      if ((cam->to_screen(placed.centre) - vp_centre).length() > vp_reach + placed.reach * ppm) continue;
-      auto screen = [&](Vec2 local) { return cam->to_screen(o.to_world(local)); };
+      auto screen = [&](Vec2 local) { return view.to_screen(placement.to_world(placed, local)); };
       outline.clear();
       switch (s.kind) {
         case Shape::Kind::Rectangle: {

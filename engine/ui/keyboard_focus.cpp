@@ -87,6 +87,12 @@ void KeyboardFocus::begin_frame(Engine& engine) {
     ~Remember() { self.down_before_ = input.keys_down(); }
   } remember{*this, *input};
   if (input->focused() != nullptr) return;  // keys type into a text input
+  // Without a key newly down there is nothing to move or press; a focus
+  // held is still checked against what is shown.
+  const bool key_went_down = std::any_of(input->keys_down().begin(), input->keys_down().end(), [&](const auto& k) {
+    return std::find(down_before_.begin(), down_before_.end(), k) == down_before_.end();
+  });
+  if (!key_went_down && focus_ == nullptr && overlay_focus_.empty()) return;
   bool in_dialog = false;
   const std::vector<Target> all = targets(engine, in_dialog);
   auto at = [&]() -> int {

@@ -108,4 +108,16 @@ TEST_F(KeyboardFocus, TabMovesAVisibleFocusThroughADialogAndReturnPressesIt) {
   EXPECT_EQ(focus.focused(), nullptr) << "a pointer takes over";
 }
 
+TEST_F(KeyboardFocus, AFocusedButtonThatIsNoLongerShownLosesTheFocusWithoutAKey) {
+  start(4);
+  manager().complete();
+  frames(26 * 60 + 2);
+  auto& focus = engine::KeyboardFocus::of(*engine_);
+  tap("Tab", -1);
+  ASSERT_EQ(focus.focused(), object("Canvas/CompletePanel/Next").get_component<engine::Button>());
+  object("Canvas/CompletePanel").set_active(false);
+  frames(1);
+  EXPECT_EQ(focus.focused(), nullptr) << "Return must not reach a hidden button";
+}
+
 }  // namespace

@@ -1,0 +1,63 @@
+#pragma once
+// Where the world's shapes stand this frame. The shapes' objects and every
+// object above them sit in one table, parents first, made again only when
+// the scene's structure moves; each frame reads their transforms once, in
+// table order, so a parent that many shapes share is worked out once and a
+// turn's cosine and sine only when the turn changes. Points are placed with
+// the arithmetic of Object::to_world, float for float.
+
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/turn.h"
+
+namespace engine {
+
+class Object;
+class Shape;
+
+class ShapePlacement {
+ public:
+  struct Placed {
+    const Shape* shape;
+    int node;     // its object in the table
+    int layer;    // the shape's layer this frame
+    Vec2 centre;  // world position of its object
+    float reach;  // world metres from the centre to its farthest point
+    float grow;   // the larger of its object's world scales
+  };
+
+  // The shapes to place, in drawing order. Their objects, and the objects
+  // above them, must live until the next call.
+  void set_shapes(const std::vector<const Shape*>& shapes);
+  // Reads every transform and places each shape, in layer order (a layer
+  // changed since set_shapes moves its shape, keeping scene order within a layer).
+  const std::vector<Placed>& place();
+  // A point in a placed shape's local space, in the world.
+  Vec2 to_world(const Placed& placed, Vec2 local) const { return to_world(placed.node, local); }
+
+ private:
+  struct Node {
+    const Object* object = nullptr;
+    int parent = -1;  // -1: a root object
+    Vec2 position;
+    Vec2 scale{1, 1};
+    float turned_by = 0.0f;  // the rotation that turn was worked out for
+    Turn turn;
+    Vec2 world_scale{1, 1};
+  };
+  struct Entry {
+    const Shape* shape;
+    int node;
+  };
+
+  int node_of(const Object& o, std::unordered_map<const Object*, int>& index);
+  Vec2 to_world(int node, Vec2 p) const;
+
+  std::vector<Node> nodes_;
+  std::vector<Entry> entries_;
+  std::vector<Placed> placed_;
+};
+
+}  // namespace engine
