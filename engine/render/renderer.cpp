@@ -79,6 +79,16 @@ struct Renderer::Impl {
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;
   std::unordered_map<TextKey, TextTexture, TextKeyHash> texts;
   TextKey wanted;  // the key being looked up, kept for its storage
+  // The last frame's text look-ups in order, with what they found: a frame
+  // drawn like the one before reads them one after another here instead of
+  // from the cache's entries, spread over the heap.
+  struct RecentText {
+    TextKey key;
+    TextTexture found;   // a copy, for drawing
+    TextTexture* entry;  // the cache's own, marked used before old texts are let go
+  };
+  std::vector<RecentText> recent_texts;
+  std::size_t next_recent = 0;  // this frame's look-ups so far
   struct PictureTexture {
     SDL_Texture* texture = nullptr;  // nullptr: the file could not be read
     bool opaque = false;             // no pixel lets what is behind show
@@ -123,8 +133,27 @@ struct Renderer::Impl {
     return f;
   }
 
-  const TextTexture* text(const std::string& font_file, int px, const std::string& s, int wrap) {
-    if (s.empty() || px <= 0) return nullptr;
+  // A text's texture (none: a null texture), made once and kept.
+  TextTexture text(const std::string& font_file, int px, const std::string& s, int wrap) {
+    if (s.empty() || px <= 0) return {};
+    if (next_recent < recent_texts.size()) {
+      const RecentText& r = recent_texts[next_recent];
+      if (r.key.size == px && r.key.wrap == wrap && r.key.text == s && r.key.font == font_file) {
+        ++next_recent;
+        return r.found;
+      }
+    }
+    TextTexture* entry = cached_text(font_file, px, s, wrap);
+    if (entry == nullptr) return {};
+    if (next_recent == recent_texts.size()) recent_texts.emplace_back();
+    RecentText& r = recent_texts[next_recent++];
+    r.key = wanted;
+    r.found = *entry;
+    r.entry = entry;
+    return *entry;
+  }
+
+  TextTexture* cached_text(const std::string& font_file, int px, const std::string& s, int wrap) {
     wanted.font = font_file;
     wanted.size = px;
     wanted.wrap = wrap;
@@ -158,7 +187,10 @@ struct Renderer::Impl {
   }
 
   void forget_old_texts() {
+    recent_texts.resize(next_recent);
+    next_recent = 0;
     if (frame % kTextKeepFrames != 0) return;
+    for (const RecentText& r : recent_texts) r.entry->used = frame;
     for (auto it = texts.begin(); it != texts.end();) {
       if (frame - it->second.used > kTextKeepFrames) {
         SDL_DestroyTexture(it->second.texture);
@@ -295,19 +327,19 @@ struct Renderer::Impl {
     const int box_w = static_cast<int>(box.w);
     // One line when it fits; wrapped to the box when it does not or has line breaks.
     int wrap_width = 0;
-    const TextTexture* t = text(font_file, px, s, 0);
-    if (t != nullptr && wrap && box_w > 0 && (t->w > box_w || s.find('\n') != std::string::npos))
+    TextTexture t = text(font_file, px, s, 0);
+    if (t.texture != nullptr && wrap && box_w > 0 && (t.w > box_w || s.find('\n') != std::string::npos))
       t = text(font_file, px, s, wrap_width = box_w);
-    if (t == nullptr) return;
+    if (t.texture == nullptr) return;
     flush();
-    float x = box.x + (box.w - static_cast<float>(t->w)) / 2;
+    float x = box.x + (box.w - static_cast<float>(t.w)) / 2;
     if (align == TextAlign::Left) x = box.x;
-    if (align == TextAlign::Right) x = box.x + box.w - static_cast<float>(t->w);
-    const SDL_FRect dst{x, box.y + (box.h - static_cast<float>(t->h)) / 2, static_cast<float>(t->w),
-                        static_cast<float>(t->h)};
-    SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(t->texture, c.a);
-    SDL_RenderCopyF(renderer, t->texture, nullptr, &dst);
+    if (align == TextAlign::Right) x = box.x + box.w - static_cast<float>(t.w);
+    const SDL_FRect dst{x, box.y + (box.h - static_cast<float>(t.h)) / 2, static_cast<float>(t.w),
+                        static_cast<float>(t.h)};
+    SDL_SetTextureColorMod(t.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t.texture, c.a);
+    SDL_RenderCopyF(renderer, t.texture, nullptr, &dst);
     if (RecordedCall* call = record(RecordedCall::Kind::Text, {dst.x, dst.y, dst.w, dst.h}, c)) {
       call->text = s;
       call->font = font_file;

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/png_file.h"
 #include "engine/render/shape.h"
+#include "engine/ui/label.h"
 #include "engine/ui/ui_element.h"
 #include "tests/support/run_game.h"
 #include "tests/support/test_engine.h"
@@ -103,6 +105,46 @@ TEST(Renderer, ComponentsSwitchedBetweenFramesShowInTheNextFrame) {
   e->find("Under")->set_active(false);
   e->find("Main")->get_component<engine::Camera>()->set_enabled(false);
   EXPECT_EQ(centre_and_badge(), std::pair(red, olive));
+}
+
+// Texts are found again through the last frame's look-ups: texts drawn on
+// past the point where unused ones are let go, then swapped and hidden, must
+// come out as a first frame of the same screen draws them.
+TEST(Renderer, TextsDrawnOnAndChangedBetweenFramesDrawAsAFirstFrameDoes) {
+  auto screen = [](std::array<const char*, 3> texts, bool third_shown) {
+    auto e = testing_support::make_test_engine();
+    e->load_scene_file_now(fixture_scene("empty"));
+    engine::Object& canvas = e->active_scene().add_root("Canvas");
+    for (int i = 0; i < 3; ++i) {
+      engine::Object& o = canvas.add_child("Text" + std::to_string(i));
+      auto& label = o.add_component<engine::Label>();
+      label.set_text(texts[static_cast<std::size_t>(i)]);
+      label.font_size = 30;
+      label.anchor_point = {0, 0};
+      label.offset = {40, 40 + 60.0f * static_cast<float>(i)};
+      label.size = {400, 50};
+    }
+    canvas.find("Text2")->set_active(third_shown);
+    return e;
+  };
+  const testing_support::TempFolder dir("texts");
+  auto same_as_first_frame = [&](engine::Renderer& renderer, std::unique_ptr<engine::Engine> fresh) {
+    renderer.save_screenshot(dir / "drawn_on.png");
+    fresh->module<engine::Renderer>()->save_screenshot(dir / "first.png");
+    Image drawn_on(dir / "drawn_on.png"), first_frame(dir / "first.png");
+    if (drawn_on.surface == nullptr || first_frame.surface == nullptr) return false;
+    const std::size_t bytes = static_cast<std::size_t>(first_frame.surface->pitch) * first_frame.surface->h;
+    return distinct_colours(first_frame.surface) > 1 &&
+           std::memcmp(drawn_on.surface->pixels, first_frame.surface->pixels, bytes) == 0;
+  };
+  auto e = screen({"Oak Street", "Depot", "340 m"}, true);
+  auto& renderer = *e->module<engine::Renderer>();
+  for (int i = 0; i < 250; ++i) renderer.draw();
+  EXPECT_TRUE(same_as_first_frame(renderer, screen({"Oak Street", "Depot", "340 m"}, true))) << "drawn on";
+  e->find("Canvas/Text0")->get_component<engine::Label>()->set_text("Depot");
+  e->find("Canvas/Text1")->get_component<engine::Label>()->set_text("Oak Street");
+  e->find("Canvas/Text2")->set_active(false);
+  EXPECT_TRUE(same_as_first_frame(renderer, screen({"Depot", "Oak Street", "340 m"}, false))) << "changed";
 }
 
 TEST(Renderer, CameraFollowsItsObjectAndMapsScreenPointsBack) {
