@@ -85,8 +85,10 @@ void* ObjectMemory::allocate(std::size_t bytes, std::size_t alignment) {
   const std::size_t k = size_class(bytes);
   std::lock_guard lock(mutex_);
   std::byte* block = nullptr;
-  if (FreeBlock* reused = free_[k]) {
-    free_[k] = reused->next;
+  FreeList& list = free_[k];
+  if (FreeBlock* reused = list.head) {
+    list.head = reused->next;
+    if (list.head == nullptr) list.tail = nullptr;
     block = reinterpret_cast<std::byte*>(reused);
   } else {
     block = carve((k + 1) * kGrain);
@@ -104,7 +106,10 @@ void ObjectMemory::deallocate(void* block, std::size_t bytes, std::size_t alignm
   }
   const std::size_t k = size_class(bytes);
   std::lock_guard lock(mutex_);
-  free_[k] = ::new (block) FreeBlock{free_[k]};
+  FreeList& list = free_[k];
+  auto* freed = ::new (block) FreeBlock{nullptr};
+  (list.tail != nullptr ? list.tail->next : list.head) = freed;
+  list.tail = freed;
   --header_of(block).blocks_in_use;
   --blocks_in_use_;
 }
@@ -130,24 +135,28 @@ void ObjectMemory::add_chunk() {
 
 void ObjectMemory::release_unused() {
   std::lock_guard lock(mutex_);
-  bool any = false;
+  std::size_t unused = 0;
   for (std::size_t i = 0; i + 1 < chunks_.size(); ++i) {
     ChunkHeader& header = header_of(chunks_[i]);
     header.releasing = header.blocks_in_use == 0;
-    any = any || header.releasing;
+    unused += header.releasing ? 1 : 0;
   }
-  if (!any) return;
+  if (unused == 0) return;
+  std::vector<std::byte*> released;
+  released.reserve(unused);
   // The free blocks of those chunks leave the lists, which keep their order.
-  for (FreeBlock*& head : free_) {
-    FreeBlock** link = &head;
+  for (FreeList& list : free_) {
+    FreeBlock** link = &list.head;
+    list.tail = nullptr;
     while (*link != nullptr) {
-      if (header_of(*link).releasing)
+      if (header_of(*link).releasing) {
         *link = (*link)->next;
-      else
+      } else {
+        list.tail = *link;
         link = &(*link)->next;
+      }
     }
   }
-  std::vector<std::byte*> released;
   std::erase_if(chunks_, [&](std::byte* chunk) {
     if (!header_of(chunk).releasing) return false;
     released.push_back(chunk);

@@ -41,7 +41,8 @@ class ObjectMemory {
   // Takes the size and alignment the block was allocated with.
   void deallocate(void* block, std::size_t bytes, std::size_t alignment = kGrain) noexcept;
   // Gives the chunks that hold no block in use back to the system, except the
-  // one being filled.
+  // one being filled. (Kept aside instead, they make the next large scene read
+  // slower: fresh pages come zeroed and in cache, old ones cold.)
   void release_unused();
 
   // True when the block lies in one of this memory's chunks.
@@ -52,6 +53,12 @@ class ObjectMemory {
  private:
   struct FreeBlock {
     FreeBlock* next;
+  };
+  // Freed blocks of one size, handed out again first freed first: a scene
+  // freed in creation order gives the next one its blocks in that order.
+  struct FreeList {
+    FreeBlock* head = nullptr;
+    FreeBlock* tail = nullptr;
   };
   // The first bytes of every chunk.
   struct ChunkHeader {
@@ -72,7 +79,7 @@ class ObjectMemory {
   std::byte* next_ = nullptr;       // the free end of the last chunk
   std::byte* end_ = nullptr;
   std::size_t blocks_in_use_ = 0;
-  std::array<FreeBlock*, kSizeClasses> free_{};
+  std::array<FreeList, kSizeClasses> free_{};
 };
 
 // The engine's two memories: objects apart from components, so that the

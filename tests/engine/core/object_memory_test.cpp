@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -34,18 +35,21 @@ TEST(ObjectMemory, BlocksOfOneSizeFollowEachOtherInCreationOrder) {
   EXPECT_EQ(memory.blocks_in_use(), 0u);
 }
 
-TEST(ObjectMemory, FreedBlocksAreReusedByTheirSizeOnly) {
+// Reused first freed first, and only by blocks of the same size.
+TEST(ObjectMemory, FreedBlocksAreReusedInTheOrderFreedByTheirSizeOnly) {
   ObjectMemory memory;
-  std::set<void*> freed;
-  for (int i = 0; i < 3; ++i) freed.insert(memory.allocate(40));
+  std::vector<void*> freed;
+  for (int i = 0; i < 3; ++i) freed.push_back(memory.allocate(40));
+  std::swap(freed[0], freed[2]);
   for (void* block : freed) memory.deallocate(block, 40);
   // 33 to 48 bytes share blocks of 48; 64 bytes do not.
   void* larger = memory.allocate(64);
-  EXPECT_FALSE(freed.contains(larger));
-  std::set<void*> reused;
-  for (int i = 0; i < 3; ++i) reused.insert(memory.allocate(33));
+  EXPECT_EQ(std::find(freed.begin(), freed.end(), larger), freed.end());
+  std::vector<void*> reused;
+  for (int i = 0; i < 3; ++i) reused.push_back(memory.allocate(33));
   EXPECT_EQ(reused, freed);
-  EXPECT_FALSE(freed.contains(memory.allocate(48)));
+  void* fresh = memory.allocate(48);
+  EXPECT_EQ(std::find(freed.begin(), freed.end(), fresh), freed.end());
 }
 
 // Every size up to past the largest pooled block, interleaved: each block is
@@ -82,19 +86,19 @@ TEST(ObjectMemory, StricterAlignmentsAreKept) {
   EXPECT_EQ(memory.blocks_in_use(), 0u);
 }
 
+// Emptied chunks go back to the system, and no block of theirs is handed out.
 TEST(ObjectMemory, ChunksWithNothingInUseGoBackToTheSystem) {
   ObjectMemory memory;
   const std::size_t bytes = ObjectMemory::kLargestBlock;
   const std::size_t per_chunk = ObjectMemory::kChunkBytes / bytes;
   std::vector<void*> blocks;
-  while (memory.chunk_count() < 4) blocks.push_back(memory.allocate(bytes));
+  while (memory.chunk_count() < 6) blocks.push_back(memory.allocate(bytes));
   // The first block keeps the first chunk; the last chunk is being filled.
   for (std::size_t i = 1; i < blocks.size(); ++i) memory.deallocate(blocks[i], bytes);
   memory.release_unused();
   EXPECT_EQ(memory.chunk_count(), 2u);
   EXPECT_TRUE(memory.owns(blocks.front()));
   EXPECT_TRUE(memory.owns(blocks.back()));
-  // No freed block of a chunk given back is handed out again.
   std::set<void*> again;
   for (std::size_t i = 0; i < 2 * per_chunk; ++i) {
     void* block = memory.allocate(bytes);
@@ -107,38 +111,50 @@ TEST(ObjectMemory, ChunksWithNothingInUseGoBackToTheSystem) {
   EXPECT_EQ(memory.blocks_in_use(), 0u);
 }
 
-// Every component type the game registers: aligned, and its block goes back to
-// its own size when it is destroyed (the next one of the type gets it again).
-TEST(ObjectMemory, ComponentsOfEveryTypeReuseTheirOwnBlocks) {
+// Every component type the game registers: aligned, and counted in the
+// component memory while it lives when its block is there.
+TEST(ObjectMemory, ComponentsOfEveryTypeAreAlignedAndCounted) {
+  auto& components = engine::scene_memory(engine::SceneMemory::Components);
   auto e = testing_support::make_test_engine();
   const auto names = e->types().names();
   ASSERT_FALSE(names.empty());
+  std::size_t pooled_types = 0;
   for (const auto& name : names) {
-    const engine::TypeInfo& type = *e->types().find(name);
-    auto first = type.create();
-    const void* block = first.get();
-    EXPECT_EQ(address(block) % alignof(std::max_align_t), 0u) << name;
-    first.reset();
-    auto second = type.create();
-    if (engine::scene_memory_in_use()) {
-      EXPECT_EQ(second.get(), block) << name;
-    }
+    const std::size_t before = components.blocks_in_use();
+    auto component = e->types().find(name)->create();
+    EXPECT_EQ(address(component.get()) % alignof(std::max_align_t), 0u) << name;
+    const bool pooled = components.owns(component.get());
+    pooled_types += pooled ? 1 : 0;
+    EXPECT_EQ(components.blocks_in_use(), before + (pooled ? 1 : 0)) << name;
+    component.reset();
+    EXPECT_EQ(components.blocks_in_use(), before) << name;
+  }
+  // Only the few largest types live in the general heap.
+  if (engine::scene_memory_in_use()) {
+    EXPECT_GT(pooled_types, names.size() * 3 / 4);
   }
 }
 
-// `count` objects under one parent, each with a Switcher.
-std::string scene_of(int count) {
+// A component of an unusual size, so that the list of freed blocks of its size
+// holds only this test's.
+class Marker : public engine::Component {
+  std::array<std::byte, 960> payload_{};
+};
+
+// `count` objects under one parent, each with a component of the type.
+std::string scene_of(int count, const std::string& type) {
   std::string text = R"({"objects": [{"name": "Group", "children": [)";
   for (int i = 0; i < count; ++i)
-    text += std::string(i ? "," : "") + R"({"name": "Item)" + std::to_string(i) +
-            R"(", "components": [{"type": "Switcher"}]})";
+    text += std::string(i ? "," : "") + R"({"name": "Item)" + std::to_string(i) + R"(", "components": [{"type": ")" +
+            type + R"("}]})";
   return text + "]}]}";
 }
 
-std::set<const void*> component_blocks(engine::Engine& e) {
-  std::set<const void*> blocks;
+// In the order of the update walk.
+std::vector<const void*> component_blocks(engine::Engine& e) {
+  std::vector<const void*> blocks;
   e.active_scene().for_each_object([&](engine::Object& o) {
-    for (const auto& c : o.components()) blocks.insert(c.get());
+    for (const auto& c : o.components()) blocks.push_back(c.get());
   });
   return blocks;
 }
@@ -148,11 +164,12 @@ TEST(ObjectMemory, ASceneUnloadHandsItsBlocksToTheNextScene) {
   auto& components = engine::scene_memory(engine::SceneMemory::Components);
   auto& objects = engine::scene_memory(engine::SceneMemory::Objects);
   auto e = testing_support::make_test_engine();
+  e->types().add<Marker>("Marker");
   testing_support::load_scene_text(*e, R"({"objects": []})", "empty");
   const std::size_t components_before = components.blocks_in_use();
   const std::size_t objects_before = objects.blocks_in_use();
 
-  testing_support::load_scene_text(*e, scene_of(200), "small");
+  testing_support::load_scene_text(*e, scene_of(200, "Marker"), "small");
   const auto first = component_blocks(*e);
   ASSERT_EQ(first.size(), 200u);
   EXPECT_EQ(components.blocks_in_use(), components_before + 200);
@@ -160,17 +177,18 @@ TEST(ObjectMemory, ASceneUnloadHandsItsBlocksToTheNextScene) {
   testing_support::load_scene_text(*e, R"({"objects": []})", "empty");
   EXPECT_EQ(components.blocks_in_use(), components_before);
   EXPECT_EQ(objects.blocks_in_use(), objects_before);
-  testing_support::load_scene_text(*e, scene_of(200), "small");
+  // The scene read again lies where and as the first one did.
+  testing_support::load_scene_text(*e, scene_of(200, "Marker"), "small");
   EXPECT_EQ(component_blocks(*e), first);
 }
 
-TEST(ObjectMemory, ALargeSceneGivesItsChunksBackWhenUnloaded) {
+TEST(ObjectMemory, ALargeSceneLeavesFewChunksWhenUnloaded) {
   if (!engine::scene_memory_in_use()) GTEST_SKIP() << "objects come from the general heap in this build";
   auto& objects = engine::scene_memory(engine::SceneMemory::Objects);
   auto e = testing_support::make_test_engine();
   testing_support::load_scene_text(*e, R"({"objects": []})", "empty");
   const std::size_t chunks_before = objects.chunk_count();
-  testing_support::load_scene_text(*e, scene_of(30000), "large");
+  testing_support::load_scene_text(*e, scene_of(30000, "Switcher"), "large");
   ASSERT_GE(objects.chunk_count(), chunks_before + 2);
   testing_support::load_scene_text(*e, R"({"objects": []})", "empty");
   // At most the chunk being filled stays besides those held before.
