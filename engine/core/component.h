@@ -65,7 +65,8 @@ class Component : public AllocatedIn<SceneMemory::Components> {
   bool enabled_ = true;
   bool started_ = false;
   bool start_queued_ = false;
-  bool awake_ = false;  // true once its scene has started it
+  bool awake_ = false;      // true once its scene has started it
+  bool forgotten_ = false;  // going: the engine's next sweep lets go of it, then it is freed
   // Set by the base on_update and on_late_update: the engine stops calling them.
   bool skips_update_ = false;
   bool skips_late_update_ = false;

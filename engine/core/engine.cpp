@@ -282,14 +282,18 @@ void Engine::end_sequences_of(const std::unordered_set<const Object*>& objects) 
 
 // Constant time: the start queue, sequences and delayed calls let go of the
 // forgotten components together in sweep_forgotten, before they are freed.
-void Engine::forget_component(Component& component) { forgotten_.insert(&component); }
+void Engine::forget_component(Component& component) {
+  if (component.forgotten_) return;
+  component.forgotten_ = true;
+  ++forgotten_;
+}
 
 void Engine::sweep_forgotten() {
-  if (forgotten_.empty()) return;
-  std::erase_if(start_queue_, [this](Component* c) { return forgotten_.contains(c); });
-  std::erase_if(sequences_, [this](const RunningSequence& s) { return forgotten_.contains(s.owner); });
-  std::erase_if(delayed_calls_, [this](const DelayedCall& d) { return forgotten_.contains(d.owner); });
-  forgotten_.clear();
+  if (forgotten_ == 0) return;
+  std::erase_if(start_queue_, [](const Component* c) { return c->forgotten_; });
+  std::erase_if(sequences_, [](const RunningSequence& s) { return s.owner->forgotten_; });
+  std::erase_if(delayed_calls_, [](const DelayedCall& d) { return d.owner->forgotten_; });
+  forgotten_ = 0;
 }
 
 std::unique_ptr<Object> Engine::retire_object(Object& object) {

@@ -294,7 +294,7 @@ class Engine {
   std::vector<RunningSequence> sequences_;
   std::vector<DelayedCall> delayed_calls_;
   std::vector<Object*> destroy_queue_;
-  std::unordered_set<const Component*> forgotten_;
+  std::size_t forgotten_ = 0;  // components marked by forget_component since the last sweep
 
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<EventLog> own_events_;
