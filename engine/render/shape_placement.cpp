@@ -12,7 +12,7 @@ namespace {
 
 // How far ahead the frame's walks ask for memory they will read: the table
 // is in order, the objects and shapes it points at are spread over the heap.
-constexpr std::size_t kPrefetchAhead = 8;
+constexpr std::size_t kPrefetchAhead = 24;
 
 float reach(const Shape& s) {
   switch (s.kind) {
@@ -64,7 +64,11 @@ const std::vector<ShapePlacement::Placed>& ShapePlacement::place() {
   }
   placed_.clear();
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (i + kPrefetchAhead < entries_.size()) __builtin_prefetch(entries_[i + kPrefetchAhead].shape);
+    if (i + kPrefetchAhead < entries_.size()) {
+      const Shape* ahead = entries_[i + kPrefetchAhead].shape;
+      __builtin_prefetch(&ahead->kind);
+      __builtin_prefetch(&ahead->layer);
+    }
     const Shape& s = *entries_[i].shape;
     const Node& n = nodes_[static_cast<std::size_t>(entries_[i].node)];
     const float grow = std::max(std::abs(n.world_scale.x), std::abs(n.world_scale.y));
