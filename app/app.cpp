@@ -67,9 +67,11 @@ void open_gameplay_if_asked(engine::Engine& engine, const AppOptions& options) {
 
 // Real time: each frame is as long as the last one took. With vsync no frame
 // is shorter than the display's refresh (some displays, Xvfb among them, do
-// not make presenting wait); without it, at most a few hundred a second.
+// not make presenting wait); without it, the frame cap's.
 void run_windowed(engine::Engine& engine, engine::Window& window, const AppOptions& options) {
-  const double shortest_frame = options.vsync ? 1.0 / window.refresh_rate() : 1.0 / 240.0;
+  const double shortest_frame = options.vsync           ? 1.0 / window.refresh_rate()
+                                : options.frame_cap > 0 ? 1.0 / options.frame_cap
+                                                        : 0.0;
   engine::FramePacer pacer;
   window.elapsed_seconds();
   double dt = 0.0;

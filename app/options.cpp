@@ -108,6 +108,10 @@ ParsedOptions parse_options(int argc, char** argv) {
       ->allow_extra_args(false);
   bool no_vsync = false;
   cli.add_flag("--no-vsync", no_vsync, "In a window: draw as fast as the machine can instead of with the display");
+  cli.add_option("--frame-cap", o.frame_cap,
+                 "With --no-vsync: at most this many frames a second (default 240; 0: none, to measure what the "
+                 "machine can draw)")
+      ->check(CLI::Range(0, 100000));
   cli.add_flag("--gpu", o.gpu, "In a window: draw with the graphics card (default: SDL's software renderer)");
   std::string ads_config;
   cli.add_option("--ads-config", ads_config,

@@ -25,6 +25,7 @@ struct AppOptions {
   // --screenshot-at SECONDS:FILE, in the order given.
   std::vector<std::pair<double, std::string>> screenshots;
   bool vsync = true;
+  int frame_cap = 240;                  // without vsync, frames a second at most; 0: none (for measuring)
   bool gpu = false;                     // in a window: the graphics card instead of the software renderer
   std::filesystem::path ads_config;     // settings of the ad, consent and crash stand-ins; empty: defaults
   std::optional<int> device_memory_mb;  // the memory the device reports, for the low-memory ad gate

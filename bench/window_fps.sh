@@ -2,22 +2,28 @@
 # Frames a second in a window on a virtual X display, the autopilot driving
 # level 1, for each build given (run one after the other, old and new side by
 # side), with the CPU time and peak memory of each run.
-# Usage: bench/window_fps.sh [--no-vsync] build-dir [build-dir ...]
+# Usage: bench/window_fps.sh [--no-vsync [--uncapped]] build-dir [build-dir ...]
+# --uncapped: no frame cap either (--frame-cap 0), for the builds that have
+# it; a build without the option keeps its own cap of 240.
 # The rate is counted between two screenshots, at 12 s (the bus is on the
 # road by then) and at 32 s.
 set -euo pipefail
 sync=()
 if [ "${1:-}" = "--no-vsync" ]; then sync=(--no-vsync); shift; fi
+uncapped=0
+if [ "${1:-}" = "--uncapped" ]; then uncapped=1; shift; fi
 [ $# -gt 0 ] || set -- build/release
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 for build in "$@"; do
+  cap=()
+  if [ "$uncapped" = 1 ] && "$build/busline" --help 2>/dev/null | grep -q -- --frame-cap; then cap=(--frame-cap 0); fi
   rm -rf "$work/data" && mkdir -p "$work/data"
   echo '{"consent": {"form": "not_required"}}' >"$work/ads.json"
   env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' \
     /usr/bin/time -f '%U %S %M' -o "$work/time" \
-    "$build/busline" --data-dir "$work/data" --ads-config "$work/ads.json" --level 0 --autopilot "${sync[@]}" \
+    "$build/busline" --data-dir "$work/data" --ads-config "$work/ads.json" --level 0 --autopilot "${sync[@]}" "${cap[@]}" \
     --run-for 33 --screenshot-at "12:$work/a.png" --screenshot-at "32:$work/b.png" --events "$work/events" \
     >"$work/out" 2>&1
   read -r user sys peak_kb <"$work/time"

@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  2,
                  "--device-memory-mb"},
+        BadInput{"negative frame cap", {"--data-dir", "DATA", "--frame-cap", "-1"}, "", 2, "--frame-cap"},
         BadInput{"empty data folder", {"--data-dir", "", "--run-for", "1"}, "", 2, "--data-dir needs a folder"},
         BadInput{"script from a device",
                  {"--data-dir", "DATA", "--script", "/dev/zero"},
