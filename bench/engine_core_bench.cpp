@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/core/engine.h"
+#include "engine/core/scene_file.h"
 #include "tests/support/run_game.h"
 #include "tests/support/test_engine.h"
 
@@ -69,6 +70,13 @@ void BM_ReadSceneFile(benchmark::State& state) {
   for (auto _ : state) e->load_scene_file_now(file);
 }
 BENCHMARK(BM_ReadSceneFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same file's JSON alone, without the objects: the reader's own share.
+void BM_ParseSceneJson(benchmark::State& state) {
+  const auto file = write_scene(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(engine::read_scene_json(file, "cannot open the benchmark scene"));
+}
+BENCHMARK(BM_ParseSceneJson)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The gameplay scene read in place of itself, as a restart or the next level
 // does: the scene going has run a frame (untimed), as one always has in play.

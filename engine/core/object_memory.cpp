@@ -135,10 +135,13 @@ void ObjectMemory::add_chunk() {
 
 void ObjectMemory::release_unused() {
   std::lock_guard lock(mutex_);
+  std::size_t in_use = 0;
+  for (std::byte* chunk : chunks_) in_use += header_of(chunk).blocks_in_use > 0 ? 1 : 0;
   std::size_t unused = 0;
+  std::size_t kept = 0;
   for (std::size_t i = 0; i + 1 < chunks_.size(); ++i) {
     ChunkHeader& header = header_of(chunks_[i]);
-    header.releasing = header.blocks_in_use == 0;
+    header.releasing = header.blocks_in_use == 0 && kept++ >= in_use;
     unused += header.releasing ? 1 : 0;
   }
   if (unused == 0) return;

@@ -3,11 +3,12 @@
 // large chunks, handed out in creation order, so a scene's components lie
 // together and the frame's update walk, which goes through them in about that
 // order, stays within a few pages and cache lines. A freed block goes back to
-// a list of its size and the next one of that size reuses it; chunks with
-// nothing left in them go back to the system after a scene unload. On Linux
-// a memory's second and later chunks are huge pages, so a large scene costs
-// the data TLB a handful of entries; the first chunk stays in small pages,
-// so small scenes keep only the pages they touch.
+// a list of its size and the next one of that size reuses it; after a scene
+// unload, chunks with nothing left in them go back to the system, beyond as
+// many as are still in use. On Linux a memory's second and later chunks are
+// huge pages, so a large scene costs the data TLB a handful of entries; the
+// first chunk stays in small pages, so small scenes keep only the pages they
+// touch.
 //
 // Under AddressSanitizer the classes allocate from the general heap instead,
 // so that a use after free is still found.
@@ -41,8 +42,10 @@ class ObjectMemory {
   // Takes the size and alignment the block was allocated with.
   void deallocate(void* block, std::size_t bytes, std::size_t alignment = kGrain) noexcept;
   // Gives the chunks that hold no block in use back to the system, except the
-  // one being filled. (Kept aside instead, they make the next large scene read
-  // slower: fresh pages come zeroed and in cache, old ones cold.)
+  // one being filled and as many as the chunks still in use: a scene read in
+  // place of one of its size finds its memory ready (faster than fresh pages,
+  // which the system must zero), and a large scene replaced by a small one
+  // still gives most of its memory back.
   void release_unused();
 
   // True when the block lies in one of this memory's chunks.

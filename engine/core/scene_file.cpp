@@ -19,6 +19,7 @@
 #include <map>
 
 #include "engine/core/engine.h"
+#include "engine/platform/heap.h"
 
 namespace engine {
 
@@ -386,7 +387,20 @@ class SceneFileReader final : public SceneLookup {
     PendingFields pending{&o, &added, info, desc, std::nullopt};
     if (desc.contains("style") || uses_palette(desc))
       pending.styled = styles_.apply(desc, ComponentContext(context, info->name));
+    if (!pending.styled && !sets_fields(desc) && !has_references(*info)) return;
     pending_.push_back(std::move(pending));
+  }
+
+  // Whether the fill pass has anything to do for a component: the pass goes
+  // over every component of the scene a second time, which for a large scene
+  // means reading its descriptions back from main memory.
+  static bool sets_fields(JsonValue desc) {
+    const std::size_t own = desc.contains("type") + desc.contains("enabled");
+    return desc.size() > own;
+  }
+  static bool has_references(const TypeInfo& type) {
+    return std::any_of(type.fields.begin(), type.fields.end(),
+                       [](const FieldInfo& f) { return bool(f.name_reference); });
   }
 
   void fill(const PendingFields& p) {
@@ -427,6 +441,7 @@ class SceneFileReader final : public SceneLookup {
 }  // namespace detail
 
 JsonDocument read_scene_json(const std::filesystem::path& file, std::string_view missing) {
+  keep_large_blocks_in_heap();
   std::string text = detail::read_text(file, missing);
   try {
     return JsonDocument::parse(std::move(text), detail::kSceneLimits);

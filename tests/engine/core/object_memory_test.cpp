@@ -86,7 +86,8 @@ TEST(ObjectMemory, StricterAlignmentsAreKept) {
   EXPECT_EQ(memory.blocks_in_use(), 0u);
 }
 
-// Emptied chunks go back to the system, and no block of theirs is handed out.
+// Emptied chunks go back to the system beyond as many as hold blocks still in
+// use, and no block of theirs is handed out.
 TEST(ObjectMemory, ChunksWithNothingInUseGoBackToTheSystem) {
   ObjectMemory memory;
   const std::size_t bytes = ObjectMemory::kLargestBlock;
@@ -96,11 +97,13 @@ TEST(ObjectMemory, ChunksWithNothingInUseGoBackToTheSystem) {
   // The first block keeps the first chunk; the last chunk is being filled.
   for (std::size_t i = 1; i < blocks.size(); ++i) memory.deallocate(blocks[i], bytes);
   memory.release_unused();
-  EXPECT_EQ(memory.chunk_count(), 2u);
+  // The first chunk in use, one emptied chunk kept for as many, and the one
+  // being filled.
+  EXPECT_EQ(memory.chunk_count(), 3u);
   EXPECT_TRUE(memory.owns(blocks.front()));
   EXPECT_TRUE(memory.owns(blocks.back()));
   std::set<void*> again;
-  for (std::size_t i = 0; i < 2 * per_chunk; ++i) {
+  for (std::size_t i = 0; i < 4 * per_chunk; ++i) {
     void* block = memory.allocate(bytes);
     ASSERT_TRUE(memory.owns(block)) << "block " << i;
     ASSERT_NE(block, blocks.front());
@@ -109,6 +112,9 @@ TEST(ObjectMemory, ChunksWithNothingInUseGoBackToTheSystem) {
   for (void* block : again) memory.deallocate(block, bytes);
   memory.deallocate(blocks.front(), bytes);
   EXPECT_EQ(memory.blocks_in_use(), 0u);
+  memory.release_unused();
+  // Nothing in use: only the chunk being filled stays.
+  EXPECT_EQ(memory.chunk_count(), 1u);
 }
 
 // Every component type the game registers: aligned, and counted in the
@@ -187,12 +193,14 @@ TEST(ObjectMemory, ALargeSceneLeavesFewChunksWhenUnloaded) {
   auto& objects = engine::scene_memory(engine::SceneMemory::Objects);
   auto e = testing_support::make_test_engine();
   testing_support::load_scene_text(*e, R"({"objects": []})", "empty");
-  const std::size_t chunks_before = objects.chunk_count();
-  testing_support::load_scene_text(*e, scene_of(30000, "Switcher"), "large");
-  ASSERT_GE(objects.chunk_count(), chunks_before + 2);
   testing_support::load_scene_text(*e, R"({"objects": []})", "empty");
-  // At most the chunk being filled stays besides those held before.
-  EXPECT_LE(objects.chunk_count(), chunks_before + 1);
+  const std::size_t chunks_before = objects.chunk_count();
+  testing_support::load_scene_text(*e, scene_of(60000, "Switcher"), "large");
+  const std::size_t chunks_large = objects.chunk_count();
+  ASSERT_GE(chunks_large, 2 * chunks_before + 3);
+  testing_support::load_scene_text(*e, R"({"objects": []})", "empty");
+  // Besides those in use, as many emptied chunks stay, and the one being filled.
+  EXPECT_LE(objects.chunk_count(), 2 * chunks_before + 1);
 }
 
 }  // namespace
