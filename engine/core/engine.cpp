@@ -190,15 +190,27 @@ void Engine::switch_scene(int list_index) {
 // on_start in the next start phase.
 void Engine::awake_scene(Scene& scene) {
   scene.awake_ = true;
+  const std::uint64_t before_modules = structure_version_;
   for (auto& m : modules_) m->scene_loaded(*this, scene);
+  // The components of active objects in the order of a walk over the tree:
+  // as the scene file's reader listed them, unless the modules moved something
+  // (a walk over a large scene reads every object back from main memory).
   std::vector<Component*> waking;
-  scene.for_each_object([&](Object& o) {
-    if (!o.active_in_hierarchy()) return;
-    for (const auto& c : o.components()) waking.push_back(c.get());
-  });
+  if (scene.waking_ && structure_version_ == before_modules) {
+    waking = std::move(*scene.waking_);
+  } else {
+    scene.for_each_object([&](Object& o) {
+      if (!o.active_in_hierarchy()) return;
+      for (const auto& c : o.components()) waking.push_back(c.get());
+    });
+  }
+  scene.waking_.reset();
+  const std::uint64_t collected = structure_version_;
   for (Component* c : waking) {
     c->awake_ = true;
-    if (c->enabled_ && c->object().active_in_hierarchy()) component_enabled(*c);
+    // Each was on an active object; its object is asked again once an
+    // on_enable has moved something.
+    if (c->enabled_ && (structure_version_ == collected || c->object().active_in_hierarchy())) component_enabled(*c);
   }
 }
 

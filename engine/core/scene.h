@@ -2,6 +2,7 @@
 // A scene: the root objects of one loaded screen or level container.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,9 @@
 namespace engine {
 
 class Engine;
+namespace detail {
+class SceneFileReader;
+}
 
 class Scene {
  public:
@@ -39,6 +43,7 @@ class Scene {
 
  private:
   friend class Engine;
+  friend class detail::SceneFileReader;
   template <class F>
   static void visit(Object& o, F& f) {
     f(o);
@@ -50,6 +55,9 @@ class Scene {
   int list_index_;
   bool awake_ = false;
   std::vector<std::unique_ptr<Object>> roots_;
+  // From the reader of a scene file until the scene wakes: the components of
+  // its active objects, parents first.
+  std::optional<std::vector<Component*>> waking_;
 };
 
 }  // namespace engine

@@ -247,7 +247,10 @@ class SceneFileReader final : public SceneLookup {
     const auto objects = doc.find("objects");
     if (!objects || !objects->is_array()) throw SceneLoadError(file_ + ": expects {\"objects\": [...]} at the top");
     for (const JsonValue desc : *objects) build(desc, nullptr);
+    const std::uint64_t built = engine_.structure_version();
     for (const auto& pending : pending_) fill(pending);
+    // Fields are data; a field's own reader might still switch an object.
+    if (engine_.structure_version() == built) scene_.waking_ = std::move(waking_);
   }
 
   Object* find(std::string_view path) override { return scene_.find(path); }
@@ -384,6 +387,7 @@ class SceneFileReader final : public SceneLookup {
       component->enabled_ = enabled->boolean();
     }
     Component& added = o.add_component(std::move(component));
+    if (o.active_in_hierarchy()) waking_.push_back(&added);
     PendingFields pending{&o, &added, info, desc, std::nullopt};
     if (desc.contains("style") || uses_palette(desc))
       pending.styled = styles_.apply(desc, ComponentContext(context, info->name));
@@ -436,6 +440,7 @@ class SceneFileReader final : public SceneLookup {
   std::string file_;
   StyleSheet styles_;
   std::vector<PendingFields> pending_;
+  std::vector<Component*> waking_;
 };
 
 }  // namespace detail

@@ -22,7 +22,10 @@ std::vector<std::string> g_log;
 // Records its notifications and offers a few operations and sequences.
 class Probe : public engine::Component {
  public:
-  void on_enable() override { g_log.push_back(object().name() + ".enable"); }
+  void on_enable() override {
+    g_log.push_back(object().name() + ".enable");
+    if (switch_off_on_enable) switch_off_on_enable->set_active(false);
+  }
   void on_start() override {
     g_log.push_back(object().name() + ".start");
     if (switch_on) switch_on->set_active(true);
@@ -70,6 +73,7 @@ class Probe : public engine::Component {
 
   engine::Ref<engine::Object> target;
   engine::Ref<engine::Object> switch_on;
+  engine::Ref<engine::Object> switch_off_on_enable;
   engine::RefList<engine::Object> list;
   bool log_updates = false;
   engine::OperationBinding action;
@@ -78,6 +82,7 @@ class Probe : public engine::Component {
     types.add<Probe>("Probe")
         .field("target", &Probe::target)
         .field("switchOn", &Probe::switch_on)
+        .field("switchOffOnEnable", &Probe::switch_off_on_enable)
         .field("list", &Probe::list)
         .field("logUpdates", &Probe::log_updates)
         .field("action", &Probe::action)
@@ -114,6 +119,27 @@ TEST_F(EngineTest, EnablesAtLoadAndStartsBeforeTheFirstUpdate) {
   ASSERT_NE(start, g_log.end());
   ASSERT_NE(update, g_log.end());
   EXPECT_LT(start, update);
+}
+
+TEST_F(EngineTest, AnObjectSwitchedOffByAnEarlierEnableIsNotEnabledAtLoad) {
+  testing_support::load_scene_text(*engine_, R"({"objects": [
+    {"name": "A", "components": [{"type": "Probe", "switchOffOnEnable": "B"}]},
+    {"name": "B", "components": [{"type": "Probe"}], "children": [{"name": "C", "components": [{"type": "Probe"}]}]},
+    {"name": "D", "components": [{"type": "Probe"}]}]})");
+  EXPECT_EQ(g_log, (std::vector<std::string>{"A.enable", "D.enable"}));
+}
+
+// Switches "B" off in every scene as it loads.
+class SwitchesOffAtLoad : public engine::EngineModule {
+ public:
+  void scene_loaded(engine::Engine&, engine::Scene& scene) override { scene.find("B")->set_active(false); }
+};
+
+TEST_F(EngineTest, AnObjectSwitchedOffWhileTheSceneLoadsStaysAsleep) {
+  engine_->add_module(std::make_unique<SwitchesOffAtLoad>());
+  testing_support::load_scene_text(*engine_, R"({"objects": [
+    {"name": "A", "components": [{"type": "Probe"}]}, {"name": "B", "components": [{"type": "Probe"}]}]})");
+  EXPECT_EQ(g_log, (std::vector<std::string>{"A.enable"}));
 }
 
 TEST_F(EngineTest, ObjectSwitchedOnDuringAStartIsStartedInTheSameFrame) {
