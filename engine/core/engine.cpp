@@ -230,12 +230,21 @@ void Engine::unload_active_scene() {
     }
   }
   std::vector<Component*> all;
+  std::vector<bool> on_active_object;
   scene.for_each_object([&](Object& o) {
-    for (const auto& c : o.components()) all.push_back(c.get());
+    for (const auto& c : o.components()) {
+      all.push_back(c.get());
+      on_active_object.push_back(o.active_in_hierarchy());
+    }
   });
-  for (Component* c : all)
-    if (c->awake_ && c->enabled_ && c->object().active_in_hierarchy())
-      guarded(*c, "on_disable", [c] { c->on_disable(); });
+  // An object's switch is asked again only once an on_disable has moved
+  // something (a large scene's objects are a read from main memory each).
+  const std::uint64_t collected = structure_version_;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    Component* c = all[i];
+    const bool active = structure_version_ == collected ? on_active_object[i] : c->object().active_in_hierarchy();
+    if (c->awake_ && c->enabled_ && active) guarded(*c, "on_disable", [c] { c->on_disable(); });
+  }
   for (Component* c : all) {
     if (c->awake_) guarded(*c, "on_destroy", [c] { c->on_destroy(); });
     forget_component(*c);

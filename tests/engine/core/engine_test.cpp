@@ -33,7 +33,10 @@ class Probe : public engine::Component {
   void on_update() override {
     if (log_updates) g_log.push_back(object().name() + ".update");
   }
-  void on_disable() override { g_log.push_back(object().name() + ".disable"); }
+  void on_disable() override {
+    g_log.push_back(object().name() + ".disable");
+    if (switch_off_on_disable) switch_off_on_disable->set_active(false);
+  }
   void on_destroy() override { g_log.push_back(object().name() + ".destroy"); }
   void on_app_pause(bool to_background) override {
     g_log.push_back(object().name() + (to_background ? ".background" : ".foreground"));
@@ -74,6 +77,7 @@ class Probe : public engine::Component {
   engine::Ref<engine::Object> target;
   engine::Ref<engine::Object> switch_on;
   engine::Ref<engine::Object> switch_off_on_enable;
+  engine::Ref<engine::Object> switch_off_on_disable;
   engine::RefList<engine::Object> list;
   bool log_updates = false;
   engine::OperationBinding action;
@@ -83,6 +87,7 @@ class Probe : public engine::Component {
         .field("target", &Probe::target)
         .field("switchOn", &Probe::switch_on)
         .field("switchOffOnEnable", &Probe::switch_off_on_enable)
+        .field("switchOffOnDisable", &Probe::switch_off_on_disable)
         .field("list", &Probe::list)
         .field("logUpdates", &Probe::log_updates)
         .field("action", &Probe::action)
@@ -127,6 +132,15 @@ TEST_F(EngineTest, AnObjectSwitchedOffByAnEarlierEnableIsNotEnabledAtLoad) {
     {"name": "B", "components": [{"type": "Probe"}], "children": [{"name": "C", "components": [{"type": "Probe"}]}]},
     {"name": "D", "components": [{"type": "Probe"}]}]})");
   EXPECT_EQ(g_log, (std::vector<std::string>{"A.enable", "D.enable"}));
+}
+
+TEST_F(EngineTest, AnObjectSwitchedOffByAnEarlierDisableAtUnloadIsDisabledOnce) {
+  testing_support::load_scene_text(*engine_, R"({"objects": [
+    {"name": "A", "components": [{"type": "Probe", "switchOffOnDisable": "B"}]},
+    {"name": "B", "components": [{"type": "Probe"}]}]})");
+  g_log.clear();
+  testing_support::load_scene_text(*engine_, R"({"objects": []})", "empty");
+  EXPECT_EQ(g_log, (std::vector<std::string>{"A.disable", "B.disable", "A.destroy", "B.destroy"}));
 }
 
 // Switches "B" off in every scene as it loads.
