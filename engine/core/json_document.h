@@ -114,13 +114,14 @@ class JsonTables {
   template <class Entry>
   friend class JsonEntryIterator;
 
+  // 16 bytes: a large scene's table is tens of megabytes, read back while
+  // its objects are built.
   struct Node {
     JsonValue::Kind kind = JsonValue::Kind::Null;
-    // Strings: where in text_ and how long. Arrays and objects: their first
-    // entry in slots_ and how many.
+    // Strings: where in text_. Arrays and objects: their first entry in slots_.
     std::uint32_t begin = 0;
-    std::uint32_t size = 0;
     union {
+      std::uint32_t size;  // strings: how long; arrays and objects: how many entries
       bool boolean;
       std::int64_t integer;
       double number = 0;
