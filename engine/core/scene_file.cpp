@@ -77,14 +77,20 @@ class ObjectContext final : public SceneContext {
   const Object& object_;
 };
 
-class ComponentContext final : public SceneContext {
+// A component of an object ("component 'Label'"), an object's own key
+// ("'position'") or a binding's "'arg'": a name in quotes after what it is.
+class NamedContext final : public SceneContext {
  public:
-  ComponentContext(const SceneContext& object, std::string_view type) : object_(object), type_(type) {}
-  std::string text() const override { return object_.text() + ": component '" + std::string(type_) + "'"; }
+  NamedContext(const SceneContext& outer, std::string_view what, std::string_view name)
+      : outer_(outer), what_(what), name_(name) {}
+  std::string text() const override {
+    return outer_.text() + ": " + std::string(what_) + "'" + std::string(name_) + "'";
+  }
 
  private:
-  const SceneContext& object_;
-  std::string_view type_;
+  const SceneContext& outer_;
+  std::string_view what_;
+  std::string_view name_;
 };
 
 // A component's field; `origin` names the style or palette entry it came from.
@@ -103,17 +109,6 @@ class FieldContext final : public SceneContext {
   const SceneContext& component_;
   std::string_view key_;
   std::string_view origin_;
-};
-
-// An object's own key ("position") or a binding's "arg".
-class KeyContext final : public SceneContext {
- public:
-  KeyContext(const SceneContext& outer, std::string_view key) : outer_(outer), key_(key) {}
-  std::string text() const override { return outer_.text() + ": '" + std::string(key_) + "'"; }
-
- private:
-  const SceneContext& outer_;
-  std::string_view key_;
 };
 
 bool is_palette_name(std::string_view text) {
@@ -369,7 +364,7 @@ class SceneFileReader final : public SceneLookup {
 
   template <class T>
   void read_key(JsonValue value, const SceneContext& outer, std::string_view key, T& out) {
-    const KeyContext where(outer, key);
+    const NamedContext where(outer, "", key);
     FieldReader(value, where, key, *this).read(out);
   }
 
@@ -390,7 +385,7 @@ class SceneFileReader final : public SceneLookup {
     if (o.active_in_hierarchy()) waking_.push_back(&added);
     PendingFields pending{&o, &added, info, desc, std::nullopt};
     if (desc.contains("style") || uses_palette(desc))
-      pending.styled = styles_.apply(desc, ComponentContext(context, info->name));
+      pending.styled = styles_.apply(desc, NamedContext(context, "component ", info->name));
     if (!pending.styled && !sets_fields(desc) && !has_references(*info)) return;
     pending_.push_back(std::move(pending));
   }
@@ -411,7 +406,7 @@ class SceneFileReader final : public SceneLookup {
     for (const auto& f : p.type->fields)
       if (f.name_reference) f.name_reference(*p.component);
     const ObjectContext object(file_, *p.object);
-    const ComponentContext component(object, p.type->name);
+    const NamedContext component(object, "component ", p.type->name);
     auto fill_field = [&](std::string_view key, JsonValue value, std::string_view origin) {
       if (key == "type" || key == "enabled") return;
       const FieldInfo* field = p.type->find_field(key);
