@@ -17,6 +17,7 @@
 #include "game/gameplay/CoinBalance.h"
 #include "game/gameplay/CoinChime.h"
 #include "game/gameplay/DoorSign.h"
+#include "game/gameplay/DriveLog.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/Guidance.h"
 #include "game/gameplay/HitHearts.h"
@@ -50,6 +51,7 @@ void register_game_types(engine::TypeRegistry& types) {
   AutoPause::describe(types);
   CoinChime::describe(types);
   OutcomeJingle::describe(types);
+  DriveLog::describe(types);
   SettingsMarks::describe(types);
   CameraChoice::describe(types);
   RoadMap::describe(types);

@@ -1371,6 +1371,7 @@ def game_manager():
         {"type": "AutoPause", "game": Ref("gamemanager"), "controls": Ref("UI")},
         {"type": "CameraChoice"},
         {"type": "CoinChime", "sound": "coin.wav"},
+        {"type": "DriveLog", "game": Ref("gamemanager")},
         {"type": "OutcomeJingle", "game": Ref("gamemanager"), "complete": "complete.wav", "fail": "fail.wav"}, {
         "type": "GameManager",
         "Panel": [Ref("pausepanel"), Ref("failedpanel"), Ref("completepanel")],

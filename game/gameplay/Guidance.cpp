@@ -71,6 +71,16 @@ bool Guidance::reached(int index, const engine::Object& bus) const {
   return std::abs(local.x) <= half.x + kReachMargin && std::abs(local.y) <= half.y;
 }
 
+std::string Guidance::goal_name() const {
+  if (done() || next_ >= static_cast<int>(names.size())) return "";
+  return names[static_cast<std::size_t>(next_)];
+}
+
+bool Guidance::on_screen() const {
+  const engine::Object* p = panel.raw();
+  return !done() && p != nullptr && p->active_in_hierarchy();
+}
+
 void Guidance::show(bool shown) {
   if (engine::Object* p = panel.raw(); p != nullptr && p->active_self() != shown) p->set_active(shown);
   if (engine::Object* g = goalMark.raw(); g != nullptr && g->active_self() != shown) g->set_active(shown);
@@ -110,7 +120,7 @@ void Guidance::on_late_update() {
     a->rotation = 90.0f - (heading_ - camera_turn);
   }
   if (engine::Label* d = distance.raw()) {
-    const std::string name = next_ < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(next_)] : "";
+    const std::string name = goal_name();
     d->set_text(name.empty() ? metres_text(metres_) : name + "\n" + metres_text(metres_));
   }
 }

@@ -50,6 +50,10 @@ class Guidance : public engine::Component {
   bool done() const { return next_ >= goals.size(); }
   // The way from the bus to the next goal, as the minimap draws it (empty when done).
   const std::vector<engine::Vec2>& route() const { return route_; }
+  // The next goal's name as the screen shows it; empty when done or unnamed.
+  std::string goal_name() const;
+  // True while the arrow, name and distance are on the screen.
+  bool on_screen() const;
   // Metres along the route to the next goal.
   float metres_left() const { return metres_; }
   // The direction the arrow points, degrees counter-clockwise from east.
