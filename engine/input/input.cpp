@@ -32,18 +32,24 @@ Input& Input::of(Engine& engine) {
 
 bool Input::key_down(std::string_view name) const { return holds(keys_down_, key_id(name)); }
 
-bool Input::key_pressed(std::string_view name) const {
-  const auto id = key_id(name);
-  return holds(keys_down_, id) && !holds(keys_down_last_frame_, id);
+bool Input::key_pressed(std::string_view name) const { return holds(pressed_this_frame_, key_id(name)); }
+
+std::vector<std::string> Input::key_presses_after(std::uint64_t seen) const {
+  std::vector<std::string> out;
+  for (const KeyPress& p : key_presses_)
+    if (p.serial > seen) out.push_back(p.key);
+  return out;
 }
 
-bool Input::pressing_in(const ScreenRect& rect) const {
-  return std::any_of(touches_.begin(), touches_.end(),
-                     [&](const Touch& t) { return !t.to_overlay && rect.contains(t.position); });
+std::optional<Vec2> Input::pointer_on(const UiElement& control) const {
+  for (const Touch& t : touches_)
+    if (t.held == &control) return t.position;
+  return std::nullopt;
 }
 
 bool Input::holding(const Component& button) const {
-  return std::any_of(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.pressed == &button; });
+  return std::any_of(touches_.begin(), touches_.end(),
+                     [&](const Touch& t) { return !t.lifted && t.pressed == &button; });
 }
 
 float Input::axis(std::string_view name) const {
@@ -65,20 +71,35 @@ void Input::set_axis(std::string_view name, float value) {
 
 void Input::set_key(std::string_view name, bool down) {
   const auto id = key_id(name);
-  if (down && !holds(keys_down_, id)) keys_down_.push_back(id);
+  if (down && !holds(keys_down_, id)) {
+    keys_down_.push_back(id);
+    if (!holds(pressed_this_frame_, id)) pressed_this_frame_.push_back(id);
+    // A reader looks every frame; a frame holds far fewer presses than this.
+    constexpr std::size_t kRecentPresses = 64;
+    if (key_presses_.size() >= kRecentPresses) key_presses_.erase(key_presses_.begin());
+    key_presses_.push_back({++key_press_serial_, id});
+  }
   if (!down) std::erase(keys_down_, id);
 }
 
+// Only a pointer that is down now: one that went up this frame is kept for
+// the controls' look, not for more events.
 Input::Touch* Input::touch(long long id) {
   for (auto& t : touches_)
-    if (t.id == id) return &t;
+    if (t.id == id && !t.lifted) return &t;
   return nullptr;
+}
+
+std::size_t Input::live_pointers() const {
+  return static_cast<std::size_t>(
+      std::count_if(touches_.begin(), touches_.end(), [](const Touch& t) { return !t.lifted; }));
 }
 
 void Input::pointer_pressed(Vec2 p, long long id) {
   if (touch(id) != nullptr) pointer_released(p, id);
+  if (live_pointers() >= kMaxPointers) return;  // an eleventh finger: its moves and its lift find nothing
   Touch t{id, p};
-  if (id == 0 || touches_.empty()) pointer_ = p;
+  if (id == 0 || live_pointers() == 0) pointer_ = p;
   if (auto* overlay = engine_->module<Overlay>(); overlay != nullptr && overlay->offer_press(p)) {
     t.to_overlay = true;
   } else {
@@ -86,21 +107,23 @@ void Input::pointer_pressed(Vec2 p, long long id) {
     auto* input = dynamic_cast<TextInput*>(target);
     focus(input);
     if (dynamic_cast<Button*>(target) != nullptr) t.pressed = target;
+    if (target != nullptr && target->follows_pointer()) t.held = target;
   }
   touches_.push_back(t);
 }
 
 void Input::pointer_moved(Vec2 p, long long id) {
-  if (id == 0 || touches_.empty() || (!touches_.empty() && touches_.front().id == id)) pointer_ = p;
-  if (Touch* t = touch(id)) t->position = p;
+  Touch* t = touch(id);
+  if (id == 0 || (t != nullptr && t == main_touch())) pointer_ = p;
+  if (t != nullptr) t->position = p;
 }
 
 void Input::pointer_released(Vec2 p, long long id) {
+  Touch* found = touch(id);
+  if (found == nullptr) return;
   pointer_moved(p, id);
-  const auto it = std::find_if(touches_.begin(), touches_.end(), [id](const Touch& t) { return t.id == id; });
-  if (it == touches_.end()) return;
-  const Touch t = *it;
-  touches_.erase(it);
+  found->lifted = true;
+  const Touch t = *found;
   if (t.to_overlay) {
     if (auto* overlay = engine_->module<Overlay>()) overlay->offer_release(p);
     return;
@@ -136,24 +159,41 @@ void Input::forget(TextInput& input) {
   if (focused_ == &input) focused_ = nullptr;
 }
 
+Input::Touch* Input::main_touch() {
+  for (auto& t : touches_)
+    if (!t.lifted) return &t;
+  return nullptr;
+}
+
 void Input::release_all() {
   keys_down_.clear();
+  pressed_this_frame_.clear();
   axes_.clear();
   for (const Touch& t : touches_)
-    if (t.to_overlay)
+    if (t.to_overlay && !t.lifted)
       if (auto* overlay = engine_->module<Overlay>()) overlay->offer_release({-1.0f, -1.0f});
   touches_.clear();
 }
 
 void Input::app_pause(Engine&, bool to_background) {
-  if (to_background) release_all();
+  // Keys pressed in the background (to close a full-screen ad) were spent there.
+  if (to_background)
+    release_all();
+  else
+    pressed_this_frame_.clear();
 }
 
-void Input::late_update(Engine&) { keys_down_last_frame_ = keys_down_; }
+void Input::late_update(Engine&) {
+  pressed_this_frame_.clear();
+  std::erase_if(touches_, [](const Touch& t) { return t.lifted; });
+}
 
 void Input::scene_unloading(Engine&, Scene&) {
   // Widgets of the old scene go; presses begun on them end with nothing.
-  for (auto& t : touches_) t.pressed = nullptr;
+  for (auto& t : touches_) {
+    t.pressed = nullptr;
+    t.held = nullptr;
+  }
   if (focused_ != nullptr) {
     focused_->focused_ = false;
     focused_ = nullptr;

@@ -8,8 +8,17 @@
 //
 // A press goes first to the overlay (engine/render/overlay.h), then to the
 // UI: the topmost usable button under the pointer is pressed when the pointer
-// goes up over the same button; a text input under it takes focus.
+// goes up over the same button; a text input under it takes focus; an
+// on-screen control that follows pointers (UiElement::follows_pointer: a
+// pedal, the steering wheel) holds that pointer, by its id, wherever it moves,
+// until it goes up. Any number of pointers work at once, each on its own
+// control, up to kMaxPointers; more, and ids never seen going down, are
+// ignored. A pointer or key that goes down and up within one frame still
+// counts for that frame.
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +39,7 @@ class Input : public EngineModule {
 
   // --- Reading ----------------------------------------------------------------
   bool key_down(std::string_view name) const;
-  // The key is down now and was up at the end of the previous frame.
+  // The key went down during this frame (it may be up again already).
   bool key_pressed(std::string_view name) const;
   // Every key down now, by name in lower case.
   const std::vector<std::string>& keys_down() const { return keys_down_; }
@@ -39,15 +48,33 @@ class Input : public EngineModule {
   // "RightTrigger" 0..1); 0 when nothing set it.
   float axis(std::string_view name) const;
 
+  // Key presses in order, each with a serial number one above the last: for
+  // readers that look once a frame at a time of their own (the keyboard
+  // focus), so a key down and up within a frame is still seen once.
+  struct KeyPress {
+    std::uint64_t serial;
+    std::string key;  // lower case
+  };
+  // The presses after `seen` (the recent ones only: a reader looks every frame).
+  std::vector<std::string> key_presses_after(std::uint64_t seen) const;
+  std::uint64_t last_key_press() const { return key_press_serial_; }
+
   // The main pointer (the mouse, or the first finger down).
   Vec2 pointer_position() const { return pointer_; }
-  bool pointer_down() const { return !touches_.empty(); }
-  // Some pointer is down inside rect now (several fingers count). For
-  // on-screen controls held down: pedals, steering.
-  bool pressing_in(const ScreenRect& rect) const;
+  bool pointer_down() const {
+    return std::any_of(touches_.begin(), touches_.end(), [](const Touch& t) { return !t.lifted; });
+  }
+
+  // Where the pointer that went down on this control is, or nullopt when
+  // none holds it. A pointer that went down and up within this frame holds
+  // it for the frame.
+  std::optional<Vec2> pointer_on(const UiElement& control) const;
 
   // A press that began on this button is still held (drawn pressed).
   bool holding(const Component& button) const;
+
+  // At most this many pointers are down at once (ten fingers).
+  static constexpr std::size_t kMaxPointers = 10;
 
   // The text input that has focus, or nullptr.
   TextInput* focused() const { return focused_; }
@@ -83,11 +110,17 @@ class Input : public EngineModule {
     Vec2 position;
     bool to_overlay = false;
     const Component* pressed = nullptr;  // the button the press began on (compared, never used)
+    const UiElement* held = nullptr;     // the control that follows it (compared, never used)
+    bool lifted = false;                 // went up this frame; dropped at the frame's end
   };
   Touch* touch(long long id);
+  std::size_t live_pointers() const;
+  Touch* main_touch();
   Engine* engine_ = nullptr;
   std::vector<std::string> keys_down_;
-  std::vector<std::string> keys_down_last_frame_;
+  std::vector<std::string> pressed_this_frame_;
+  std::vector<KeyPress> key_presses_;
+  std::uint64_t key_press_serial_ = 0;
   std::vector<std::pair<std::string, float>> axes_;
   std::vector<Touch> touches_;
   Vec2 pointer_;

@@ -42,7 +42,8 @@ bool known_key(const std::string& name) {
 }
 
 constexpr const char* kUsage =
-    "expected '<seconds> <action> [argument]' with an action of click <path>, key <name> down|up, type <text>, "
+    "expected '<seconds> <action> [argument]' with an action of click <path>, key <name> down|up, "
+    "touch <finger 1-10> down|move|up <x 0-1280> <y 0-720>, type <text>, "
     "background, foreground, screenshot <file.png>, quit";
 
 }  // namespace
@@ -89,6 +90,35 @@ std::vector<ScriptAction> parse_script(std::istream& in, const std::string& file
       a.argument = trim(rest.substr(0, rest.size() - p.back().size()));
       if (!known_key(a.argument))
         throw bad("unknown key name '" + a.argument + "' (SDL key names: Up, Left, Space, Return, A, Left Shift ...)");
+      // "Enter" is what people call Return; the window names it Return.
+      if (SDL_GetKeyFromName(a.argument.c_str()) == SDLK_UNKNOWN) a.argument = "Return";
+    } else if (action == "touch") {
+      std::istringstream parts(rest);
+      std::vector<std::string> p;
+      for (std::string w; parts >> w;) p.push_back(w);
+      if (p.size() != 4 || (p[1] != "down" && p[1] != "move" && p[1] != "up"))
+        throw bad("'touch' needs a finger, down, move or up, and x y");
+      a.kind = ScriptAction::Kind::Touch;
+      a.phase = p[1] == "down"   ? ScriptAction::Phase::Down
+                : p[1] == "move" ? ScriptAction::Phase::Move
+                                 : ScriptAction::Phase::Up;
+      const auto whole = [](const std::string& text, double& out) {
+        try {
+          std::size_t used = 0;
+          out = std::stod(text, &used);
+          return used == text.size() && std::isfinite(out);
+        } catch (const std::exception&) {
+          return false;
+        }
+      };
+      double finger = 0, x = 0, y = 0;
+      if (!whole(p[0], finger) || finger != std::floor(finger) || finger < 1 ||
+          finger > static_cast<double>(Input::kMaxPointers))
+        throw bad("'" + p[0] + "' is not a finger number from 1 to " + std::to_string(Input::kMaxPointers));
+      if (!whole(p[2], x) || !whole(p[3], y) || x < 0 || y < 0 || x > kReferenceScreen.x || y > kReferenceScreen.y)
+        throw bad("'" + p[2] + " " + p[3] + "' is not a point on the 1280x720 reference screen");
+      a.finger = static_cast<int>(finger);
+      a.at = {static_cast<float>(x), static_cast<float>(y)};
     } else if (action == "background" || action == "foreground" || action == "quit") {
       if (!rest.empty()) throw bad("'" + action + "' takes no argument");
       a.kind = action == "background"   ? ScriptAction::Kind::Background
@@ -187,6 +217,15 @@ void InputScript::run(Engine& engine, const ScriptAction& a) {
         if (key == "return" || key == "enter") input.end_edit();
       }
       return;
+    case ScriptAction::Kind::Touch: {
+      // Reference pixels to the window's, as the layout is stretched to it.
+      const Vec2 screen = ui_screen_size();
+      const Vec2 p{a.at.x * screen.x / kReferenceScreen.x, a.at.y * screen.y / kReferenceScreen.y};
+      if (a.phase == ScriptAction::Phase::Down) input.pointer_pressed(p, a.finger);
+      if (a.phase == ScriptAction::Phase::Move) input.pointer_moved(p, a.finger);
+      if (a.phase == ScriptAction::Phase::Up) input.pointer_released(p, a.finger);
+      return;
+    }
     case ScriptAction::Kind::Type:
       if (input.focused() == nullptr) return fail(engine, a, "type: no text input has focus (click one first)");
       return input.type_text(a.argument);

@@ -7,6 +7,9 @@
 //   0.6  click overlay/Consent    the same on a control of the overlay in front
 //                                 (the consent form's Consent and DoNotConsent, an ad's Close)
 //   1    key Up down              a key by its SDL name, down or up
+//   1.1  touch 2 down 145 490     finger 2 (1 to 10) goes down, moves or goes up
+//                                 (down|move|up) at x y in reference-screen pixels
+//                                 (1280x720, scaled to the window)
 //   1.2  type Jo Smith            text into the focused input
 //   2    background               the app to the background, and back:
 //   3    foreground
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/math.h"
 #include "engine/core/run_error.h"
 
 namespace engine {
@@ -38,9 +42,12 @@ class ScriptError : public RunError {
 
 struct ScriptAction {
   double time = 0;
-  enum class Kind { Click, Key, Type, Background, Foreground, Screenshot, Quit } kind = Kind::Quit;
-  std::string argument;  // path, key name, text or file
-  bool down = false;     // key
+  enum class Kind { Click, Key, Touch, Type, Background, Foreground, Screenshot, Quit } kind = Kind::Quit;
+  enum class Phase { Down, Move, Up } phase = Phase::Down;  // touch
+  std::string argument;                                     // path, key name, text or file
+  bool down = false;                                        // key
+  int finger = 0;                                           // touch
+  Vec2 at;                                                  // touch, reference-screen pixels
   int line = 0;
 };
 

@@ -35,8 +35,8 @@ std::string lower(std::string_view s) {
 
 }  // namespace
 
-bool KeyboardFocus::went_down(const Input& input, std::string_view key) const {
-  return input.key_down(key) && std::find(down_before_.begin(), down_before_.end(), lower(key)) == down_before_.end();
+bool KeyboardFocus::went_down(std::string_view key) const {
+  return std::find(presses_.begin(), presses_.end(), lower(key)) != presses_.end();
 }
 
 KeyboardFocus& KeyboardFocus::of(Engine& engine) {
@@ -78,21 +78,18 @@ void KeyboardFocus::press(Engine& engine, const Target& target) {
 }
 
 void KeyboardFocus::begin_frame(Engine& engine) {
-  if (engine.in_background() || !engine.has_active_scene()) return;
   const Input* input = engine.module<Input>();
   if (input == nullptr) return;
-  struct Remember {
-    KeyboardFocus& self;
-    const Input& input;
-    ~Remember() { self.down_before_ = input.keys_down(); }
-  } remember{*this, *input};
+  // Every key that went down since the last look counts once, even when it
+  // is up again already; keys pressed in the background (a full-screen ad's
+  // close) are spent there.
+  presses_ = input->key_presses_after(seen_);
+  seen_ = input->last_key_press();
+  if (engine.in_background() || !engine.has_active_scene()) return;
   if (input->focused() != nullptr) return;  // keys type into a text input
   // Without a key newly down there is nothing to move or press; a focus
   // held is still checked against what is shown.
-  const bool key_went_down = std::any_of(input->keys_down().begin(), input->keys_down().end(), [&](const auto& k) {
-    return std::find(down_before_.begin(), down_before_.end(), k) == down_before_.end();
-  });
-  if (!key_went_down && focus_ == nullptr && overlay_focus_.empty()) return;
+  if (presses_.empty() && focus_ == nullptr && overlay_focus_.empty()) return;
   bool in_dialog = false;
   const std::vector<Target> all = targets(engine, in_dialog);
   auto at = [&]() -> int {
@@ -116,9 +113,9 @@ void KeyboardFocus::begin_frame(Engine& engine) {
 
   const bool back = input->key_down("Left Shift") || input->key_down("Right Shift");
   int step = 0;
-  if (went_down(*input, "Tab")) step = back ? -1 : 1;
-  if (in_dialog && (went_down(*input, "Down") || went_down(*input, "Right"))) step = 1;
-  if (in_dialog && (went_down(*input, "Up") || went_down(*input, "Left"))) step = -1;
+  if (went_down("Tab")) step = back ? -1 : 1;
+  if (in_dialog && (went_down("Down") || went_down("Right"))) step = 1;
+  if (in_dialog && (went_down("Up") || went_down("Left"))) step = -1;
   if (step != 0) {
     const int n = static_cast<int>(all.size());
     current = current < 0 ? (step > 0 ? 0 : n - 1) : (current + step + n) % n;
@@ -127,7 +124,7 @@ void KeyboardFocus::begin_frame(Engine& engine) {
     return;
   }
 
-  if (went_down(*input, "Return") || went_down(*input, "Keypad Enter")) {
+  if (went_down("Return") || went_down("Keypad Enter")) {
     if (current >= 0) return press(engine, all[static_cast<std::size_t>(current)]);
     for (const Target& t : all)
       if (t.button != nullptr &&
@@ -139,8 +136,8 @@ void KeyboardFocus::begin_frame(Engine& engine) {
     return;
   }
   for (const Target& t : all)
-    if (t.button != nullptr && std::any_of(t.button->keys.begin(), t.button->keys.end(),
-                                           [&](const std::string& k) { return went_down(*input, k); }))
+    if (t.button != nullptr &&
+        std::any_of(t.button->keys.begin(), t.button->keys.end(), [&](const std::string& k) { return went_down(k); }))
       return press(engine, t);
 }
 

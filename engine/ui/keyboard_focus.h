@@ -16,6 +16,7 @@
 //
 // The focused button is drawn with a ring; a pointer press clears the focus.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,10 +49,11 @@ class KeyboardFocus : public EngineModule {
   std::vector<Target> targets(Engine& engine, bool& in_dialog) const;
   void press(Engine& engine, const Target& target);
 
-  // Keys down at the last look: a key counts once, when it goes down,
-  // whichever module fed it this frame.
-  bool went_down(const Input& input, std::string_view key) const;
-  std::vector<std::string> down_before_;
+  // Keys that went down since the last look (Input's key press serials): a
+  // key counts once, whichever module fed it this frame.
+  bool went_down(std::string_view key) const;
+  std::vector<std::string> presses_;
+  std::uint64_t seen_ = 0;
   const Button* focus_ = nullptr;
   std::string overlay_focus_;
 };

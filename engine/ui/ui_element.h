@@ -50,6 +50,11 @@ class UiElement : public Component {
   // This frame's look, as draw commands in window pixels.
   virtual void draw(DrawList& /*out*/) const {}
 
+  // An on-screen control that a pointer going down on it holds until that
+  // pointer goes up, wherever it moves (engine/input/input.h): a pedal, a
+  // steering wheel. It takes presses as a button does.
+  virtual bool follows_pointer() const { return false; }
+
   // Adds the fields above to a widget type's table.
   template <class T>
   static void describe_base(TypeBuilder<T>& type);

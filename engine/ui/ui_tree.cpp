@@ -20,6 +20,7 @@ void collect(const Scene& scene, std::vector<UiElement*>& out) {
 }
 
 bool takes_presses(const UiElement& w) {
+  if (w.follows_pointer()) return true;
   if (auto* b = dynamic_cast<const Button*>(&w)) return b->usable();
   if (dynamic_cast<const TextInput*>(&w)) return true;
   if (auto* p = dynamic_cast<const Picture*>(&w)) return p->blocks_presses;

@@ -15,7 +15,7 @@ namespace engine {
 const std::vector<UiElement*>& visible_widgets(Engine& engine);
 
 // The topmost widget under p that takes a press: a usable button, a text
-// input, or a picture or panel that blocks presses. nullptr when none does.
+// input, a control that follows pointers, or a picture or panel that blocks presses. nullptr when none does.
 UiElement* press_target(Engine& engine, Vec2 p);
 
 }  // namespace engine

@@ -28,6 +28,10 @@ class ControlPicture : public engine::Picture {
     shown_pressed_ = pressed;
   }
   void on_disable() override { show_pressed(false); }
+  // A finger that goes down on the control works it until it goes up.
+  bool follows_pointer() const override { return in_use(); }
+  // Shown and working in the current control mode.
+  virtual bool in_use() const { return active_and_enabled(); }
 
  private:
   bool shown_pressed_ = false;

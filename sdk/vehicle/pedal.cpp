@@ -8,9 +8,9 @@
 namespace sdk::vehicle {
 
 bool Pedal::pressed() const {
-  if (!active_and_enabled()) return false;
+  if (!in_use()) return false;
   const auto* input = engine().module<engine::Input>();
-  return input != nullptr && input->pressing_in(screen_rect());
+  return input != nullptr && input->pointer_on(*this).has_value();
 }
 
 void Pedal::describe(engine::TypeRegistry& types) {

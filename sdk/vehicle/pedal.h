@@ -1,6 +1,6 @@
 #pragma once
-// An on-screen pedal (both control modes), pressed while a pointer is down on
-// it. Scene fields: the picture fields ("image", placement, "color").
+// An on-screen pedal (both control modes), pressed while the pointer that
+// went down on it stays down, wherever it slides. Scene fields: the picture fields ("image", placement, "color").
 
 #include "sdk/vehicle/control_picture.h"
 

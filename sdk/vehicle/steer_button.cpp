@@ -15,7 +15,7 @@ bool SteerButton::in_use() const {
 bool SteerButton::pressed() const {
   if (!in_use()) return false;
   const auto* input = engine().module<engine::Input>();
-  return input != nullptr && input->pressing_in(screen_rect());
+  return input != nullptr && input->pointer_on(*this).has_value();
 }
 
 void SteerButton::describe(engine::TypeRegistry& types) {

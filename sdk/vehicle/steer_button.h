@@ -13,7 +13,7 @@ namespace sdk::vehicle {
 class SteerButton : public ControlPicture {
  public:
   // True only in touch-button mode.
-  bool in_use() const;
+  bool in_use() const override;
   bool pressed() const;
 
   static void describe(engine::TypeRegistry& types);

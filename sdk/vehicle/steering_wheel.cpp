@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/engine.h"
 #include "engine/core/type_registry.h"
@@ -32,18 +33,14 @@ bool SteeringWheel::in_use() const {
 
 void SteeringWheel::on_update() {
   const auto* input = engine().module<engine::Input>();
-  const bool holding = in_use() && input != nullptr && input->pointer_down();
-  const engine::ScreenRect rect = screen_rect();
-  if (holding) {
-    const engine::Vec2 p = input->pointer_position();
-    const float a = screen_angle(p, rect.centre());
-    if (!grabbed_ && rect.contains(p)) {
-      grabbed_ = true;
-      grab_angle_ = a;
-    } else if (grabbed_) {
-      angle_ = std::clamp(angle_ + wrapped(a - grab_angle_), -max_angle, max_angle);
-      grab_angle_ = a;
-    }
+  // The pointer that went down on the wheel turns it, whichever other
+  // fingers are down and wherever it wanders.
+  const std::optional<engine::Vec2> p = in_use() && input != nullptr ? input->pointer_on(*this) : std::nullopt;
+  if (p) {
+    const float a = screen_angle(*p, screen_rect().centre());
+    if (grabbed_) angle_ = std::clamp(angle_ + wrapped(a - grab_angle_), -max_angle, max_angle);
+    grabbed_ = true;
+    grab_angle_ = a;
   } else {
     grabbed_ = false;
   }

@@ -30,7 +30,7 @@ class SteeringWheel : public ControlPicture {
   // key held turns it too), at the wheel's own return speed, twice over.
   void show_steer(float steer);
   float drawn_angle() const { return rotation; }
-  bool in_use() const;
+  bool in_use() const override;
 
   void on_update() override;
   void on_late_update() override;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "tests/support/run_game.h"
@@ -61,6 +62,44 @@ TEST(ScriptedRun, TheConsentFormsAnswersAreClickedByTheirOverlayPaths) {
       << run.err;
   const std::string stored = testing_support::read_text(dir / "data" / "consent.json");
   EXPECT_NE(stored.find("\"consent\":false"), std::string::npos) << stored;
+}
+
+}  // namespace
+
+namespace {
+
+// The heading in the "bus" line at `t` seconds.
+double heading_at(const testing_support::Events& events, double t) {
+  for (const auto& e : events.where({{"type", "bus"}}))
+    if (std::abs(e["t"].get<double>() - t) < 1e-6) return e["heading"].get<double>();
+  ADD_FAILURE() << "no bus line at " << t << " s";
+  return 0;
+}
+
+// Finger 1 on GAS (its centre at 1195, 600); finger 2 takes the wheel's rim
+// at the top (the wheel's centre at 145, 585) and drags it half a turn
+// clockwise. Either finger may come first.
+TEST(ScriptedRun, GasHeldByOneFingerAndTheWheelDraggedByAnotherTurnTheBusInEitherOrder) {
+  for (const bool gas_first : {true, false}) {
+    SCOPED_TRACE(gas_first ? "gas first" : "wheel first");
+    const TempFolder dir("fingers");
+    const double gas = gas_first ? 4.0 : 4.4;
+    const double wheel = gas_first ? 4.2 : 4.0;
+    std::string text = "3 click overlay/DoNotConsent\n" + std::to_string(gas) + " touch 1 down 1195 600\n" +
+                       std::to_string(wheel) + " touch 2 down 145 490\n";
+    for (int step = 1; step <= 6; ++step) {
+      const double a = (-90.0 + 30.0 * step) * 3.14159265 / 180.0;
+      text += std::to_string(wheel + 0.05 * step) + " touch 2 move " + std::to_string(145 + 95 * std::cos(a)) + " " +
+              std::to_string(585 + 95 * std::sin(a)) + "\n";
+    }
+    const auto run = run_game({"--headless", "--level", "4", "--data-dir", (dir / "data").string(), "--script",
+                               write_script(dir, text).string(), "--run-for", "7", "--events", "-"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const auto events = run.events();
+    double turned = heading_at(events, 7) - heading_at(events, 4);
+    turned = std::remainder(turned, 360.0);
+    EXPECT_GT(std::abs(turned), 30.0) << events;
+  }
 }
 
 }  // namespace

@@ -48,9 +48,22 @@ TEST(InputScript, ReadsEachActionWithItsTimeInOrder) {
   EXPECT_EQ(actions[6].kind, engine::ScriptAction::Kind::Quit);
 }
 
+TEST(InputScript, ReadsATouchsFingerPhaseAndPoint) {
+  const auto actions = parse("1 touch 2 move 1280 0.5\n");
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_EQ(actions[0].kind, engine::ScriptAction::Kind::Touch);
+  EXPECT_EQ(actions[0].finger, 2);
+  EXPECT_EQ(actions[0].phase, engine::ScriptAction::Phase::Move);
+  EXPECT_EQ(actions[0].at, (engine::Vec2{1280, 0.5f}));
+}
+
 TEST(InputScript, ALineThatCannotBeParsedNamesItsNumber) {
-  const char* bad[] = {"soon click A", "1 jump",   "1 click",    "1 key Up sideways", "-1 quit",  "1 quit now", "2",
-                       "nan quit",     "inf quit", "1e300 quit", "1 key Upp down",    "1 key  up"};
+  const char* bad[] = {"soon click A", "1 jump", "1 click", "1 key Up sideways", "-1 quit", "1 quit now", "2",
+                       "nan quit", "inf quit", "1e300 quit", "1 key Upp down", "1 key  up",
+                       // a finger from 1 to 10, a phase, a point on the 1280x720 screen
+                       "1 touch 0 down 10 10", "1 touch 11 down 10 10", "1 touch 1.5 down 10 10",
+                       "1 touch one down 10 10", "1 touch 1 press 10 10", "1 touch 1 down 1281 10",
+                       "1 touch 1 down 10 -1", "1 touch 1 down 10", "1 touch 1 down nan 10", "1 touch 1 up 10 10 10"};
   for (const char* line : bad) {
     try {
       parse(std::string("0 quit\n# fine\n") + line + "\n");

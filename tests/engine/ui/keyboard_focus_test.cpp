@@ -88,6 +88,16 @@ TEST_F(KeyboardFocus, KeysAndGamepadButtonsReachTheOperationsClicksReach) {
   }
 }
 
+TEST_F(KeyboardFocus, AKeyDownAndUpWithinOneFrameStillPressesOnce) {
+  start(3);
+  frames(2 * 60 + 2);
+  ASSERT_TRUE(shown("Canvas/Instruction3"));
+  input().set_key("Return", true);
+  input().set_key("Return", false);
+  frames(1);
+  EXPECT_FALSE(shown("Canvas/Instruction3"));
+}
+
 TEST_F(KeyboardFocus, TabMovesAVisibleFocusThroughADialogAndReturnPressesIt) {
   start(4);
   manager().complete();
