@@ -18,6 +18,7 @@
 #include "game/gameplay/CoinChime.h"
 #include "game/gameplay/DoorSign.h"
 #include "game/gameplay/DriveLog.h"
+#include "game/gameplay/EnteredVolumes.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/Guidance.h"
 #include "game/gameplay/HitHearts.h"
@@ -56,6 +57,7 @@ void register_game_types(engine::TypeRegistry& types) {
   CameraChoice::describe(types);
   RoadMap::describe(types);
   Guidance::describe(types);
+  EnteredVolumes::describe(types);
   KnockedHazard::describe(types);
   Verges::describe(types);
 }

@@ -492,10 +492,11 @@ def fuel_station():
 
 
 def depot_marker():
-    """The Central Depot's bay on Avenue A: the `destination` marker."""
-    return obj("DestinationMarker", (500, 0), id="destination", active=False, children=[
-        obj("Ring", comps=[circle(9, "#00e67644", DECAL, outline="#00e676")]),
-        obj("Dot", comps=[circle(2, "#00e676", DECAL)]),
+    """The Central Depot's sign at its gate on Avenue A: the `destination`
+    marker. The bay to stop in is the goal box the guidance draws."""
+    return obj("DestinationMarker", (500, -14), id="destination", active=False, children=[
+        obj("Post", comps=[rect(0.6, 3, "#eeeeee", EFFECT)]),
+        obj("Sign", (0, 1.5), comps=[rect(4, 2, "#00c853", EFFECT, outline="#ffffff")]),
     ])
 
 
@@ -621,6 +622,7 @@ def bus(index, b, player_fields):
         vehicle_controller(b),
         dict({"type": "Player"}, **player_fields),
         hit_hearts(),
+        {"type": "EnteredVolumes"},
         {"type": "LoopingSound", "clip": "engine.wav", "volume": 0},
         {"type": "VehicleSound", "engineSound": Ref(f"bus{index}"), "horn": "horn.wav", "idlePitch": 0.7,
          "topPitch": 1.9, "idleVolume": 0.2, "topVolume": 0.55},
@@ -664,7 +666,10 @@ def arrow(index, route, s):
                comps=[polygon(ARROW_SHAPE, ARROW_YELLOW, DECAL)])
 
 
-def volume(tag, route, s, n, length=4.0, id=None):
+VOLUME_LENGTH = 4.0
+
+
+def volume(tag, route, s, n, length=VOLUME_LENGTH, id=None):
     pos, heading = along(route, s)
     return obj(f"{n:02d}_{tag}", pos, rot=heading, tag=tag, id=id, comps=[static_box(length, ROAD_W, trigger=True)])
 
@@ -682,7 +687,7 @@ def guidance(n, layout):
     return {"type": "Guidance", "roads": Ref("town"), "vehicles": buses,
             "goals": [Ref(f"vol{n}_{i}") for i, _ in goals], "names": names, "view": Ref("rccam"),
             "controls": Ref("UI"), "panel": Ref("nextgoal"), "arrow": Ref("guidearrow"), "distance": Ref("guidetext"),
-            "routeLine": Ref("maproute"), "goalMark": Ref("mapgoal")}
+            "routeLine": Ref("maproute"), "goalMark": Ref("mapgoal"), "goalBox": Ref("goalbox")}
 
 
 def knockable(mass, collider):
@@ -750,6 +755,13 @@ def line_path(end, direction_deg, length, bend=None):
     bx, by = math.cos(math.radians(bend_deg)), math.sin(math.radians(bend_deg))
     corner = (end[0] - dx * (length - first), end[1] - dy * (length - first))
     return [(corner[0] - bx * first, corner[1] - by * first), corner, end]
+
+
+def stop_glow(name, level, tag, id):
+    """A stop's glow, lying over the level's volume of that tag, its size."""
+    layout = LEVELS[level]
+    pos, heading = along(layout["route"], next(s for t, s in layout["volumes"] if t == tag))
+    return obj(name, pos, rot=heading, id=id, comps=[rect(VOLUME_LENGTH, ROAD_W, GLOW, DECAL, outline="#fff176")])
 
 
 def stop_shelter(pos, rot, name="Shelter"):
@@ -907,7 +919,7 @@ def level1_content():
     stop = (120, 196)
     pick_door = (117, 190.5)
     pick = obj("OakStreetStop", children=[
-        obj("Glow", stop, id="glow0", comps=[circle(6, GLOW, DECAL, outline="#fff176")]),
+        stop_glow("Glow", 0, "Pick", "glow0"),
         stop_shelter((120, 187), 0),
         walker(7, line_path(pick_door, 90, 28, bend=(20, 0)), "Walk"),
         walker(8, line_path(pick_door, 90, 28, bend=(22, 180)), "Walk"),
@@ -961,7 +973,7 @@ def level5_content():
     crowd = [figure(n, (15 + (i % 4) * 3.5, -92 - (i // 4) * 6 - (i % 2)), active=False)
              for i, n in enumerate(range(34, 41))]
     return [
-        obj("StadiumStop", (4, -100), id="glowl5", comps=[circle(6, GLOW, DECAL, outline="#fff176")]),
+        stop_glow("StadiumStop", 4, "com4", "glowl5"),
         stop_shelter((12.5, -104), 90),
         *crowd,
         obj("StadiumCamera", (15, -100), id="caml5", active=False, comps=[camera(20, 16)]),
@@ -1407,6 +1419,9 @@ def scene():
             {"type": "Tracker", "targets": [Ref(f"bus{i}") for i in range(len(BUSES))]},
             {"type": "Camera", "depth": 60, "zoom": 720 / MAP_REACH, "viewport": MAP_VIEWPORT, "background": "#2f4f2f",
              "layers": [WATER, ROAD, MARKING, BRIDGE, MAP_ROUTE, MAP_GOAL, MAP_BUS]}]),
+        # The next goal's volume as the road shows it: the guidance sizes and
+        # places it over the volume.
+        obj("GoalBox", id="goalbox", active=False, comps=[rect(4, ROAD_W, "#00e67640", DECAL, outline="#00e676")]),
         obj("MapMarks", children=[
             obj("Route", id="maproute", comps=[{"type": "Shape", "shape": "line", "points": [], "width": 10,
                                                  "color": "#ffd21f", "layer": MAP_ROUTE}]),

@@ -51,10 +51,14 @@ void DriveLog::write_line() {
     speed = controller->forward_speed();
   }
   std::string goal;
+  std::string turn;
   float distance = 0.0f;
   if (LevelSelection::levelno >= 0 && LevelSelection::levelno < gm.Levels.size())
     if (const auto* guidance = gm.Levels[LevelSelection::levelno].get_component<Guidance>()) {
-      if (guidance->on_screen()) goal = guidance->goal_name();
+      if (guidance->on_screen()) {
+        goal = guidance->goal_name();
+        turn = guidance->turn_text();
+      }
       distance = goal.empty() ? 0.0f : guidance->metres_left();
     }
   double heading = std::fmod(static_cast<double>(bus.rotation()), 360.0);
@@ -67,7 +71,8 @@ void DriveLog::write_line() {
                                   {"gas", rounded(input.throttle)},
                                   {"brake", rounded(input.brake)},
                                   {"goal", goal},
-                                  {"distance", rounded(distance)}});
+                                  {"distance", rounded(distance)},
+                                  {"turn", turn}});
 }
 
 void DriveLog::describe(engine::TypeRegistry& types) { types.add<DriveLog>("DriveLog").field("game", &DriveLog::game); }

@@ -9,8 +9,8 @@
 // Fields: x, y (m), heading (degrees counter-clockwise from east, 0..360),
 // speed (m/s along the heading, negative in reverse), steering (-1..1),
 // gas, brake (0..1), goal (the next goal's name as the guidance shows it, ""
-// when none is on the screen) and distance (m along the route to it, 0 when
-// none).
+// when none is on the screen), distance (m along the route to it, 0 when
+// none) and turn (the junction turn announced, "" when none).
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"

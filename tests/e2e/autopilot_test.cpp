@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <string>
 #include <vector>
@@ -33,6 +34,38 @@ testing_support::Fields outcome(const char* result, int level) {
 
 // A control of the short-of-coins panel was pressed.
 bool short_of_coins(const Event& e) { return text_starts_with(e, "path", "Canvas/ShortOfCoins"); }
+
+// The volumes that are goals: guidance moves on to the next only when one fired.
+bool goal_trigger(const Event& e) {
+  static const std::vector<std::string> kGoalTags{"Pick", "toll", "toll1", "bridge", "com", "com2", "com3", "com4"};
+  return e.value("type", "") == "trigger" &&
+         std::find(kGoalTags.begin(), kGoalTags.end(), e.value("tag", "")) != kGoalTags.end();
+}
+
+// Once the guidance names a goal, every "bus" line up to the outcome names
+// it until a goal's trigger fired: then the next goal, or none after the last
+// (a level may end a while after its last goal).
+testing::AssertionResult guidance_keeps_its_goal(const Events& events) {
+  const int outcome = events.find({{"type", "outcome"}});
+  if (outcome == -1) return testing::AssertionFailure() << "no outcome";
+  std::string shown;
+  int since = 0;
+  for (int i = 0; i < outcome; ++i) {
+    const Event& e = events[static_cast<std::size_t>(i)];
+    if (e.value("type", "") != "bus") continue;
+    const std::string goal = e.value("goal", "");
+    if (!shown.empty() && goal != shown) {
+      bool fired = false;
+      for (int k = since; k < i; ++k) fired = fired || goal_trigger(events[static_cast<std::size_t>(k)]);
+      if (!fired) return testing::AssertionFailure() << "left " << shown << " with no trigger, at " << e.dump();
+      if (goal.empty()) return testing::AssertionSuccess();  // the last goal reached
+    }
+    shown = goal;
+    since = i;
+  }
+  if (shown.empty()) return testing::AssertionFailure() << "no goal was ever shown";
+  return testing::AssertionSuccess();
+}
 
 testing_support::GameRun play_level(const std::string& data, int level, int vehicle = 0) {
   return run_game({"--headless", "--data-dir", data, "--level", std::to_string(level), "--vehicle",
@@ -71,6 +104,7 @@ TEST(Autopilot, CompletesEveryLevelFromAFreshStartPassingThePaymentsItCannotPay)
     EXPECT_EQ(events.count({{"type", "outcome"}}), 1);
     EXPECT_NE(events.find({{"type", "trigger"}, {"tag", c.goal}}), -1);
     EXPECT_EQ(events.count({{"type", "hit"}}), 0) << "the autopilot keeps clear of the hazards";
+    EXPECT_TRUE(guidance_keeps_its_goal(events));
     EXPECT_EQ(writes_of(events, "TotalCash"), Writes{500}) << "no coins were taken";
     EXPECT_EQ(writes_of(events, "level" + std::to_string(c.level)), Writes{1});
     if (c.payment != nullptr) {
