@@ -13,6 +13,7 @@
 #include "game/frontend/SplashScreen.h"
 #include "game/frontend/User_Profile.h"
 #include "game/gameplay/AutoPause.h"
+#include "game/gameplay/BusLooks.h"
 #include "game/gameplay/CameraChoice.h"
 #include "game/gameplay/CoinBalance.h"
 #include "game/gameplay/CoinChime.h"
@@ -48,6 +49,7 @@ void register_game_types(engine::TypeRegistry& types) {
   Player::describe(types);
   HitHearts::describe(types);
   DoorSign::describe(types);
+  BusLooks::describe(types);
   CoinBalance::describe(types);
   AutoPause::describe(types);
   CoinChime::describe(types);

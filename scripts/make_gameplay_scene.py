@@ -538,21 +538,28 @@ def town():
 
 # The bus's own frame: +x is forward.
 BUSES = [
-    # name, length, width, body, roof, handling
+    # name, picture (a frame of the world atlas), passenger doors (metres ahead
+    # of the middle, on the right), length, width (metres), handling
     # top speed and reverse (m/s), acceleration and brakes (m/s^2), turn rate
     # at full lock (degrees/s), the speed from which it applies, and grip
     # (the sideways slide the tyres cancel, m/s^2).
-    dict(name="CityBus", length=11.0, width=3.0, body="#fbc02d", roof="#fff59d", stripe="#1565c0",
+    dict(name="CityBus", picture="bus_city", doors=[3.2, -1.2],
+         length=11.0, width=3.0,
          mass=9000, top_speed=15, reverse=4, accel=4.0, brakes=10, turn=62, full_turn=5, grip=25),
-    dict(name="SchoolBus", length=10.0, width=2.8, body="#ff8f00", roof="#ffb74d", stripe="#212121",
+    dict(name="SchoolBus", picture="bus_school", doors=[3.0],
+         length=10.0, width=2.8,
          mass=8000, top_speed=13, reverse=4, accel=4.5, brakes=11, turn=70, full_turn=4, grip=28),
-    dict(name="Coach", length=12.5, width=3.0, body="#1e88e5", roof="#90caf9", stripe="#eceff1",
+    dict(name="Coach", picture="bus_coach", doors=[4.4],
+         length=12.5, width=3.0,
          mass=12000, top_speed=20, reverse=3.5, accel=3.5, brakes=9, turn=52, full_turn=6, grip=22),
-    dict(name="DoubleDecker", length=11.0, width=3.0, body="#d32f2f", roof="#ef9a9a", stripe="#fafafa",
+    dict(name="DoubleDecker", picture="bus_double", doors=[3.2, -0.8],
+         length=11.0, width=3.0,
          mass=11000, top_speed=12, reverse=3, accel=3.2, brakes=9, turn=58, full_turn=5, grip=24),
-    dict(name="ElectricBus", length=10.5, width=2.9, body="#43a047", roof="#a5d6a7", stripe="#e0f2f1",
+    dict(name="ElectricBus", picture="bus_electric", doors=[3.0, -1.0],
+         length=10.5, width=2.9,
          mass=9500, top_speed=17, reverse=5, accel=5.5, brakes=12, turn=64, full_turn=5, grip=26),
-    dict(name="ArticulatedBus", length=14.0, width=3.0, body="#8e24aa", roof="#ce93d8", stripe="#fafafa",
+    dict(name="ArticulatedBus", picture="bus_articulated", doors=[4.6, 0.9, -3.6],
+         length=14.0, width=3.0,
          mass=14000, top_speed=14, reverse=3, accel=3.0, brakes=9, turn=48, full_turn=6, grip=20),
 ]
 
@@ -565,31 +572,66 @@ def vehicle_controller(b):
             "leftButton": Ref("left"), "rightButton": Ref("right")}
 
 
-def bus_look(b):
+# Pictures of the world: frames of the atlas scripts/make_art packs from art/world.
+ATLAS = "world.atlas.json"
+
+
+def sprite(frame, size, layer, animations=None, color=None):
+    s = {"type": "Sprite", "atlas": ATLAS, "frame": frame, "size": [round(v, 3) for v in size], "layer": layer}
+    if animations:
+        s["animations"] = animations
+    if color:
+        s["color"] = color
+    return s
+
+
+BLINK = {"blink": {"frames": ["bus_indicator_on", "bus_indicator_off"], "fps": 3}}
+
+
+def bus_parts(b):
+    """Where a bus's wheels, doors and lamps sit, in its own frame (+x forward, +y left)."""
     L, W = b["length"], b["width"]
-    parts = [
-        obj("Shadow", (-0.3, -0.3), comps=[rect(L, W, "#00000044", VEHICLE)]),
-        obj("Body", comps=[rect(L, W, b["body"], VEHICLE, outline="#212121")]),
-        obj("Roof", (-0.3, 0), comps=[rect(L - 2.2, W - 0.8, b["roof"], VEHICLE)]),
-        obj("Windscreen", (L / 2 - 0.5, 0), comps=[rect(0.8, W - 0.4, "#263238", VEHICLE)]),
-        obj("RearWindow", (-L / 2 + 0.3, 0), comps=[rect(0.4, W - 0.8, "#37474f", VEHICLE)]),
-        obj("StripeLeft", (0, W / 2 - 0.2), comps=[rect(L - 1.5, 0.3, b["stripe"], VEHICLE)]),
-        obj("StripeRight", (0, -W / 2 + 0.2), comps=[rect(L - 1.5, 0.3, b["stripe"], VEHICLE)]),
-        obj("HeadlightLeft", (L / 2 - 0.1, W / 2 - 0.4), comps=[rect(0.2, 0.5, "#fffde7", VEHICLE)]),
-        obj("HeadlightRight", (L / 2 - 0.1, -W / 2 + 0.4), comps=[rect(0.2, 0.5, "#fffde7", VEHICLE)]),
-    ]
-    if b["name"] == "DoubleDecker":
-        parts += [obj(f"UpperWindow{i}", (-L / 2 + 1.5 + i * 1.6, 0), comps=[rect(1.1, W - 1.2, "#455a64", VEHICLE)])
-                  for i in range(6)]
-    if b["name"] == "ElectricBus":
-        parts += [obj(f"Battery{i}", (-2 + i * 2.2, 0), comps=[rect(1.8, 1.4, "#607d8b", VEHICLE)]) for i in range(3)]
-    if b["name"] == "ArticulatedBus":
-        parts += [obj("Joint", (-1.0, 0), comps=[rect(1.2, W, "#212121", VEHICLE)])]
-    if b["name"] == "Coach":
-        parts += [obj("SkyLight", (0, 0), comps=[rect(L - 4, 0.8, "#64b5f6", VEHICLE)])]
-    if b["name"] == "SchoolBus":
-        parts += [obj("Sign", (L / 2 - 1.6, 0), comps=[rect(0.6, W - 0.6, "#212121", VEHICLE)])]
+    edge = W / 2 - 0.16  # the body's side, inside the mirrors
+    front, rear = L / 2 - 2.1, -L / 2 + 2.6
+    axles = [("Front", front), ("Rear", rear)] + ([("Middle", -0.6)] if b["name"] == "ArticulatedBus" else [])
+    wheels = [(f"Wheel{name}{side}", (x, y), name == "Front")
+              for name, x in axles for side, y in (("Left", W / 2 - 0.2), ("Right", -W / 2 + 0.2))]
+    doors = [(f"Door{i}", (x, -edge), 0) for i, x in enumerate(b["doors"])]
+    lamps = {"brake": [(-L / 2 + 0.25, W / 2 - 0.55), (-L / 2 + 0.25, -W / 2 + 0.55)],
+             "left": [(L / 2 - 0.3, W / 2 - 0.3), (-L / 2 + 0.3, W / 2 - 0.25)],
+             "right": [(L / 2 - 0.3, -W / 2 + 0.3), (-L / 2 + 0.3, -W / 2 + 0.25)]}
+    return wheels, doors, lamps
+
+
+def bus_look(b, prefix=None):
+    """The bus drawn from its pictures: a soft shadow, the wheels, the body and
+    roof, then the doors and lamps its BusLooks works (ids under prefix)."""
+    L, W = b["length"], b["width"]
+    wheels, doors, lamps = bus_parts(b)
+    pid = (lambda name: f"{prefix}{name}") if prefix else (lambda name: None)
+    parts = [obj("Shadow", (-0.35, -0.35), comps=[sprite("bus_shadow", (L / 0.75, W / 0.5), DECAL)])]
+    parts += [obj(name, at, id=pid(name) if front else None, comps=[sprite("bus_wheel", (1.1, 0.42), VEHICLE)])
+              for name, at, front in wheels]
+    parts.append(obj("Body", comps=[sprite(b["picture"], (L, W), VEHICLE)]))
+    parts += [obj(name, at, rot=rot, id=pid(name), comps=[sprite("bus_door_shut", (1.25, 0.62), VEHICLE)])
+              for name, at, rot in doors]
+    parts.append(obj("DriverDoor", (L / 2 - 1.7, W / 2 - 0.16), rot=180,
+                     comps=[sprite("bus_door_shut", (0.9, 0.5), VEHICLE)]))
+    for kind, points in lamps.items():
+        frame, animations = ("bus_brake_off", None) if kind == "brake" else ("bus_indicator_off", BLINK)
+        parts += [obj(f"{kind.title()}Lamp{i}", at, id=pid(f"{kind}{i}"),
+                      comps=[sprite(frame, (0.75, 0.75), VEHICLE, animations)]) for i, at in enumerate(points)]
     return parts
+
+
+def bus_looks(b, prefix, vehicle):
+    wheels, doors, lamps = bus_parts(b)
+    return {"type": "BusLooks", "vehicle": Ref(vehicle), "doorSign": Ref("doorsign"),
+            "frontWheels": [Ref(f"{prefix}{name}") for name, _, front in wheels if front],
+            "brakeLights": [Ref(f"{prefix}brake{i}") for i in range(len(lamps["brake"]))],
+            "leftIndicators": [Ref(f"{prefix}left{i}") for i in range(len(lamps["left"]))],
+            "rightIndicators": [Ref(f"{prefix}right{i}") for i in range(len(lamps["right"]))],
+            "doors": [Ref(f"{prefix}{name}") for name, _, _ in doors]}
 
 
 # The mirror: a framed inset at the top centre, below the passengers strip,
@@ -626,7 +668,8 @@ def bus(index, b, player_fields):
         {"type": "LoopingSound", "clip": "engine.wav", "volume": 0},
         {"type": "VehicleSound", "engineSound": Ref(f"bus{index}"), "horn": "horn.wav", "idlePitch": 0.7,
          "topPitch": 1.9, "idleVolume": 0.2, "topVolume": 0.55},
-    ], children=[obj("Look", children=bus_look(b)), mirror, map_mark])
+    ], children=[obj("Look", comps=[bus_looks(b, f"bus{index}_", f"bus{index}")], children=bus_look(b, f"bus{index}_")),
+                 mirror, map_mark])
 
 
 # ---------------------------------------------------------------------------
@@ -1236,7 +1279,7 @@ def passengers_strip():
         picture("left", (100 + slot * 24, 0), (18, 26), SHIRTS[n % len(SHIRTS)])]) for n, slot in sorted(SEATS.items())]
     return obj("Passengers", comps=[panel("top", (0, 66), (560, 40), "#00000066")], children=[
         obj("Caption", comps=[label("ABOARD", "left", (8, 0), (100, 30), 18, "#ffd21f", "left")]),
-        obj("Door", comps=[panel("right", (-6, 0), (118, 28), "#1b5e20"), {
+        obj("Door", id="doorsign", comps=[panel("right", (-6, 0), (118, 28), "#1b5e20"), {
             "type": "DoorSign", "closedMarker": Ref("busdoor"), "frontDoor": Ref("busfdoor"), "openWhile": [Ref("cubecam")],
             "text": Ref("doortext"), "openColor": "#5d4037", "closedColor": "#1b5e20"}], children=[
             obj("Text", id="doortext", comps=[label("DOOR CLOSED", size=(110, 24), font=14, color="#ffffff")])]),

@@ -2,11 +2,13 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/shape.h"
+#include "engine/render/sprite.h"
 
 namespace engine {
 
 void register_render_types(TypeRegistry& types) {
   Shape::describe(types);
+  Sprite::describe(types);
   Camera::describe(types);
 }
 

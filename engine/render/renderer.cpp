@@ -36,6 +36,11 @@ SDL_Color sdl(Color c) { return {c.r, c.g, c.b, c.a}; }
 
 SDL_FRect frect(const ScreenRect& r) { return {r.x, r.y, r.w, r.h}; }
 
+// A shape's picture, or its twice-as-large one when it covers that many pixels across.
+const std::string& picture_for(const Shape& s, float pixels_across) {
+  return !s.picture_2x.empty() && pixels_across > 1.25f * s.picture_px ? s.picture_2x : s.picture;
+}
+
 }  // namespace
 
 // The enabled cameras and shapes of active objects, in scene order
@@ -566,19 +571,21 @@ void Renderer::draw_world(const std::vector<Camera*>& cameras) {
         case Shape::Kind::Rectangle: {
           const float hw = s.size.x / 2, hh = s.size.y / 2;
           outline = {screen({-hw, -hh}), screen({hw, -hh}), screen({hw, hh}), screen({-hw, hh})};
-          const Impl::PictureTexture* picture = s.picture.empty() ? nullptr : &d.picture(s.picture);
+          const std::string& file = picture_for(s, (outline[1] - outline[0]).length());
+          const Impl::PictureTexture* picture = file.empty() ? nullptr : &d.picture(file);
           if (picture != nullptr && picture->texture != nullptr) {
             d.flush();
             const SDL_Color k = sdl(s.color);
-            const SDL_Vertex v[4] = {{{outline[0].x, outline[0].y}, k, {0, 1}},
-                                     {{outline[1].x, outline[1].y}, k, {1, 1}},
-                                     {{outline[2].x, outline[2].y}, k, {1, 0}},
-                                     {{outline[3].x, outline[3].y}, k, {0, 0}}};
+            const Shape::Area& a = s.picture_area;
+            const SDL_Vertex v[4] = {{{outline[0].x, outline[0].y}, k, {a.x0, a.y1}},
+                                     {{outline[1].x, outline[1].y}, k, {a.x1, a.y1}},
+                                     {{outline[2].x, outline[2].y}, k, {a.x1, a.y0}},
+                                     {{outline[3].x, outline[3].y}, k, {a.x0, a.y0}}};
             const int indices[6] = {0, 1, 2, 0, 2, 3};
             SDL_RenderGeometry(d.renderer, d.blended_as_needed(*picture, s.color), v, 4, indices, 6);
             if (RecordedCall* call = d.record(RecordedCall::Kind::Picture, {}, s.color)) {
               Impl::record_vertices(call, v, 4);
-              call->text = s.picture;
+              call->text = file;
             }
           } else if (s.color.a > 0) {
             // Unturned rectangles are plain fills, far cheaper than triangles in software.

@@ -33,6 +33,15 @@ class Shape : public Component {
   float outline_width = 0.0f;
   int layer = 0;
   std::string picture;
+  // The part of the picture drawn (an atlas frame), as fractions of its size
+  // from its top left; and the same picture at twice the size, drawn instead
+  // once the shape covers more than 1.5 times `picture_px` pixels across.
+  struct Area {
+    float x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+  };
+  Area picture_area;
+  std::string picture_2x;
+  float picture_px = 0;
 
   // The polygon's triangles as indices into points (filled in on first use).
   const std::vector<int>& triangles() const;

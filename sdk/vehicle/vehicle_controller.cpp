@@ -121,6 +121,12 @@ float VehicleController::forward_speed() const {
   return engine::dot(body->velocity(), engine::rotated({1.0f, 0.0f}, object().rotation()));
 }
 
+bool VehicleController::braking() const {
+  const auto* body = object().get_component<engine::RigidBody>();
+  if (body != nullptr && body->drag() >= hold_drag) return true;
+  return input().brake > 0.0f && forward_speed() > kReverseBelowSpeed;
+}
+
 void VehicleController::before_physics_step(float dt) {
   auto* body = object().get_component<engine::RigidBody>();
   if (body == nullptr || body->body() == nullptr || body->kinematic() || body->static_ || !(dt > 0.0f)) return;

@@ -81,6 +81,12 @@ class VehicleController : public engine::Component, public engine::PhysicsStepLi
   // Speed along the bus's heading, m/s (negative when reversing).
   float forward_speed() const;
 
+  // For the bus's looks: the steering asked for (-1 full left .. 1 full
+  // right), and whether the brakes are on (the brake pedal while rolling
+  // forward, or the bus held at a stop).
+  float steering() const { return input().steer; }
+  bool braking() const;
+
   void on_enable() override;
   void on_disable() override;
   void on_destroy() override;

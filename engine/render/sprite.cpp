@@ -1,0 +1,133 @@
+#include "engine/render/sprite.h"
+
+#include <cmath>
+
+#include "engine/core/diagnostics.h"
+#include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
+
+namespace engine {
+
+void Sprite::use_frame(const std::string& name) {
+  const AtlasFrame* f = atlas_ == nullptr ? nullptr : atlas_->find(name);
+  if (f == nullptr) return;
+  shown_ = name;
+  const auto w = static_cast<float>(atlas_->width), h = static_cast<float>(atlas_->height);
+  picture_area = {static_cast<float>(f->x) / w, static_cast<float>(f->y) / h, static_cast<float>(f->x + f->w) / w,
+                  static_cast<float>(f->y + f->h) / h};
+  picture_px = static_cast<float>(f->w);
+  if (!sized_)
+    size = {static_cast<float>(f->w) / kSpritePixelsPerMetre, static_cast<float>(f->h) / kSpritePixelsPerMetre};
+}
+
+void Sprite::check(const FieldReader& reader) {
+  if (atlas_ == nullptr) return;
+  auto missing = [&](const std::string& frame, const std::string& in) {
+    reader.fail(in + "frame '" + frame + "' is not in the atlas '" + atlas_file_ +
+                "'; name one of its frames or add the drawing under art/ and run python3 scripts/make_art");
+  };
+  if (!still_.empty() && atlas_->find(still_) == nullptr) missing(still_, "");
+  for (const auto& [name, animation] : animations_)
+    for (const auto& frame : animation.frames)
+      if (atlas_->find(frame) == nullptr) missing(frame, "animation '" + name + "': ");
+  if (!playing_.empty() && animations_.count(playing_) != 0)
+    use_frame(animations_.at(playing_).frames.front());
+  else if (!still_.empty())
+    use_frame(still_);
+}
+
+void Sprite::play(const std::string& animation) {
+  if (animation == playing_) return;
+  if (animations_.count(animation) == 0) {
+    engine().diagnostics().report("sprite on '" + object().path() + "' has no animation '" + animation + "'");
+    return;
+  }
+  playing_ = animation;
+  started_ = engine().time().time;
+  use_frame(animations_.at(animation).frames.front());
+}
+
+void Sprite::show(const std::string& frame) {
+  if (atlas_ == nullptr || atlas_->find(frame) == nullptr) {
+    engine().diagnostics().report("sprite on '" + object().path() + "' has no frame '" + frame + "' in its atlas");
+    return;
+  }
+  playing_.clear();
+  use_frame(frame);
+}
+
+void Sprite::on_update() {
+  if (animations_.empty()) {
+    Component::on_update();  // nothing ever moves: no more updates
+    return;
+  }
+  if (playing_.empty()) return;
+  const Animation& a = animations_.find(playing_)->second;
+  const auto n = static_cast<long long>(a.frames.size());
+  auto i = static_cast<long long>(std::floor((engine().time().time - started_) * a.fps));
+  i = a.loop ? ((i % n) + n) % n : std::min(std::max(i, 0LL), n - 1);
+  const std::string& frame = a.frames[static_cast<std::size_t>(i)];
+  if (frame != shown_) use_frame(frame);
+}
+
+void Sprite::describe(TypeRegistry& types) {
+  using Reader = std::function<void(Sprite&, const FieldReader&)>;
+  types.add<Sprite>("Sprite")
+      .field("atlas", Reader([](Sprite& s, const FieldReader& r) {
+               r.read(s.atlas_file_);
+               try {
+                 s.atlas_ = &atlas_file(s.atlas_file_);
+               } catch (const AtlasError& error) {
+                 r.fail(error.what());
+               }
+               s.picture = s.atlas_->picture;
+               s.picture_2x = s.atlas_->picture_2x;
+               s.check(r);
+             }))
+      .field("frame", Reader([](Sprite& s, const FieldReader& r) {
+               r.read(s.still_);
+               s.check(r);
+             }))
+      .field("size", Reader([](Sprite& s, const FieldReader& r) {
+               r.read(s.size);
+               s.sized_ = true;
+             }))
+      .field("color", static_cast<Color Sprite::*>(&Shape::color))
+      .field("layer", static_cast<int Sprite::*>(&Shape::layer))
+      .field("animations", Reader([](Sprite& s, const FieldReader& r) {
+               const JsonValue list = r.json();
+               if (!list.is_object()) r.fail("expects {\"name\": {\"frames\": [...], \"fps\": 8}, ...}");
+               for (const auto& [name, value] : list.items()) {
+                 const std::string where = "animation '" + std::string(name) + "': ";
+                 if (!value.is_object()) r.fail(where + "expects {\"frames\": [...], \"fps\": 8}");
+                 Animation a;
+                 const auto frames = value.find("frames");
+                 if (!frames || !frames->is_array()) r.fail(where + "expects \"frames\": a list of frame names");
+                 for (JsonValue f : *frames) {
+                   if (!f.is_string()) r.fail(where + "expects frame names");
+                   a.frames.emplace_back(f.text());
+                 }
+                 if (a.frames.empty()) r.fail(where + "has no frames; list at least one");
+                 if (const auto fps = value.find("fps")) {
+                   a.fps = r.number(*fps);
+                   if (!(a.fps > 0.0f && a.fps <= 120.0f)) r.fail(where + "expects \"fps\" from above 0 to 120");
+                 }
+                 if (const auto loop = value.find("loop")) {
+                   if (!loop->is_boolean()) r.fail(where + "expects \"loop\": true or false");
+                   a.loop = loop->boolean();
+                 }
+                 s.animations_[std::string(name)] = std::move(a);
+               }
+               s.check(r);
+             }))
+      .field("animation", Reader([](Sprite& s, const FieldReader& r) {
+               r.read(s.playing_);
+               if (s.animations_.count(s.playing_) == 0)
+                 r.fail("names the animation '" + s.playing_ + "', which \"animations\" (given before it) lacks");
+               s.check(r);
+             }))
+      .operation("Play", &Sprite::play)
+      .operation("Show", &Sprite::show);
+}
+
+}  // namespace engine

@@ -1,0 +1,156 @@
+// Sprites: frames of an atlas drawn in the world, their animations, and the
+// load errors of a bad atlas, frame or animation.
+
+#include "engine/render/sprite.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/core/object.h"
+#include "engine/core/type_registry.h"
+#include "engine/render/atlas.h"
+#include "engine/render/renderer.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_engine.h"
+
+namespace {
+
+using testing_support::load_scene_text;
+
+// A scene with one sprite of the world atlas; `sprite` is the component's extra fields.
+std::string sprite_scene(const std::string& sprite, float zoom = 16) {
+  return R"({"objects": [
+    {"name": "Camera", "components": [{"type": "Camera", "depth": 1, "zoom": )" +
+         std::to_string(zoom) + R"(, "background": "#000000"}]},
+    {"name": "Bus", "components": [{"type": "Sprite", "atlas": "world.atlas.json", )" +
+         sprite + R"(}]}
+  ]})";
+}
+
+engine::Sprite& the_sprite(engine::Engine& e) { return *e.active_scene().find("Bus")->get_component<engine::Sprite>(); }
+
+TEST(Sprite, DrawsItsFrameOfTheAtlasAndTheLargerPictureWhenZoomedIn) {
+  for (const auto& [zoom, larger] : {std::pair{16.0f, false}, std::pair{40.0f, true}}) {
+    auto e = testing_support::make_test_engine();
+    const engine::Atlas& atlas = engine::atlas_file("world.atlas.json");
+    const engine::AtlasFrame& frame = *atlas.find("bus_city");
+    const std::string& picture = larger ? atlas.picture_2x : atlas.picture;
+    load_scene_text(*e, sprite_scene(R"("frame": "bus_city")", zoom));
+    testing_support::run_frames(*e, 1);
+    // Left out, the size is the frame's pixels at the drawings' scale.
+    EXPECT_FLOAT_EQ(the_sprite(*e).size.x, static_cast<float>(frame.w) / engine::kSpritePixelsPerMetre);
+    const auto calls = e->module<engine::Renderer>()->record_frame();
+    const engine::RecordedCall* drawn = nullptr;
+    for (const auto& call : calls)
+      if (call.kind == engine::RecordedCall::Kind::Picture) drawn = &call;
+    ASSERT_NE(drawn, nullptr) << zoom;
+    EXPECT_EQ(drawn->text, picture) << zoom;
+    ASSERT_EQ(drawn->vertices.size(), 4u);
+    // The first corner is the frame's bottom left, the third its top right.
+    EXPECT_FLOAT_EQ(drawn->vertices[0].uv.x, static_cast<float>(frame.x) / static_cast<float>(atlas.width));
+    EXPECT_FLOAT_EQ(drawn->vertices[0].uv.y, static_cast<float>(frame.y + frame.h) / static_cast<float>(atlas.height));
+    EXPECT_FLOAT_EQ(drawn->vertices[2].uv.x, static_cast<float>(frame.x + frame.w) / static_cast<float>(atlas.width));
+    EXPECT_FLOAT_EQ(drawn->vertices[2].uv.y, static_cast<float>(frame.y) / static_cast<float>(atlas.height));
+    // On the screen the sprite is as wide as its size at the camera's zoom.
+    EXPECT_NEAR(drawn->vertices[1].at.x - drawn->vertices[0].at.x, the_sprite(*e).size.x * zoom, 0.5f) << zoom;
+  }
+}
+
+TEST(Sprite, PlaysItsAnimationAtItsRateAndShowsAStillFrameOnRequest) {
+  auto e = testing_support::make_test_engine();
+  load_scene_text(*e, sprite_scene(R"("frame": "bus_indicator_off",
+      "animations": {"blink": {"frames": ["bus_indicator_on", "bus_indicator_off", "bus_brake_on"], "fps": 4},
+                     "once": {"frames": ["bus_brake_on", "bus_brake_off"], "fps": 4, "loop": false}})"));
+  engine::Sprite& s = the_sprite(*e);
+  testing_support::run_frames(*e, 1);
+  EXPECT_EQ(s.frame_shown(), "bus_indicator_off");
+  s.play("blink");
+  const struct {
+    double after;  // seconds since it began
+    const char* frame;
+  } blink[] = {{0.1, "bus_indicator_on"}, {0.3, "bus_indicator_off"}, {0.6, "bus_brake_on"}, {0.8, "bus_indicator_on"}};
+  const double began = e->time().time;
+  for (const auto& step : blink) {
+    while (e->time().time < began + step.after) e->step_frame(testing_support::kFrame);
+    EXPECT_EQ(s.frame_shown(), step.frame) << step.after;
+  }
+  s.play("once");
+  testing_support::run_frames(*e, 60);
+  EXPECT_EQ(s.frame_shown(), "bus_brake_off") << "an animation that does not loop stays on its last frame";
+  s.show("bus_wheel");
+  testing_support::run_frames(*e, 10);
+  EXPECT_EQ(s.frame_shown(), "bus_wheel");
+  EXPECT_TRUE(s.playing().empty());
+}
+
+TEST(Sprite, AMissingFrameOrAnAnimationWithoutFramesIsALoadErrorNamingTheFileObjectAndFrame) {
+  const struct {
+    const char* fields;
+    const char* named;  // besides the file and the object
+  } cases[] = {
+      {R"("frame": "no_such_frame")", "no_such_frame"},
+      {R"("animations": {"walk": {"frames": ["bus_wheel", "lost_frame"]}})", "lost_frame"},
+      {R"("animations": {"walk": {"frames": []}})", "walk"},
+      {R"("animations": {"walk": {"frames": ["bus_wheel"]}}, "animation": "run")", "run"},
+  };
+  for (const auto& c : cases) {
+    auto e = testing_support::make_test_engine();
+    try {
+      load_scene_text(*e, sprite_scene(c.fields), "sprites");
+      ADD_FAILURE() << c.fields << " loaded";
+    } catch (const engine::SceneLoadError& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find("sprites.json"), std::string::npos) << message;
+      EXPECT_NE(message.find("'Bus'"), std::string::npos) << message;
+      EXPECT_NE(message.find(c.named), std::string::npos) << message;
+      EXPECT_EQ(error.exit_code(), engine::kExitBrokenScene);
+    }
+  }
+}
+
+// A PNG file's first bytes: what the engine reads of an atlas's picture to check it.
+void write_png_header(const std::filesystem::path& file, int w, int h) {
+  std::ofstream out(file, std::ios::binary);
+  const unsigned char head[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  out.write(reinterpret_cast<const char*>(head), sizeof head);
+  for (int v : {w, h})
+    for (int shift : {24, 16, 8, 0}) out.put(static_cast<char>((v >> shift) & 0xff));
+}
+
+TEST(Atlas, AFrameOutsideItsPictureOrAPictureTooLargeIsAnErrorNamingTheFileAndFrame) {
+  const testing_support::TempFolder dir("atlas");
+  write_png_header(dir / "small.png", 64, 32);
+  write_png_header(dir / "small@2x.png", 128, 64);
+  write_png_header(dir / "huge.png", 5000, 32);
+  write_png_header(dir / "odd@2x.png", 100, 64);
+  const struct {
+    const char* json;
+    std::vector<std::string> named;  // empty: it reads
+  } cases[] = {
+      {R"({"picture": "small.png", "picture2x": "small@2x.png", "frames": {"a": [0, 0, 64, 32]}})", {}},
+      {R"({"picture": "small.png", "frames": {"cone": [60, 0, 8, 8]}})", {"cone", "small.png"}},
+      {R"({"picture": "small.png", "frames": {"flat": [0, 0, 0, 8]}})", {"flat"}},
+      {R"({"picture": "huge.png", "frames": {"a": [0, 0, 8, 8]}})", {"huge.png", "4096"}},
+      {R"({"picture": "small.png", "picture2x": "odd@2x.png", "frames": {}})", {"odd@2x.png"}},
+      {R"({"picture": "missing.png", "frames": {}})", {"missing.png"}},
+      {R"({"picture": "small.png", "frames": {"a": [0, 0, 8]}})", {"'a'"}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const auto file = dir / ("case" + std::to_string(n++) + ".atlas.json");
+    std::ofstream(file) << c.json;
+    try {
+      const engine::Atlas atlas = engine::read_atlas(file);
+      EXPECT_TRUE(c.named.empty()) << c.json << " read";
+      EXPECT_EQ(atlas.width, 64);
+    } catch (const engine::AtlasError& error) {
+      const std::string message = error.what();
+      EXPECT_FALSE(c.named.empty()) << message;
+      EXPECT_NE(message.find(file.filename().string()), std::string::npos) << message;
+      for (const auto& word : c.named) EXPECT_NE(message.find(word), std::string::npos) << message;
+    }
+  }
+}
+
+}  // namespace
