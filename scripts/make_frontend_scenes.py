@@ -176,8 +176,9 @@ def profile():
             children=[tile("Avatar", i, (120, 120), (104, 104), "selectAvatar") for i in range(AVATARS)]),
         obj("Hint", comps=[label("Pick a flag and an avatar, save your name and avatar, then go on.", "hint",
                                  anchor="bottomLeft", offset=(30, -46), size=(800, 32))]),
+        # Return in the name field saves the name; elsewhere it goes on.
         button("Next", "NEXT", call("profile", "Next"), icon="icon_play.png", anchor="bottomRight",
-               offset=(-30, -24), size=(300, BUTTON_H)),
+               offset=(-30, -24), size=(300, BUTTON_H), keys=["Return"]),
     ])
     component = {
         "type": "User_Profile",
@@ -362,8 +363,9 @@ def garage():
         obj("PriceCoin", comps=[widget("Picture", None, image="coin.png", anchor="bottomLeft", offset=(226, -50),
                                        size=(40, 40), color="#ffffff")]),
         obj("Price", id="price", comps=[label("0", "coins", anchor="bottomLeft", offset=(274, -46), size=(150, 44))]),
+        # BUY and SELECT share a place and Return: one of them is shown.
         button("Buy", "BUY", call("garage", "Buy"), id="buybutton", icon="coin.png", anchor="bottomLeft",
-               offset=(450, -24), size=(260, BUTTON_H)),
+               offset=(450, -24), size=(260, BUTTON_H), keys=["Return"]),
         button("Select", "SELECT", call("garage", "SelectVehicle"), id="selectbutton", icon="icon_play.png",
                anchor="bottomLeft", offset=(450, -24), size=(260, BUTTON_H), keys=["Return"]),
         button("Back", "BACK", call("garage", "Back"), style="secondaryButton", icon="icon_back.png",

@@ -175,7 +175,7 @@ CLICK = "click.wav"  # every button clicks
 # (a dialog's first button takes Return by itself): Escape goes back or
 # pauses, P pauses and resumes, Return starts the drive.
 SHORTCUTS = {"pausee": ["Escape", "P"], "resumee": ["Escape", "P"], "settingback": ["Escape"], "Home": ["Escape"],
-             "startb": ["Return"]}
+             "startb": ["Return"], "skips": ["Return"]}
 
 
 def reached(on_click):

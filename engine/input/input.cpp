@@ -71,15 +71,30 @@ void Input::set_axis(std::string_view name, float value) {
 
 void Input::set_key(std::string_view name, bool down) {
   const auto id = key_id(name);
-  if (down && !holds(keys_down_, id)) {
-    keys_down_.push_back(id);
-    if (!holds(pressed_this_frame_, id)) pressed_this_frame_.push_back(id);
-    // A reader looks every frame; a frame holds far fewer presses than this.
-    constexpr std::size_t kRecentPresses = 64;
-    if (key_presses_.size() >= kRecentPresses) key_presses_.erase(key_presses_.begin());
-    key_presses_.push_back({++key_press_serial_, id});
+  if (!down) {
+    std::erase(keys_down_, id);
+    return;
   }
-  if (!down) std::erase(keys_down_, id);
+  if (holds(keys_down_, id)) return;
+  keys_down_.push_back(id);
+  // A key typed into a text input is spent there, but for Tab (which moves
+  // on) and Return on an empty input (which goes on to the screen's main
+  // button as well as ending the edit).
+  bool spent = false;
+  if (TextInput* typing = focused_) {
+    spent = id != "tab";
+    if (id == "backspace") erase_last_character();
+    if (id == "return" || id == "keypad enter") {
+      spent = !typing->text().empty();
+      end_edit();
+    }
+  }
+  if (spent) return;
+  if (!holds(pressed_this_frame_, id)) pressed_this_frame_.push_back(id);
+  // A reader looks every frame; a frame holds far fewer presses than this.
+  constexpr std::size_t kRecentPresses = 64;
+  if (key_presses_.size() >= kRecentPresses) key_presses_.erase(key_presses_.begin());
+  key_presses_.push_back({++key_press_serial_, id});
 }
 
 // Only a pointer that is down now: one that went up this frame is kept for

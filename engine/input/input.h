@@ -80,6 +80,9 @@ class Input : public EngineModule {
   TextInput* focused() const { return focused_; }
 
   // --- Feeding: window events, scripts, tests ----------------------------------
+  // A key down or up. While a text input has focus, a key going down edits
+  // it (Backspace erases, Return ends the edit) and counts as no press, but
+  // for Tab, and Return on an empty input.
   void set_key(std::string_view name, bool down);
   void set_axis(std::string_view name, float value);
   // Pointer id 0 is the mouse; touch fingers use their own ids.
@@ -88,7 +91,7 @@ class Input : public EngineModule {
   void pointer_released(Vec2 p, long long id = 0);
   // Typed text for the focused input (UTF-8).
   void type_text(std::string_view text);
-  // Backspace and Return keys while an input has focus.
+  // What Backspace and Return do while an input has focus.
   void erase_last_character();
   void end_edit();
   // Focus goes to this input (nullptr: none; the old one ends its edit).

@@ -208,15 +208,7 @@ void InputScript::run(Engine& engine, const ScriptAction& a) {
       return;
     }
     case ScriptAction::Kind::Key:
-      input.set_key(a.argument, a.down);
-      // As at the keyboard: Backspace and Return edit the focused input.
-      if (a.down && input.focused() != nullptr) {
-        std::string key = a.argument;
-        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (key == "backspace") input.erase_last_character();
-        if (key == "return" || key == "enter") input.end_edit();
-      }
-      return;
+      return input.set_key(a.argument, a.down);
     case ScriptAction::Kind::Touch: {
       // Reference pixels to the window's, as the layout is stretched to it.
       const Vec2 screen = ui_screen_size();

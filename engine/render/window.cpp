@@ -94,10 +94,10 @@ void Window::poll_events(Engine& engine) {
         }
         break;
       case SDL_KEYDOWN:
-        if (e.key.repeat == 0) input.set_key(SDL_GetKeyName(e.key.keysym.sym), true);
-        if (input.focused() != nullptr) {
-          if (e.key.keysym.sym == SDLK_BACKSPACE) input.erase_last_character();
-          if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) input.end_edit();
+        if (e.key.repeat == 0) {
+          input.set_key(SDL_GetKeyName(e.key.keysym.sym), true);
+        } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
+          input.erase_last_character();  // held down, it goes on erasing
         }
         break;
       case SDL_KEYUP:

@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/picture.h"
+#include "engine/ui/text_input.h"
 #include "engine/ui/ui_tree.h"
 
 namespace engine {
@@ -53,16 +54,20 @@ std::vector<KeyboardFocus::Target> KeyboardFocus::targets(Engine& engine, bool& 
   std::vector<Target> out;
   in_dialog = true;
   if (auto* overlay = engine.module<Overlay>())
-    for (const auto& control : overlay->controls()) out.push_back({nullptr, control.name, control.rect.centre()});
+    for (const auto& control : overlay->controls())
+      out.push_back({nullptr, nullptr, control.name, control.rect.centre()});
   if (!out.empty()) return out;
   const std::vector<UiElement*> shown = visible_widgets(engine);
   const UiElement* dialog = nullptr;
   for (const UiElement* w : shown)
     if (blocks(w)) dialog = w;
   in_dialog = dialog != nullptr;
-  for (UiElement* w : shown)
+  for (UiElement* w : shown) {
+    if (dialog != nullptr && !inside(w->object(), dialog->object())) continue;
     if (auto* b = dynamic_cast<Button*>(w); b != nullptr && b->usable())
-      if (dialog == nullptr || inside(b->object(), dialog->object())) out.push_back({b, {}, b->screen_rect().centre()});
+      out.push_back({b, nullptr, {}, b->screen_rect().centre()});
+    if (auto* field = dynamic_cast<TextInput*>(w)) out.push_back({nullptr, field, {}, field->screen_rect().centre()});
+  }
   return out;
 }
 
@@ -71,6 +76,7 @@ void KeyboardFocus::press(Engine& engine, const Target& target) {
     target.button->press();
     return;
   }
+  if (target.field != nullptr) return Input::of(engine).focus(target.field);
   // The overlay's controls take a pointer's press, as a finger would give it.
   Input& input = Input::of(engine);
   input.pointer_pressed(target.centre);
@@ -86,7 +92,10 @@ void KeyboardFocus::begin_frame(Engine& engine) {
   presses_ = input->key_presses_after(seen_);
   seen_ = input->last_key_press();
   if (engine.in_background() || !engine.has_active_scene()) return;
-  if (input->focused() != nullptr) return;  // keys type into a text input
+  // Keys typed into a text input reach no button (the input spends them),
+  // but Tab moves on from it.
+  const TextInput* typing = input->focused();
+  if (typing != nullptr) focus_ = nullptr;
   // Without a key newly down there is nothing to move or press; a focus
   // held is still checked against what is shown.
   if (presses_.empty() && focus_ == nullptr && overlay_focus_.empty()) return;
@@ -95,7 +104,9 @@ void KeyboardFocus::begin_frame(Engine& engine) {
   auto at = [&]() -> int {
     for (std::size_t i = 0; i < all.size(); ++i)
       if ((all[i].button != nullptr && all[i].button == focus_) ||
-          (all[i].button == nullptr && !overlay_focus_.empty() && all[i].overlay_name == overlay_focus_))
+          (all[i].field != nullptr && all[i].field == typing) ||
+          (all[i].button == nullptr && all[i].field == nullptr && !overlay_focus_.empty() &&
+           all[i].overlay_name == overlay_focus_))
         return static_cast<int>(i);
     return -1;
   };
@@ -119,8 +130,11 @@ void KeyboardFocus::begin_frame(Engine& engine) {
   if (step != 0) {
     const int n = static_cast<int>(all.size());
     current = current < 0 ? (step > 0 ? 0 : n - 1) : (current + step + n) % n;
-    focus_ = all[static_cast<std::size_t>(current)].button;
-    overlay_focus_ = all[static_cast<std::size_t>(current)].overlay_name;
+    const Target& next = all[static_cast<std::size_t>(current)];
+    focus_ = next.button;
+    overlay_focus_ = next.overlay_name;
+    // A text input takes the focus as a press gives it (an input left ends its edit).
+    Input::of(engine).focus(next.field);
     return;
   }
 

@@ -5,7 +5,9 @@
 // else the usable buttons of the topmost dialog (a panel or picture that
 // blocks presses); else every usable button shown.
 //
-//   Tab, Shift+Tab      move the focus to the next or previous of them;
+//   Tab, Shift+Tab      move the focus to the next or previous of them (a
+//                       text input among them takes the typing, and Tab
+//                       moves on from it);
 //   arrow keys          the same, in a dialog or the overlay only (out of
 //                       them the arrows drive);
 //   Return              presses the focused one, else the one whose "keys"
@@ -28,6 +30,7 @@ namespace engine {
 
 class Button;
 class Input;
+class TextInput;
 
 class KeyboardFocus : public EngineModule {
  public:
@@ -42,7 +45,8 @@ class KeyboardFocus : public EngineModule {
 
  private:
   struct Target {
-    Button* button = nullptr;  // nullptr: an overlay control
+    Button* button = nullptr;    // nullptr: a text input or an overlay control
+    TextInput* field = nullptr;  // a text input: the focus types into it
     std::string overlay_name;
     Vec2 centre;
   };
