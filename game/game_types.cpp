@@ -29,6 +29,7 @@
 #include "game/gameplay/RoadMap.h"
 #include "game/gameplay/SettingsMarks.h"
 #include "game/gameplay/Verges.h"
+#include "game/gameplay/WalkCycle.h"
 
 namespace game {
 
@@ -50,6 +51,7 @@ void register_game_types(engine::TypeRegistry& types) {
   HitHearts::describe(types);
   DoorSign::describe(types);
   BusLooks::describe(types);
+  WalkCycle::describe(types);
   CoinBalance::describe(types);
   AutoPause::describe(types);
   CoinChime::describe(types);

@@ -766,27 +766,32 @@ OPPOSITE_KERB = 10.8
 
 # --- Figures ---------------------------------------------------------------
 
-SKIN = ["#f1c27d", "#c68642", "#8d5524", "#ffdbac", "#e0ac69"]
-SHIRTS = ["#e53935", "#1e88e5", "#43a047", "#fdd835", "#8e24aa", "#fb8c00", "#00acc1", "#6d4c41"]
+LOOKS = 8  # people drawn in art/world: person<n>_idle, person<n>_walk0..3; their faces in art/pictures
+WALK = ["walk0", "walk1", "walk2", "walk3"]
+
+
+def person_sprite(n):
+    look = f"person{n % LOOKS}"
+    return sprite(f"{look}_idle", (1.7, 1.7), FIGURE, animations={
+        "idle": {"frames": [f"{look}_idle"]}, "walk": {"frames": [f"{look}_{w}" for w in WALK], "fps": 7}})
 
 
 def figure_look(n):
-    return [
-        obj("Shoulders", comps=[circle(0.45, SHIRTS[n % len(SHIRTS)], FIGURE, outline="#212121")]),
-        obj("Head", comps=[circle(0.25, SKIN[n % len(SKIN)], FIGURE)]),
-    ]
+    return [obj("Body", id=f"man{n}body", comps=[person_sprite(n)])]
 
 
 def figure(n, pos, active=True):
     """A person who stands where the scene puts them."""
-    return obj(f"Man{n}", pos, id=f"man{n}", active=active, children=figure_look(n))
+    return obj(f"Man{n}", pos, id=f"man{n}", active=active, comps=[{"type": "WalkCycle", "sprite": Ref(f"man{n}body")}],
+               children=figure_look(n))
 
 
 def walker(n, path, flag, active=True):
     """A person who walks their path once the mission script sets the flag and a speed."""
-    stride = clip(0.5, loop=True, scale=[(0, (1, 1)), (0.25, (1.12, 0.9)), (0.5, (1, 1))])
+    stride = clip(0.5, loop=True, scale=[(0, (1, 1)), (0.25, (1.06, 0.95)), (0.5, (1, 1))])
     return obj(f"Man{n}", path[0], id=f"man{n}", active=active,
-               comps=[path_follower(path), animator(flags={flag: stride})], children=figure_look(n))
+               comps=[path_follower(path), animator(flags={flag: stride}),
+                      {"type": "WalkCycle", "sprite": Ref(f"man{n}body")}], children=figure_look(n))
 
 
 def line_path(end, direction_deg, length, bend=None):
@@ -1276,7 +1281,8 @@ SEATS = {11: 0, 12: 1, 13: 2, 14: 3, 20: 4, 21: 5, 22: 6, 23: 7, 27: 8, 28: 9, 2
 
 def passengers_strip():
     seats = [obj(f"Man{n}", id=f"man{n}", active=False, comps=[
-        picture("left", (100 + slot * 24, 0), (18, 26), SHIRTS[n % len(SHIRTS)])]) for n, slot in sorted(SEATS.items())]
+        dict(picture("left", (100 + slot * 24, 0), (18, 26)), image=f"face{n % LOOKS}.png")])
+        for n, slot in sorted(SEATS.items())]
     return obj("Passengers", comps=[panel("top", (0, 66), (560, 40), "#00000066")], children=[
         obj("Caption", comps=[label("ABOARD", "left", (8, 0), (100, 30), 18, "#ffd21f", "left")]),
         obj("Door", id="doorsign", comps=[panel("right", (-6, 0), (118, 28), "#1b5e20"), {
