@@ -27,6 +27,7 @@ struct DrawCommand {
   // its rectangle (0..1).
   float rotation = 0.0f;
   Vec2 pivot{0.5f, 0.5f};
+  friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
 
 class DrawList {

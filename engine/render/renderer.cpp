@@ -15,6 +15,7 @@
 #include "engine/platform/assets.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/frame_key.h"
 #include "engine/render/native_window.h"
 #include "engine/render/overlay.h"
 #include "engine/render/png_file.h"
@@ -102,6 +103,12 @@ struct Renderer::Impl {
   std::vector<SDL_Vertex> batch;
   DrawList ui_commands;  // kept between frames for its storage
   Drawables drawables;
+  // This frame's cameras and overlay, taken by prepare() for paint().
+  std::vector<Camera*> cameras;
+  const std::vector<DrawCommand>* overlay_commands = nullptr;
+  FrameKey key;
+  long long frames_kept = 0;
+  bool watching_window = false;
   std::vector<Vec2> corners;  // a shape's outline on the screen, kept for its storage
   bool batch_blends = false;  // some triangle of the batch is translucent
   // SDL's draw blend mode as last set. Fully opaque fills and triangles go
@@ -112,6 +119,7 @@ struct Renderer::Impl {
   long long frame = 0;
 
   ~Impl() {
+    if (watching_window) SDL_DelEventWatch(on_window_event, this);
     for (auto& [key, t] : texts) SDL_DestroyTexture(t.texture);
     for (auto& [key, p] : pictures)
       if (p.texture != nullptr) SDL_DestroyTexture(p.texture);
@@ -120,6 +128,25 @@ struct Renderer::Impl {
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     if (surface != nullptr) SDL_FreeSurface(surface);
     if (ttf_started) TTF_Quit();
+  }
+
+  // A window shown again, exposed or resized shows nothing kept: the next
+  // frame is drawn whatever it shows.
+  static int on_window_event(void* self, SDL_Event* e) {
+    if (e->type != SDL_WINDOWEVENT) return 0;
+    switch (e->window.event) {
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_RESIZED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+      case SDL_WINDOWEVENT_RESTORED:
+        static_cast<Impl*>(self)->key.forget();
+        break;
+      default:
+        break;
+    }
+    return 0;
   }
 
   Vec2 size() const {
@@ -449,6 +476,8 @@ std::unique_ptr<Renderer> Renderer::windowed(Engine& engine, Window& window, boo
     impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (impl->renderer == nullptr) throw RenderError(std::string("cannot draw into the window: ") + SDL_GetError());
+  SDL_AddEventWatch(Impl::on_window_event, impl.get());
+  impl->watching_window = true;
   return std::unique_ptr<Renderer>(new Renderer(engine, std::move(impl)));
 }
 
@@ -464,28 +493,71 @@ void Renderer::render(Engine&) {
   if (!window_output()) return;
   // Nobody sees a hidden or minimised window: nothing is drawn for it.
   if ((SDL_GetWindowFlags(impl_->window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0) return;
-  draw();
+  prepare();
+  // The screen still shows the last frame: nothing to draw or present.
+  if (impl_->key.same_as_last() && !impl_->reference_drawing) {
+    ++impl_->frames_kept;
+    return;
+  }
+  paint();
   SDL_RenderPresent(impl_->renderer);
 }
 
 void Renderer::draw() {
-  ++impl_->frame;
-  ++frames_drawn_;
-  const Vec2 size = impl_->size();
+  prepare();
+  paint();
+}
+
+long long Renderer::frames_kept() const { return impl_->frames_kept; }
+
+void Renderer::prepare() {
+  Impl& d = *impl_;
+  const Vec2 size = d.size();
   set_ui_screen_size(size);
   Overlay::of(*engine_).set_screen_size(size);
-  impl_->clip(nullptr);
   find_drawables();
-  const auto cameras = cameras_to_draw(impl_->drawables.cameras);
+  d.cameras = cameras_to_draw(d.drawables.cameras);
+  if (!d.cameras.empty()) d.drawables.shapes.place();
+  DrawList& list = d.ui_commands;
+  list.clear();
+  for (const UiElement* w : visible_widgets(*engine_)) w->draw(list);
+  d.overlay_commands = &Overlay::of(*engine_).collect();
+
+  FrameKey& key = d.key;
+  key.begin();
+  key.add(size);
+  for (const Camera* cam : d.cameras) {
+    const CameraView view = cam->view();
+    key.add(cam->viewport_rect());
+    key.add(cam->background);
+    key.add(view.eye);
+    key.add(view.turn.cos);
+    key.add(view.turn.sin);
+    key.add(view.pixels_per_metre);
+    key.add(view.centre);
+    key.add(view.mirrored);
+    key.add(static_cast<std::uint32_t>(cam->layers.size()));
+    for (int layer : cam->layers) key.add(layer);
+  }
+  if (!d.cameras.empty()) d.drawables.shapes.write_key(key);
+  key.add(list.commands());
+  key.add(*d.overlay_commands);
+}
+
+void Renderer::paint() {
+  Impl& d = *impl_;
+  ++d.frame;
+  ++frames_drawn_;
+  d.clip(nullptr);
+  const auto& cameras = d.cameras;
   // Under a full-screen camera's opaque background a clear would never show.
-  if (impl_->reference_drawing || cameras.empty() || !cameras.front()->full_screen() ||
-      cameras.front()->background.a < 255)
-    impl_->clear(kNoCameraBackground);
+  if (d.reference_drawing || cameras.empty() || !cameras.front()->full_screen() || cameras.front()->background.a < 255)
+    d.clear(kNoCameraBackground);
   draw_world(cameras);
-  draw_ui();
-  draw_overlay();
-  impl_->flush();
-  impl_->forget_old_texts();
+  d.run(d.ui_commands.commands());
+  d.run(*d.overlay_commands);
+  d.flush();
+  d.forget_old_texts();
 }
 
 std::vector<RecordedCall> Renderer::record_frame() {
@@ -547,7 +619,7 @@ void Renderer::draw_world(const std::vector<Camera*>& cameras) {
   Impl& d = *impl_;
   // Where each shape stands this frame, worked out once for all cameras, in layer order.
   const ShapePlacement& placement = d.drawables.shapes;
-  const auto& shapes = d.drawables.shapes.place();
+  const auto& shapes = d.drawables.shapes.placed();
   std::vector<Vec2>& outline = d.corners;
   for (const Camera* cam : cameras) {
     d.flush();
@@ -637,16 +709,5 @@ void Renderer::draw_world(const std::vector<Camera*>& cameras) {
   d.flush();
   d.clip(nullptr);
 }
-
-// --- The UI ---------------------------------------------------------------------
-
-void Renderer::draw_ui() {
-  DrawList& list = impl_->ui_commands;
-  list.clear();
-  for (const UiElement* w : visible_widgets(*engine_)) w->draw(list);
-  impl_->run(list.commands());
-}
-
-void Renderer::draw_overlay() { impl_->run(Overlay::of(*engine_).collect()); }
 
 }  // namespace engine

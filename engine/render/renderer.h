@@ -4,7 +4,8 @@
 // off-screen surface with SDL's software renderer; frames can be saved as PNG.
 //
 // Headless, a frame is drawn only when it is photographed (a screenshot) or
-// drawn on purpose (draw()), so tests and scripted runs stay fast.
+// drawn on purpose (draw()), so tests and scripted runs stay fast. In a
+// window, a frame that would show what the last one showed is not drawn.
 
 #include <filesystem>
 #include <memory>
@@ -76,6 +77,9 @@ class Renderer : public EngineModule {
   Vec2 output_size() const;
   // Frames drawn so far.
   long long frames_drawn() const { return frames_drawn_; }
+  // Window frames not drawn because they would have shown what the screen
+  // already shows (see FrameKey).
+  long long frames_kept() const;
 
   void render(Engine& engine) override;
 
@@ -83,10 +87,12 @@ class Renderer : public EngineModule {
 
  private:
   Renderer(Engine& engine, std::shared_ptr<Impl> impl);
+  // Takes this frame's cameras, shapes, UI and overlay commands and writes
+  // them into the frame's key; paint() draws them.
+  void prepare();
+  void paint();
   void find_drawables();
   void draw_world(const std::vector<Camera*>& cameras);
-  void draw_ui();
-  void draw_overlay();
 
   Engine* engine_;
   std::shared_ptr<Impl> impl_;

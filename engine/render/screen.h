@@ -13,6 +13,7 @@ struct ScreenRect {
   float x = 0, y = 0, w = 0, h = 0;  // pixels, top-left origin
   bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
   Vec2 centre() const { return {x + w / 2, y + h / 2}; }
+  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
 
 // The layout's screen, and the window's size until the window says otherwise.

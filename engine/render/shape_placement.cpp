@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/object.h"
+#include "engine/render/frame_key.h"
 #include "engine/render/shape.h"
 
 namespace engine {
@@ -80,6 +81,43 @@ const std::vector<ShapePlacement::Placed>& ShapePlacement::place() {
   if (!std::is_sorted(placed_.begin(), placed_.end(), by_layer))
     std::stable_sort(placed_.begin(), placed_.end(), by_layer);
   return placed_;
+}
+
+// What a shape looks like is in its fields: one added must be written below,
+// or a change to it alone would not show in a window.
+static_assert(sizeof(void*) != 8 || sizeof(Shape) - sizeof(Component) == 184,
+              "write the new field of Shape into the frame key");
+
+void ShapePlacement::write_key(FrameKey& key) const {
+  key.add(static_cast<std::uint32_t>(nodes_.size()));
+  for (const Node& n : nodes_) {
+    key.add(n.position);
+    key.add(n.scale);
+    key.add(n.turned_by);
+  }
+  key.add(static_cast<std::uint32_t>(placed_.size()));
+  for (const Placed& p : placed_) {
+    const Shape& s = *p.shape;
+    key.add(p.shape);
+    key.add(p.node);
+    key.add(p.layer);
+    key.add(static_cast<int>(s.kind));
+    key.add(s.size);
+    key.add(s.radius);
+    key.add(s.width);
+    key.add(s.color);
+    key.add(s.outline);
+    key.add(s.outline_width);
+    key.add(std::string_view(s.picture));
+    key.add(s.picture_area.x0);
+    key.add(s.picture_area.y0);
+    key.add(s.picture_area.x1);
+    key.add(s.picture_area.y1);
+    key.add(std::string_view(s.picture_2x));
+    key.add(s.picture_px);
+    key.add(static_cast<std::uint32_t>(s.points.size()));
+    for (Vec2 v : s.points) key.add(v);
+  }
 }
 
 // As Object::to_world: scaled, turned and moved by each object up to the root.

@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class FrameKey;
 class Object;
 class Shape;
 
@@ -34,6 +35,11 @@ class ShapePlacement {
   // Reads every transform and places each shape, in layer order (a layer
   // changed since set_shapes moves its shape, keeping scene order within a layer).
   const std::vector<Placed>& place();
+  // What the last place() found.
+  const std::vector<Placed>& placed() const { return placed_; }
+  // Writes what the placed shapes show into a frame's key: every object's
+  // transform in the table and every field of each shape that it draws with.
+  void write_key(FrameKey& key) const;
   // A point in a placed shape's local space, in the world.
   Vec2 to_world(const Placed& placed, Vec2 local) const { return to_world(placed.node, local); }
 

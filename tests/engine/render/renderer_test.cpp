@@ -13,9 +13,12 @@
 #include <set>
 
 #include "engine/render/camera.h"
+#include "engine/render/native_window.h"
 #include "engine/render/png_file.h"
 #include "engine/render/shape.h"
+#include "engine/render/window.h"
 #include "engine/ui/label.h"
+#include "engine/ui/picture.h"
 #include "engine/ui/ui_element.h"
 #include "tests/support/run_game.h"
 #include "tests/support/test_engine.h"
@@ -196,6 +199,85 @@ TEST(Renderer, AWindowUnderXvfbShowsTheSplashAndThenTheNextScreen) {
   EXPECT_EQ(splash.surface->w, 1280);
   EXPECT_GT(distinct_colours(splash.surface), 20);
   EXPECT_NE(pixel(splash.surface, 640, 40), pixel(next.surface, 640, 40));
+}
+
+// A window frame that would show what the screen shows is neither drawn nor
+// presented; any change to a camera, a shape, a widget or the overlay is,
+// and the window then shows it.
+TEST(Renderer, AWindowFrameLikeTheLastIsKeptAndAnyChangeIsDrawn) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  auto e = testing_support::make_test_engine();
+  e->load_scene_file_now(fixture_scene("render_probe"));
+  engine::Window window("frame key", 1280, 720);
+  auto renderer = engine::Renderer::windowed(*e, window, false, false);
+  auto shown = [&](int x, int y) {
+    SDL_Surface* s = SDL_GetWindowSurface(engine::native_window(window));
+    return pixel(s, x, y);
+  };
+  auto frame = [&] {
+    const long long before = renderer->frames_drawn();
+    renderer->render(*e);
+    return renderer->frames_drawn() > before;
+  };
+  EXPECT_TRUE(frame()) << "the first frame";
+  EXPECT_FALSE(frame()) << "nothing changed";
+  EXPECT_EQ(renderer->frames_kept(), 1);
+  EXPECT_EQ(shown(640, 360), (Rgb{255, 0, 0}));
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    int x, y;
+    Rgb after;
+  } changes[] = {
+      {"a shape's colour",
+       [&] {
+         e->find("Top")->get_component<engine::Shape>()->color = {0, 255, 255, 255};
+       },
+       640,
+       360,
+       {0, 255, 255}},
+      {"an object moved",
+       [&] {
+         e->find("Top")->local().position = {40, 0};
+       },
+       640,
+       360,
+       {255, 255, 255}},
+      {"a polygon's points",
+       [&] {
+         e->find("Right")->get_component<engine::Shape>()->points = {{5, 5}, {6, 5}, {5, 6}};
+       },
+       840,
+       360,
+       {0, 0, 128}},
+      {"a widget's colour",
+       [&] {
+         e->find("Canvas/Badge")->get_component<engine::Picture>()->color = {1, 2, 3, 255};
+       },
+       60,
+       660,
+       {1, 2, 3}},
+      {"the camera moved",
+       [&] {
+         e->find("Main")->local().position = {0, 50};
+       },
+       640,
+       360,
+       {0, 0, 128}},
+      {"a camera's background",
+       [&] {
+         e->find("Main")->get_component<engine::Camera>()->background = {9, 9, 9, 255};
+       },
+       100,
+       100,
+       {9, 9, 9}},
+  };
+  for (const auto& c : changes) {
+    c.change();
+    EXPECT_TRUE(frame()) << c.what;
+    EXPECT_EQ(shown(c.x, c.y), c.after) << c.what;
+    EXPECT_FALSE(frame()) << c.what << ", then nothing";
+  }
 }
 
 // Opaque draws skip SDL's blend and no clear goes under an opaque camera
