@@ -22,6 +22,7 @@
 #include "game/gameplay/EnteredVolumes.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/Guidance.h"
+#include "game/gameplay/HidesWhileShown.h"
 #include "game/gameplay/HitHearts.h"
 #include "game/gameplay/KnockedHazard.h"
 #include "game/gameplay/OutcomeJingle.h"
@@ -62,6 +63,7 @@ void register_game_types(engine::TypeRegistry& types) {
   RoadMap::describe(types);
   Guidance::describe(types);
   EnteredVolumes::describe(types);
+  HidesWhileShown::describe(types);
   KnockedHazard::describe(types);
   Verges::describe(types);
 }

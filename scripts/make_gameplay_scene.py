@@ -640,7 +640,7 @@ MIRROR_VIEWPORT = [0.4, 0.158, 0.2, 0.15]
 MIRROR_REACH = 30.0
 MIRROR_ZOOM = 720 / MIRROR_REACH  # a camera's zoom counts the screen's height, whatever its viewport
 # The minimap: the town north-up round the bus, at the top right.
-MAP_VIEWPORT = [0.8, 0.12, 0.1875, 0.295]
+MAP_VIEWPORT = [0.8, 0.175, 0.1875, 0.295]
 MAP_REACH = 300.0  # metres top to bottom
 
 
@@ -1058,6 +1058,9 @@ LEVEL_CONTENT = [level1_content, level2_content, level3_content, level4_content,
                  level7_content, level8_content, level9_content, level10_content]
 
 
+# The banners the menus leave up (top right) and the pause panel brings (top
+# left) are 320x50 at the top corners: the corners' HUD starts below them.
+HUD_TOP = 60
 GOAL_WIDTH = 470
 
 
@@ -1065,7 +1068,7 @@ def goal_box(layout):
     """The level's title and goal under the level number, clear of the
     passengers strip; the text box is as tall as its wrapped lines."""
     tall = text_lines(layout["goal"], 17, GOAL_WIDTH - 24) * 22
-    return obj("Goal", comps=[panel("topLeft", (16, 112), (GOAL_WIDTH, 40 + tall), "#00000088")], children=[
+    return obj("Goal", comps=[panel("topLeft", (16, HUD_TOP + 80), (GOAL_WIDTH, 40 + tall), "#00000088")], children=[
         obj("Title", comps=[label(layout["title"], "topLeft", (12, 4), (GOAL_WIDTH - 24, 28), 22, "#ffd21f", "left")]),
         obj("Text", comps=[label(layout["goal"], "topLeft", (12, 34), (GOAL_WIDTH - 24, tall), 17, "#ffffff",
                                  "left")]),
@@ -1103,7 +1106,7 @@ GREEN, BLUE, GREY, RED = "#2e7d32", "#1565c0", "#546e7a", "#c62828"
 # Dialogs sit at the bottom of the screen between the pedals and the wheel,
 # below the bus: the driving camera keeps a stopped bus at the centre, and
 # every panel shows with the bus stopped or stopping.
-DIALOG_SIZE = (700, 290)
+DIALOG_SIZE = (680, 290)
 DIALOG_LINE_FONT = 20
 # DejaVu Sans is about this wide per character, as a share of its size; the
 # line boxes are sized from it so wrapped lines never run into the next.
@@ -1221,7 +1224,8 @@ def outcome_panels():
         # medium rectangle bottom-left: the panel sits right of the rectangle.
         dialog("PausePanel", "pausepanel", "Paused", ["The bus waits for you."], [
             ("RESUME", gm("resumee"), GREEN, None), ("RESTART", gm("restart"), BLUE, None),
-            ("HOME", gm("Home"), GREY, None)], offset=(70, 0), extra=[{"type": "adscontroller"}]),
+            ("HOME", gm("Home"), GREY, None)], offset=(70, 0),
+               extra=[{"type": "adscontroller"}, {"type": "HidesWhileShown", "targets": [Ref("steering")]}]),
         dialog("FailedPanel", "failedpanel", "Level failed", ["The bus took three hits.", "Try again?"], [
             ("RESTART", gm("restart"), GREEN, None), ("HOME", gm("Home"), GREY, None)]),
         dialog("CompletePanel", "completepanel", "Level complete!", ["Well driven: +500 coins.",
@@ -1254,7 +1258,7 @@ def settings_panel():
                             "cameraTop": ("Camera", 0), "cameraChase": ("Camera", 1)}.items():
         marks[field] = Ref(f"setting_{row}{c}")
     return obj("SettingsPanel", id="setting", active=False,
-               comps=[panel("centre", (0, 0), (760, 470), DIALOG, DIALOG_EDGE, blocks=True), marks], children=kids)
+               comps=[panel("centre", (50, 0), (760, 470), DIALOG, DIALOG_EDGE, blocks=True), marks], children=kids)
 
 
 HEART_RED, HEART_GREY = "#e53935", "#5f5f5f"
@@ -1295,18 +1299,18 @@ def passengers_strip():
 
 def hud():
     return obj("HUD", children=[
-        obj("LevelCaption", comps=[label("LEVEL", "topLeft", (16, 10), (120, 24), 18, "#ffd21f", "left")]),
-        obj("LevelNumber", id="levelno", comps=[label("1", "topLeft", (16, 32), (120, 52), 44, align="left")]),
+        obj("LevelCaption", comps=[label("LEVEL", "topLeft", (16, HUD_TOP), (120, 24), 18, "#ffd21f", "left")]),
+        obj("LevelNumber", id="levelno", comps=[label("1", "topLeft", (16, HUD_TOP + 20), (120, 52), 44, align="left")]),
         hearts(),
         obj("Health3", id="healthbar1"),
         obj("Health2", id="healthbar2", active=False),
         obj("Health1", id="healthbar3", active=False),
-        obj("Coins", comps=[panel("topRight", (-164, 12), (170, 56), "#00000066")], children=[
+        obj("Coins", comps=[panel("topRight", (-164, HUD_TOP), (170, 56), "#00000066")], children=[
             obj("Coin", comps=[picture("left", (10, 0), (34, 34), "#ffc107")]),
             obj("Cash", id="cash", comps=[label("0", "left", (52, 0), (110, 40), 30, align="left")]),
         ]),
-        obj("Settings", comps=[button("SET", gm("setting1"), "topRight", (-88, 12), (64, 56), GREY, font=20)]),
-        obj("Pause", comps=[button("II", gm("pausee"), "topRight", (-16, 12), (64, 56), GREY, font=26)]),
+        obj("Settings", comps=[button("SET", gm("setting1"), "topRight", (-88, HUD_TOP), (64, 56), GREY, font=20)]),
+        obj("Pause", comps=[button("II", gm("pausee"), "topRight", (-16, HUD_TOP), (64, 56), GREY, font=26)]),
         passengers_strip(),
     ])
 
@@ -1325,23 +1329,26 @@ def driving_controls():
     return obj("DrivingControls", id="UI", active=False, comps=[
         {"type": "ControlModeView", "steeringWheelControls": [Ref("wheel")], "touchControls": [Ref("left"), Ref("right")]}],
         children=[
-            obj("Wheel", id="wheel", comps=[pic("SteeringWheel", "bottomLeft", (40, -30), (210, 210), "#eceff1ee",
-                                                 image="steering_wheel.png", maxAngle=270, returnSpeed=360)]),
-            obj("Left", id="left", comps=[pic("SteerButton", "bottomLeft", (40, -40), (130, 130), "#37474fdd")],
-                children=[obj("Sign", comps=[label("<", size=(120, 120), font=72)])]),
-            obj("Right", id="right", comps=[pic("SteerButton", "bottomLeft", (200, -40), (130, 130), "#37474fdd")],
-                children=[obj("Sign", comps=[label(">", size=(120, 120), font=72)])]),
+            # The pause panel hides these: its rectangle ad goes where they are.
+            obj("Steering", id="steering", children=[
+                obj("Wheel", id="wheel", comps=[pic("SteeringWheel", "bottomLeft", (40, -30), (210, 210), "#eceff1ee",
+                                                     image="steering_wheel.png", maxAngle=270, returnSpeed=360)]),
+                obj("Left", id="left", comps=[pic("SteerButton", "bottomLeft", (40, -40), (130, 130), "#37474fdd")],
+                    children=[obj("Sign", comps=[label("<", size=(120, 120), font=72)])]),
+                obj("Right", id="right", comps=[pic("SteerButton", "bottomLeft", (200, -40), (130, 130), "#37474fdd")],
+                    children=[obj("Sign", comps=[label(">", size=(120, 120), font=72)])]),
+            ]),
             obj("Brake", id="brake", comps=[pic("Pedal", "bottomRight", (-170, -30), (110, 130), "#b71c1cdd")],
                 children=[obj("Sign", comps=[label("BRAKE", size=(100, 40), font=20)])]),
             obj("Gas", id="gas", comps=[pic("Pedal", "bottomRight", (-30, -30), (110, 180), "#1b5e20dd")],
                 children=[obj("Sign", comps=[label("GAS", size=(100, 40), font=24)])]),
             obj("MapFrame", comps=[frame(MAP_VIEWPORT)]),
-            obj("NextGoal", id="nextgoal", active=False, comps=[panel("topRight", (-16, 310), (240, 70), "#000000aa")],
+            obj("NextGoal", id="nextgoal", active=False, comps=[panel("topRight", (-16, 350), (240, 86), "#000000aa")],
                 children=[
                     obj("Arrow", id="guidearrow", comps=[
                         {"type": "Picture", "image": "guide_arrow.png", "anchor": "left", "offset": [8, 0],
                          "size": [54, 54], "color": ARROW_YELLOW}]),
-                    obj("Distance", id="guidetext", comps=[label("", "left", (70, 0), (166, 64), 17, align="left")]),
+                    obj("Distance", id="guidetext", comps=[label("", "left", (70, 0), (166, 80), 17, align="left")]),
                 ]),
             obj("Speedometer", comps=[panel("bottomRight", (-290, -112), (90, 64), "#000000aa")], children=[
                 obj("Speed", comps=[label("0", "top", (0, 2), (86, 36), 30), {
@@ -1357,7 +1364,7 @@ def driving_controls():
 
 def fireworks():
     out = []
-    spots = [(-420, -180), (400, -200), (-250, 60), (0, -120), (-480, 120), (470, 100), (250, 40), (-120, -230),
+    spots = [(-420, -180), (400, -200), (-250, 60), (0, -120), (-440, 0), (470, 100), (250, 40), (-120, -230),
              (120, -230), (0, 160)]
     colours = ["#ff1744", "#ffea00", "#00e5ff", "#76ff03", "#d500f9", "#ff9100"]
     for i, (x, y) in enumerate(spots):
@@ -1376,7 +1383,7 @@ def canvas():
         hud(),
         driving_controls(),
         obj("Skip", id="skip", active=False,
-            comps=[button("SKIP >>", bus_script("skips"), "topRight", (-16, 80), (140, 48), GREY, font=20)]),
+            comps=[button("SKIP >>", bus_script("skips"), "topRight", (-16, 350), (140, 48), GREY, font=20)]),
         control("StartButton", "START", bus_script("startb"), "bottom", (0, -90), (260, 80), GREEN, font=36,
                 hides=["startbutton"], id="startbutton", active=False),
         obj("Star", id="star", active=False, comps=[panel("top", (0, 116), (200, 96), "#ffd21fdd", "#ff6f00")],

@@ -342,16 +342,21 @@ std::vector<const BannerView*> AdNetwork::visible_banners() const {
   return out;
 }
 
+OverlayBox banner_box(const AdSize& size, AdPosition position) {
+  OverlayBox box;
+  box.w = static_cast<float>(size.width_on(static_cast<int>(kScreenWidth)));
+  box.h = static_cast<float>(size.height);
+  const AdAnchor& anchor = anchor_of(position);
+  box.x = (kScreenWidth - box.w) * anchor.x;
+  box.y = (kScreenHeight - box.h) * anchor.y;
+  box.anchor = {anchor.x, anchor.y};
+  return box;
+}
+
 OverlayPicture AdNetwork::picture() const {
   OverlayPicture picture;
   for (const BannerView* view : visible_banners()) {
-    OverlayBox box;
-    box.w = static_cast<float>(view->size().width_on(static_cast<int>(kScreenWidth)));
-    box.h = static_cast<float>(view->size().height);
-    const AdAnchor& anchor = anchor_of(view->position());
-    box.x = (kScreenWidth - box.w) * anchor.x;
-    box.y = (kScreenHeight - box.h) * anchor.y;
-    box.anchor = {anchor.x, anchor.y};
+    OverlayBox box = banner_box(view->size(), view->position());
     box.fill = {250, 236, 170, 255};
     box.outline = {120, 100, 30, 255};
     box.text_color = {60, 50, 10, 255};

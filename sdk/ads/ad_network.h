@@ -173,6 +173,10 @@ struct RequestRecord {
   std::string placement;  // banners: "TopLeft banner 320x50"
 };
 
+// Where a banner of that size at that position is drawn, on the reference
+// screen: the game lays its HUD out clear of these.
+OverlayBox banner_box(const AdSize& size, AdPosition position);
+
 class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
  public:
   AdNetwork(engine::Engine& engine, AdNetworkSettings settings);

@@ -1,14 +1,20 @@
 // The gameplay screen's texts fit their boxes: a label's words, wrapped to
 // its width as the renderer wraps them, are no taller than its box, so no
 // line runs into a neighbour. Every label of every level, shown or not,
-// measured with the game's font.
+// measured with the game's font. And no widget of the screen lies under a
+// banner that may be up while it is shown.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 #include "engine/render/overlay.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_element.h"
+#include "sdk/ads/ad_network.h"
 #include "tests/game/gameplay/gameplay_scene.h"
 
 namespace {
@@ -52,6 +58,64 @@ TEST_F(GameplayLayout, EveryLabelOfEveryLevelFitsItsBox) {
           << o.path() << ": \"" << label->text() << "\" takes " << lines << " lines";
     });
   }
+}
+
+// The banners the gameplay scene may show: the top-right one the menus leave
+// up, and while paused the pause panel's top-left one and medium rectangle.
+struct BannerCase {
+  const char* name;
+  sdk::ads::AdSize size;
+  sdk::ads::AdPosition position;
+  bool while_paused_only;
+};
+
+const BannerCase kBanners[] = {
+    {"top-right banner", sdk::ads::AdSize::banner(), sdk::ads::AdPosition::TopRight, false},
+    {"top-left banner", sdk::ads::AdSize::banner(), sdk::ads::AdPosition::TopLeft, true},
+    {"medium rectangle", sdk::ads::AdSize::medium_rectangle(), sdk::ads::AdPosition::BottomLeft, true},
+};
+
+// Landscape windows of 16:9 (and the common near-16:9 laptop one).
+const engine::Vec2 kWindows[] = {{854, 480},  {1024, 576},  {1280, 720},  {1366, 768},
+                                 {1600, 900}, {1920, 1080}, {2560, 1440}, {3840, 2160}};
+
+// The controls the pause panel hides while it is up (they lie where its
+// rectangle goes).
+constexpr std::string_view kHiddenWhilePaused = "Canvas/DrivingControls/Steering/";
+
+bool overlap(const engine::ScreenRect& a, const engine::ScreenRect& b) {
+  const float w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+  const float h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+  return w > 0.5f && h > 0.5f;
+}
+
+TEST_F(GameplayLayout, NoWidgetLiesUnderABannerThatMayBeUpWithItAtAnyWindowSize) {
+  start(0);
+  frames(2);
+  auto& overlay = engine::Overlay::of(*engine_);
+  int widgets = 0;
+  for (const engine::Vec2 window : kWindows) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(window.x)) + "x" + std::to_string(static_cast<int>(window.y)));
+    engine::set_ui_screen_size(window);
+    overlay.set_screen_size(window);
+    engine_->active_scene().for_each_object([&](engine::Object& o) {
+      const auto* widget = o.get_component<engine::UiElement>();
+      const std::string path = o.path();
+      // Covers (a dimmed screen behind a dialog) lie under everything by design.
+      if (widget == nullptr || path.rfind("Canvas/", 0) != 0 || (widget->stretch.x >= 1 && widget->stretch.y >= 1))
+        return;
+      ++widgets;
+      const engine::ScreenRect rect = widget->screen_rect();
+      for (const BannerCase& banner : kBanners) {
+        if (banner.while_paused_only && path.rfind(kHiddenWhilePaused, 0) == 0) continue;
+        const engine::ScreenRect ad = sdk::place_box(overlay, sdk::ads::banner_box(banner.size, banner.position));
+        EXPECT_FALSE(overlap(rect, ad)) << path << " [" << rect.x << ", " << rect.y << ", " << rect.w << ", " << rect.h
+                                        << "] lies under the " << banner.name;
+      }
+    });
+  }
+  engine::set_ui_screen_size(engine::kReferenceScreen);
+  EXPECT_GT(widgets, 100) << "the whole screen was looked at";
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST_F(TwoFingers, GasHeldByOneFingerAndTheWheelDraggedByAnotherTurnTheBusInEith
     start(4);
     object("Canvas/DrivingControls").set_active(true);
     frames(1);
-    const engine::ScreenRect wheel = rect("Canvas/DrivingControls/Wheel");
+    const engine::ScreenRect wheel = rect("Canvas/DrivingControls/Steering/Wheel");
     const engine::Vec2 centre = wheel.centre();
     const float rim = 0.45f * wheel.w;
     const double gas_at = gas_first ? 0.0 : 0.4;
