@@ -24,7 +24,8 @@ class ControlLooks : public gameplay_testing::LevelScene {
   }
   template <class T>
   T& control(const std::string& name) {
-    return *object("Canvas/DrivingControls/" + name).get_component<T>();
+    const bool steering = name == "Wheel" || name == "Left" || name == "Right";
+    return *object("Canvas/DrivingControls/" + std::string(steering ? "Steering/" : "") + name).get_component<T>();
   }
   engine::Input& input() { return engine::Input::of(*engine_); }
 };
