@@ -377,6 +377,10 @@ def garage():
                           size=(220, BUTTON_H))]),
         dialog("PurchaseDone", "buypanl", "Bus bought!", "It is yours. Press SELECT to drive it.", [
             button("Ok", "OK", call("garage", "Ok"), anchor="bottom", offset=(0, -28), size=(220, BUTTON_H))]),
+        dialog("PurchaseNotSaved", "notsavedpanel", "Could not save",
+               "The disk is full or cannot be written, so the purchase did not go through. Your coins are as they were.", [
+                   button("Ok", "OK", call("garage", "Ok"), anchor="bottom", offset=(0, -28),
+                          size=(220, BUTTON_H))]),
         ads_loading("garageadsloading"),
     ])
     component = {
@@ -398,6 +402,7 @@ def garage():
         "price": Ref("price"),
         "adsloading": Ref("garageadsloading"),
         "specs": Ref("specs"),
+        "notSavedPanel": Ref("notsavedpanel"),
     }
     return {"objects": [obj("Garage", id="garage", comps=[component]), showroom, hud]}
 

@@ -1,5 +1,6 @@
 #include "game/frontend/Garage.h"
 
+#include <span>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -74,15 +75,26 @@ void Garage::Right() {
 void Garage::Buy() {
   if (!index_in_list(*this, "Buy", "VehiclePrice", _index, static_cast<int>(VehiclePrice.size()))) return;
   if (!owned()) {
-    auto& settings = engine().settings();
-    const int balance = settings.get_int(keys::TotalCash);
     const int cost = VehiclePrice[static_cast<std::size_t>(_index)];
-    if (balance < cost) {
-      Panel[0].set_active(true);
-    } else {
-      // The coins and the bus change together or not at all.
-      settings.set_ints({{keys::TotalCash, balance - cost}, {keys::Vehicle(_index), 1}});
-      Panel[1].set_active(true);
+    // The coins and the bus change together or not at all, from the balance
+    // the file holds at that moment.
+    const auto bought = engine().settings().update_ints({keys::TotalCash, keys::Vehicle(_index)},
+                                                        [cost](std::span<std::int32_t> stored) {
+                                                          if (stored[0] < cost) return false;
+                                                          stored[0] -= cost;
+                                                          stored[1] = 1;
+                                                          return true;
+                                                        });
+    switch (bought) {
+      case engine::SettingsStore::Update::Written:
+        Panel[1].set_active(true);
+        break;
+      case engine::SettingsStore::Update::Declined:
+        Panel[0].set_active(true);
+        break;
+      case engine::SettingsStore::Update::NotSaved:
+        notSavedPanel->set_active(true);
+        break;
     }
   }
   SetVehicle();
@@ -91,6 +103,7 @@ void Garage::Buy() {
 void Garage::Ok() {
   buypanl->set_active(false);
   lowpanal->set_active(false);
+  if (notSavedPanel) notSavedPanel->set_active(false);
 }
 
 void Garage::SelectVehicle() {
@@ -130,6 +143,7 @@ void Garage::describe(engine::TypeRegistry& types) {
       .field("price", &Garage::price)
       .field("adsloading", &Garage::adsloading)
       .field("specs", &Garage::specs)
+      .field("notSavedPanel", &Garage::notSavedPanel)
       .operation("Left", &Garage::Left)
       .operation("Right", &Garage::Right)
       .operation("Buy", &Garage::Buy)

@@ -38,6 +38,9 @@ class Garage : public engine::Component {
   static inline std::int32_t _index = 0;
   engine::Ref<engine::Object> adsloading;
   engine::Ref<engine::Object> specs;
+  // Shown when a purchase could not be saved (a full disk): nothing was
+  // taken or given. Ok closes it with the other two.
+  engine::Ref<engine::Object> notSavedPanel;
 
   void on_start() override;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/audio/audio_player.h"
@@ -52,9 +53,12 @@ void GameManager::complete() {
   outcome_decided_ = true;
   log_outcome("complete");
   auto& settings = engine().settings();
-  // A balance near the 32-bit limit stays at the limit instead of wrapping negative.
-  const std::int64_t cash = std::int64_t{settings.get_int(keys::TotalCash)} + 500;
-  settings.set_int(keys::TotalCash, static_cast<std::int32_t>(std::min<std::int64_t>(cash, INT32_MAX)));
+  // From the balance the file holds, in one transaction; a balance near the
+  // 32-bit limit stays at the limit instead of wrapping negative.
+  settings.update_int(keys::TotalCash, [](std::int32_t stored) {
+    return std::optional<std::int32_t>(
+        static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{stored} + 500, INT32_MAX)));
+  });
   settings.set_int(keys::level(LevelSelection::levelno), 1);
   start_sequence(fireworks());
 }

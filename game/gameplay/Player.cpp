@@ -1,5 +1,7 @@
 #include "game/gameplay/Player.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/animation/animator.h"
@@ -203,13 +205,12 @@ void Player::hide(const engine::RefList<engine::Object>& list, std::initializer_
 }
 
 bool Player::take_payment() {
-  auto& settings = engine().settings();
-  if (settings.get_int(keys::TotalCash) < kPaymentPrice) {
-    show(Panel[4]);
-    return false;
-  }
-  settings.set_int(keys::TotalCash, settings.get_int(keys::TotalCash) - kPaymentPrice);
-  return true;
+  // Compared and taken from the balance the file holds, in one transaction.
+  const bool paid = engine().settings().update_int(keys::TotalCash, [](std::int32_t stored) {
+    return stored < kPaymentPrice ? std::nullopt : std::optional<std::int32_t>(stored - kPaymentPrice);
+  });
+  if (!paid) show(Panel[4]);
+  return paid;
 }
 
 void Player::hide_walked_off_figures() { hide(Man, {31, 32, 33}); }

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       fs::permissions(data / "settings.db",
                                       fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
                     },
-                    0, "settings.db (attempt to write a readonly database); this session's settings are kept in memory",
+                    0, "settings.db (the file is read-only); this session's settings are kept in memory",
                     "MainMenu", true},
         BadSettings{"folder in place of the file",
                     [](const fs::path& data) {

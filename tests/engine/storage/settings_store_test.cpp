@@ -10,11 +10,15 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "engine/platform/data_folder_lock.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/mounted_folder.h"
 #include "tests/support/temp_folder.h"
 
 namespace engine {
@@ -288,75 +292,134 @@ TEST(SettingsStore, UncreatableFolderNamesTheFolder) {
   }
 }
 
-TEST(SettingsStore, ReadOnlyFolderNamesTheFolder) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes through folder permissions";
+// A folder that takes no write: what it holds is read, the game plays on
+// from memory, and the file is left exactly as it was.
+TEST(SettingsStore, ReadOnlyFolderIsReadAndKeptInMemory) {
   TempFolder folder;
-  const fs::path data_dir = folder.path() / "locked";
-  fs::create_directory(data_dir);
-  fs::permissions(data_dir, fs::perms::owner_read | fs::perms::owner_exec);
-  try {
-    SettingsStore::open(data_dir, nullptr);
-    FAIL() << "opening a read-only folder succeeded";
-  } catch (const StorageError& error) {
-    EXPECT_NE(std::string(error.what()).find(data_dir.string()), std::string::npos) << error.what();
+  const fs::path data_dir = folder.path() / "data";
+  {
+    auto store = open_clean(data_dir);
+    store->set_int("TotalCash", 700);
   }
+  fs::remove(data_dir / DataFolderLock::kFileName);
+  const std::string before = read_file(data_dir / SettingsStore::kFileName);
+  auto read_only = testing_support::MountedFolder::read_only(data_dir);
+  if (!read_only.mounted()) GTEST_SKIP() << "mounting needs root";
+  std::vector<std::string> notices;
+  {
+    auto store = SettingsStore::open(data_dir, [&](const std::string& n) { notices.push_back(n); });
+    EXPECT_FALSE(store->saves_to_file());
+    EXPECT_EQ(store->get_int("TotalCash"), 700);
+    store->set_int("TotalCash", 1200);
+    EXPECT_EQ(store->get_int("TotalCash"), 1200);
+  }
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("this session's settings are kept in memory only"), std::string::npos) << notices[0];
+  EXPECT_EQ(read_file(data_dir / SettingsStore::kFileName), before);
 }
 
-TEST(SettingsStore, WriteToRemovedFileFailsAndKeepsTheOldValue) {
+TEST(SettingsStore, SecondCopyOnTheFolderIsRefusedUntilTheFirstCloses) {
   TempFolder folder;
-  auto store = open_clean(folder.path());
+  auto first = open_clean(folder.path());
+  try {
+    SettingsStore::open(folder.path(), nullptr);
+    FAIL() << "a second store opened the same folder";
+  } catch (const StorageError& error) {
+    EXPECT_NE(std::string(error.what()).find("another copy of the game is using " + folder.path().string()),
+              std::string::npos)
+        << error.what();
+  }
+  first.reset();
+  EXPECT_NO_THROW(open_clean(folder.path()));
+}
+
+// The system lets a killed process's lock go: no stale lock keeps the game out.
+TEST(SettingsStore, KilledHolderLeavesTheFolderFree) {
+  TempFolder folder;
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto store = SettingsStore::open(folder.path(), nullptr);
+    const char byte = 1;
+    if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
+    ::pause();
+    ::_exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  EXPECT_THROW(SettingsStore::open(folder.path(), nullptr), StorageError);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_NO_THROW(open_clean(folder.path()));
+}
+
+// The file removed under the game: the write says so once and the game goes
+// on from memory.
+TEST(SettingsStore, WriteToRemovedFileKeepsToMemoryAndSaysSoOnce) {
+  TempFolder folder;
+  std::vector<std::string> notices;
+  auto store = SettingsStore::open(folder.path(), [&](const std::string& n) { notices.push_back(n); });
   store->set_int("TotalCash", 500);
   fs::remove(store->file());
-  try {
-    store->set_int("TotalCash", 1000);
-    FAIL() << "a write to a removed file reported success";
-  } catch (const StorageError& error) {
-    EXPECT_NE(std::string(error.what()).find(store->file().string()), std::string::npos) << error.what();
-  }
-  EXPECT_EQ(store->get_int("TotalCash"), 500);
+  store->set_int("TotalCash", 1000);
+  store->set_int("level0", 1);
+  EXPECT_EQ(store->get_int("TotalCash"), 1000);
+  EXPECT_EQ(store->get_int("level0"), 1);
+  EXPECT_FALSE(store->saves_to_file());
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("cannot write the settings file " + store->file().string()), std::string::npos)
+      << notices[0];
+  EXPECT_NE(notices[0].find("removed or replaced"), std::string::npos) << notices[0];
 }
 
 // The file size limit stands in for a full disk: the write fails at the
 // system call like it would with no space left.
-TEST(SettingsStore, WriteThatDoesNotFitFailsAndKeepsTheOldValue) {
+TEST(SettingsStore, WriteThatDoesNotFitKeepsTheFileAsItWas) {
   TempFolder folder;
-  auto store = open_clean(folder.path());
+  std::vector<std::string> notices;
+  auto store = SettingsStore::open(folder.path(), [&](const std::string& n) { notices.push_back(n); });
   store->set_string("playername", "Ana");
-  int heard = 0;
-  store->set_write_listener([&](std::string_view, std::string_view, bool) { ++heard; });
-
-  bool failed = false;
-  std::string message;
+  store->set_int("TotalCash", 5);
+  std::vector<std::string> heard;
+  store->set_write_listener([&](std::string_view key, std::string_view, bool) { heard.emplace_back(key); });
   {
     testing_support::FullDisk full(256 * 1024);
-    try {
-      store->set_string("playername", std::string(1 << 20, 'n'));
-    } catch (const StorageError& error) {
-      failed = true;
-      message = error.what();
-    }
+    store->set_string("playername", std::string(1 << 20, 'n'));
   }
-
-  ASSERT_TRUE(failed) << "a write beyond the file size limit reported success";
-  EXPECT_NE(message.find(store->file().string()), std::string::npos) << message;
-  EXPECT_EQ(store->get_string("playername"), "Ana");
-  EXPECT_EQ(heard, 0);
-  store->set_int("TotalCash", 5);
+  store->set_int("TotalCash", 10);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("\"playername\""), std::string::npos) << notices[0];
+  EXPECT_EQ(store->get_string("playername"), std::string(1 << 20, 'n')) << "the game plays on with it";
+  EXPECT_EQ(store->get_int("TotalCash"), 10);
+  EXPECT_EQ(heard, (std::vector<std::string>{"playername", "TotalCash"}));
   store.reset();
+  EXPECT_EQ(integrity_of(folder.path() / SettingsStore::kFileName), "ok");
   auto reopened = open_clean(folder.path());
   EXPECT_EQ(reopened->get_string("playername"), "Ana");
-  EXPECT_EQ(reopened->get_int("TotalCash"), 5);
+  EXPECT_EQ(reopened->get_int("TotalCash"), 5) << "nothing is written after the notice";
 }
 
 TEST(SettingsStore, SeveralIntegersAreWrittenTogether) {
   TempFolder folder;
   {
     auto store = open_clean(folder.path());
+    store->set_int("TotalCash", 1000);
     std::vector<std::string> heard;
     store->set_write_listener([&](std::string_view key, std::string_view value, bool) {
       heard.push_back(std::string(key) + "=" + std::string(value));
     });
-    store->set_ints({{"TotalCash", 250}, {"Vehicle2", 1}});
+    const auto buy = [](std::span<std::int32_t> v) {
+      if (v[0] < 750) return false;
+      v[0] -= 750;
+      v[1] = 1;
+      return true;
+    };
+    EXPECT_EQ(store->update_ints({"TotalCash", "Vehicle2"}, buy), SettingsStore::Update::Written);
+    EXPECT_EQ(store->update_ints({"TotalCash", "Vehicle2"}, buy), SettingsStore::Update::Declined);
     EXPECT_EQ(heard, (std::vector<std::string>{"TotalCash=250", "Vehicle2=1"}));
     EXPECT_EQ(store->get_int("TotalCash"), 250);
   }
@@ -366,49 +429,49 @@ TEST(SettingsStore, SeveralIntegersAreWrittenTogether) {
 }
 
 // The second value does not fit: the first, already written in the same
-// transaction, goes back too, in memory and in the file.
+// transaction, goes back too, in memory and in the file; the store keeps to
+// memory from then on.
 TEST(SettingsStore, SeveralIntegersOfWhichOneCannotBeWrittenChangeNothing) {
   TempFolder folder;
-  auto store = open_clean(folder.path());
+  std::vector<std::string> notices;
+  auto store = SettingsStore::open(folder.path(), [&](const std::string& n) { notices.push_back(n); });
   store->set_int("TotalCash", 1200);
   int heard = 0;
   store->set_write_listener([&](std::string_view, std::string_view, bool) { ++heard; });
   const std::string long_key(1 << 20, 'k');
-  bool failed = false;
+  SettingsStore::Update result{};
   {
     testing_support::FullDisk full(256 * 1024);
-    try {
-      store->set_ints({{"TotalCash", 200}, {long_key, 1}});
-    } catch (const StorageError& error) {
-      failed = true;
-      EXPECT_NE(std::string(error.what()).find(store->file().string()), std::string::npos);
-    }
+    result = store->update_ints({"TotalCash", long_key}, [](std::span<std::int32_t> v) {
+      v[0] = 200;
+      v[1] = 1;
+      return true;
+    });
   }
-  ASSERT_TRUE(failed) << "a write beyond the file size limit reported success";
+  EXPECT_EQ(result, SettingsStore::Update::NotSaved);
   EXPECT_EQ(heard, 0);
   EXPECT_EQ(store->get_int("TotalCash"), 1200);
   EXPECT_FALSE(store->has_key(long_key));
-  store->set_int("level0", 1);  // the store goes on working
+  EXPECT_EQ(notices.size(), 1u);
+  store->set_int("level0", 1);  // the game goes on, in memory
+  EXPECT_EQ(store->get_int("level0"), 1);
   store.reset();
   auto reopened = open_clean(folder.path());
   EXPECT_EQ(reopened->get_int("TotalCash"), 1200);
   EXPECT_FALSE(reopened->has_key(long_key));
-  EXPECT_EQ(reopened->get_int("level0"), 1);
+  EXPECT_FALSE(reopened->has_key("level0"));
 }
 
 // A disk with no room for the next write at start (the file size limit stands
 // in for it): the store says so once and plays on from memory.
 TEST(SettingsStore, StoreThatTakesNoWriteAtOpenKeepsTheGameInMemory) {
   TempFolder folder;
-  auto running = open_clean(folder.path());
-  running->set_int("TotalCash", 500);
-  const auto journal = fs::path(running->file()) += "-wal";
-  ASSERT_TRUE(fs::exists(journal));
+  open_clean(folder.path())->set_int("TotalCash", 500);
 
   std::vector<std::string> notices;
   std::unique_ptr<SettingsStore> second;
   {
-    testing_support::FullDisk full(fs::file_size(journal));
+    testing_support::FullDisk full(1024);  // less than one page of the journal
     second = SettingsStore::open(folder.path(), [&](const std::string& n) { notices.push_back(n); });
   }
 
@@ -416,11 +479,99 @@ TEST(SettingsStore, StoreThatTakesNoWriteAtOpenKeepsTheGameInMemory) {
   EXPECT_NE(notices[0].find("cannot write the settings file " + second->file().string()), std::string::npos)
       << notices[0];
   EXPECT_EQ(second->get_int("TotalCash"), 500);
-  EXPECT_NO_THROW(second->set_int("TotalCash", 1000));
+  second->set_int("TotalCash", 1000);
   EXPECT_EQ(second->get_int("TotalCash"), 1000);
   second.reset();
-  running.reset();
   EXPECT_EQ(open_clean(folder.path())->get_int("TotalCash"), 500) << "nothing was written after the notice";
+}
+
+// Rows that the file's structure allows but the store never writes: the
+// table's own rules are checked at open like the file's structure.
+struct TableDamage {
+  const char* name;
+  const char* sql;
+  const char* found;
+};
+
+class SettingsStoreTableDamage : public testing::TestWithParam<TableDamage> {};
+
+TEST_P(SettingsStoreTableDamage, IsSetAside) {
+  TempFolder folder;
+  const fs::path file = folder.path() / SettingsStore::kFileName;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, GetParam().sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  std::vector<std::string> notices;
+  auto store = SettingsStore::open(folder.path(), [&](const std::string& n) { notices.push_back(n); });
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find(GetParam().found), std::string::npos) << notices[0];
+  EXPECT_NE(notices[0].find("moved it to"), std::string::npos) << notices[0];
+  EXPECT_EQ(store->get_int("TotalCash"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsStoreTableDamage,
+    testing::Values(
+        TableDamage{"KeyTwice",
+                    "CREATE TABLE settings (key TEXT, value); INSERT INTO settings VALUES ('level7', 1), ('level7', 1)",
+                    "the key \"level7\" twice"},
+        TableDamage{"BeyondInt32",
+                    "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value);"
+                    "INSERT INTO settings VALUES ('TotalCash', 9223372036854775807)",
+                    "\"TotalCash\" holds 9223372036854775807, beyond a 32-bit integer"},
+        TableDamage{"RealValue",
+                    "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value);"
+                    "INSERT INTO settings VALUES ('TotalCash', 2.5)",
+                    "\"TotalCash\" holds neither an integer nor a text"},
+        TableDamage{"BlobKey", "CREATE TABLE settings (key BLOB, value); INSERT INTO settings VALUES (x'00ff', 1)",
+                    "a key that is not text"},
+        TableDamage{"OtherColumns", "CREATE TABLE settings (name TEXT, number)", "no such column"}),
+    [](const testing::TestParamInfo<TableDamage>& info) { return std::string(info.param.name); });
+
+// Random damage to a file the game wrote: every damaged file is set aside, or
+// it is sound enough that, used and closed, it passes the full check.
+TEST(SettingsStore, FlippedBitsAndCutFilesAreSetAsideOrStaySound) {
+  TempFolder source;
+  {
+    auto store = open_clean(source.path());
+    store->set_int("firsttime", 1);
+    store->set_string("playername", "Ana");
+    for (int i = 0; i < 6; ++i) store->set_int("Vehicle" + std::to_string(i), 1);
+    for (int i = 0; i < 10; ++i) store->set_int("level" + std::to_string(i), 1);
+    store->set_int("TotalCash", 3700);
+  }
+  const std::string original = read_file(source.path() / SettingsStore::kFileName);
+  ASSERT_FALSE(fs::exists(source.path() / "settings.db-wal")) << "a clean close folds the journal in";
+  std::mt19937 random(20261226);
+  std::vector<std::string> damaged;
+  for (int i = 0; i < 40; ++i) {
+    std::string bytes = original;
+    const std::size_t at = std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(random);
+    bytes[at] = static_cast<char>(bytes[at] ^ (1 << std::uniform_int_distribution<int>(0, 7)(random)));
+    damaged.push_back(bytes);
+  }
+  for (const std::size_t cut : {std::size_t{1}, std::size_t{100}, original.size() / 2, original.size() - 1})
+    damaged.push_back(original.substr(0, original.size() - cut));
+  int set_aside = 0;
+  for (std::size_t i = 0; i < damaged.size(); ++i) {
+    TempFolder folder;
+    write_file(folder.path() / SettingsStore::kFileName, damaged[i]);
+    std::vector<std::string> notices;
+    {
+      auto store = SettingsStore::open(folder.path(), [&](const std::string& n) { notices.push_back(n); });
+      for (int level = 0; level < 10; ++level) {
+        store->update_int("TotalCash", [](std::int32_t v) { return std::optional<std::int32_t>(v + 500); });
+        store->set_int("level" + std::to_string(level), 1);
+      }
+    }
+    if (!notices.empty()) {
+      ++set_aside;
+      EXPECT_NE(notices[0].find("was damaged"), std::string::npos) << "case " << i << ": " << notices[0];
+    }
+    EXPECT_EQ(integrity_of(folder.path() / SettingsStore::kFileName), "ok") << "case " << i;
+  }
+  EXPECT_GT(set_aside, 0);
 }
 
 }  // namespace

@@ -211,17 +211,19 @@ TEST_P(GarageStore, APurchaseWhoseWriteFailsTakesNoCoinsWithoutTheBus) {
       full.emplace(fs::file_size(journal));
     });
     if (!GetParam().after_first_key) full.emplace(fs::file_size(journal));
-    bool failed = false;
-    try {
-      screen.press("Canvas/Buy");
-    } catch (const engine::StorageError&) {
-      failed = true;
-    }
+    ASSERT_TRUE(screen.press("Canvas/Buy"));
     full.reset();
-    EXPECT_EQ(failed, !GetParam().after_first_key);
     const bool bought = screen.settings().get_int("Vehicle1") == 1;
+    EXPECT_EQ(bought, GetParam().after_first_key);
     EXPECT_EQ(screen.settings().get_int("TotalCash"), bought ? 5000 - price : 5000);
     EXPECT_EQ(screen.shown("Canvas/PurchaseDone"), bought);
+    // The player is told when the purchase did not go through.
+    EXPECT_EQ(screen.shown("Canvas/PurchaseNotSaved"), !bought);
+    EXPECT_FALSE(screen.shown("Canvas/NotEnoughCoins"));
+    if (!bought) {
+      ASSERT_TRUE(screen.press("Canvas/PurchaseNotSaved/Box/Ok"));
+    }
+    EXPECT_FALSE(screen.shown("Canvas/PurchaseNotSaved"));
   }
   auto reopened = engine::SettingsStore::open(folder, [](const std::string&) {});
   const bool bought = reopened->get_int("Vehicle1") == 1;
