@@ -24,6 +24,7 @@
 #include "game/gameplay/Guidance.h"
 #include "game/gameplay/HidesWhileShown.h"
 #include "game/gameplay/HitHearts.h"
+#include "game/gameplay/HitSparks.h"
 #include "game/gameplay/KnockedHazard.h"
 #include "game/gameplay/OutcomeJingle.h"
 #include "game/gameplay/Player.h"
@@ -50,6 +51,7 @@ void register_game_types(engine::TypeRegistry& types) {
   GameManager::describe(types);
   Player::describe(types);
   HitHearts::describe(types);
+  HitSparks::describe(types);
   DoorSign::describe(types);
   BusLooks::describe(types);
   WalkCycle::describe(types);

@@ -665,6 +665,7 @@ def bus(index, b, player_fields):
         dict({"type": "Player"}, **player_fields),
         hit_hearts(),
         {"type": "EnteredVolumes"},
+        {"type": "HitSparks", "sparks": Ref("sparks")},
         {"type": "LoopingSound", "clip": "engine.wav", "volume": 0},
         {"type": "VehicleSound", "engineSound": Ref(f"bus{index}"), "horn": "horn.wav", "idlePitch": 0.7,
          "topPitch": 1.9, "idleVolume": 0.2, "topVolume": 0.55},
@@ -1362,6 +1363,27 @@ def driving_controls():
         ])
 
 
+# ---------------------------------------------------------------------------
+# Effects: the particle emitters the game bursts or streams. World emitters
+# are in metres and drawn over the town; screen emitters are in reference
+# pixels, y down, and drawn over the HUD.
+# ---------------------------------------------------------------------------
+
+
+def emitter(colors, life, speed, size, seed, **fields):
+    return {"type": "ParticleEmitter", "colors": colors, "life": list(life), "speed": list(speed),
+            "size": list(size), "seed": seed, **fields}
+
+
+def effects():
+    return obj("Effects", children=[
+        # A hit: a shower of hot sparks, quick and bright.
+        obj("Sparks", id="sparks", comps=[emitter(["#fff59d", "#ffca28", "#ff7043", "#ffffff"], (0.3, 0.7),
+                                                  (9, 22), (1.3, 0.2), 7, count=26, drag=3.5, layer=EFFECT,
+                                                  max=104)]),
+    ])
+
+
 def fireworks():
     out = []
     spots = [(-420, -180), (400, -200), (-250, 60), (0, -120), (-440, 0), (470, 100), (250, 40), (-120, -230),
@@ -1487,6 +1509,7 @@ def scene():
             {"type": "Relay", "targets": [Ref(f"bus{i}") for i in range(len(BUSES))], "component": "Player"}]),
         obj("BusHorn", id="bushorn", comps=[
             {"type": "Relay", "targets": [Ref(f"bus{i}") for i in range(len(BUSES))], "component": "VehicleSound"}]),
+        effects(),
         game_manager(),
         canvas(),
     ]

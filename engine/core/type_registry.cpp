@@ -126,6 +126,13 @@ void FieldReader::read(Color& out) const {
   fail("expects a colour like \"#rrggbb\" or [r, g, b, a]");
 }
 
+void FieldReader::read(std::vector<Color>& out) const {
+  if (!value_.is_array()) fail("expects a list of colours [\"#rrggbb\", ...]");
+  out.clear();
+  for (std::size_t i = 0; i < value_.size(); ++i)
+    FieldReader(value_[i], where_, field_, scene_).read(out.emplace_back());
+}
+
 void FieldReader::read(OperationBinding& out) const { out = scene_.bind(value_, where_); }
 
 Object* FieldReader::object() const {

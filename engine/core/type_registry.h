@@ -101,6 +101,7 @@ class FieldReader {
   void read(std::vector<float>& out) const;
   void read(Vec2& out) const;
   void read(Color& out) const;
+  void read(std::vector<Color>& out) const;
   void read(OperationBinding& out) const;
   // A sound file under assets/sounds, loaded once (engine/audio).
   void read(AudioClip& out) const;

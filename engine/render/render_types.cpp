@@ -1,6 +1,7 @@
 #include "engine/render/render_types.h"
 
 #include "engine/render/camera.h"
+#include "engine/render/particle_emitter.h"
 #include "engine/render/shape.h"
 #include "engine/render/sprite.h"
 
@@ -10,6 +11,7 @@ void register_render_types(TypeRegistry& types) {
   Shape::describe(types);
   Sprite::describe(types);
   Camera::describe(types);
+  ParticleEmitter::describe(types);
 }
 
 }  // namespace engine

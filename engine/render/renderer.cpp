@@ -18,6 +18,7 @@
 #include "engine/render/frame_key.h"
 #include "engine/render/native_window.h"
 #include "engine/render/overlay.h"
+#include "engine/render/particle_emitter.h"
 #include "engine/render/png_file.h"
 #include "engine/render/shape.h"
 #include "engine/render/shape_placement.h"
@@ -52,6 +53,7 @@ struct Drawables {
   std::uint64_t version = 0;
   std::vector<Camera*> cameras;
   ShapePlacement shapes;
+  std::vector<const ParticleEmitter*> world_particles, screen_particles;
 };
 
 struct Renderer::Impl {
@@ -101,6 +103,8 @@ struct Renderer::Impl {
   };
   std::map<std::string, PictureTexture> pictures;
   std::vector<SDL_Vertex> batch;
+  std::vector<SDL_Vertex> quads;  // a picture's particles, kept for the storage
+  std::vector<int> quad_indices;
   DrawList ui_commands;  // kept between frames for its storage
   Drawables drawables;
   // This frame's cameras and overlay, taken by prepare() for paint().
@@ -408,6 +412,51 @@ struct Renderer::Impl {
     }
   }
 
+  // An emitter's particles as squares round their screen points, in one
+  // batch: translucent, so one that fades breaks no batch.
+  template <class ToScreen>
+  void particles(const ParticleEmitter& e, ToScreen to_screen, float pixels_per_unit) {
+    if (e.particles().empty()) return;
+    const PictureTexture* image = e.picture.empty() ? nullptr : &picture(e.picture);
+    if (image == nullptr || image->texture == nullptr) {
+      if (!batch_blends) flush();
+      batch_blends = true;
+      for (const ParticleEmitter::Particle& p : e.particles()) {
+        const Vec2 c = to_screen(p.at);
+        const float h = e.size_of(p) * pixels_per_unit / 2;
+        const SDL_Color k = sdl(e.color_of(p));
+        const SDL_Vertex a{{c.x - h, c.y - h}, k, {0, 0}}, b{{c.x + h, c.y - h}, k, {0, 0}},
+            d{{c.x + h, c.y + h}, k, {0, 0}}, f{{c.x - h, c.y + h}, k, {0, 0}};
+        batch.insert(batch.end(), {a, b, d, a, d, f});
+      }
+      return;
+    }
+    flush();
+    quads.clear();
+    quad_indices.clear();
+    for (const ParticleEmitter::Particle& p : e.particles()) {
+      const Vec2 c = to_screen(p.at);
+      const float h = e.size_of(p) * pixels_per_unit / 2;
+      const SDL_Color k = sdl(e.color_of(p));
+      const int first = static_cast<int>(quads.size());
+      quads.insert(quads.end(), {{{c.x - h, c.y - h}, k, {0, 0}},
+                                 {{c.x + h, c.y - h}, k, {1, 0}},
+                                 {{c.x + h, c.y + h}, k, {1, 1}},
+                                 {{c.x - h, c.y + h}, k, {0, 1}}});
+      for (int i : {0, 1, 2, 0, 2, 3}) quad_indices.push_back(first + i);
+      // Recorded one picture a particle: the same pixels as the one batch.
+      if (RecordedCall* call = record(RecordedCall::Kind::Picture, {}, e.color_of(p))) {
+        record_vertices(call, quads.data() + first, 4);
+        call->text = e.picture;
+      }
+    }
+    SDL_SetTextureBlendMode(image->texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(image->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(image->texture, 255);
+    SDL_RenderGeometry(renderer, image->texture, quads.data(), static_cast<int>(quads.size()), quad_indices.data(),
+                       static_cast<int>(quad_indices.size()));
+  }
+
   // The UI's and the overlay's commands, in order.
   void run(const std::vector<DrawCommand>& commands) {
     for (const DrawCommand& c : commands) {
@@ -540,6 +589,14 @@ void Renderer::prepare() {
     for (int layer : cam->layers) key.add(layer);
   }
   if (!d.cameras.empty()) d.drawables.shapes.write_key(key);
+  for (const auto* emitters : {&d.drawables.world_particles, &d.drawables.screen_particles})
+    for (const ParticleEmitter* e : *emitters) {
+      key.add(static_cast<std::uint32_t>(e->particles().size()));
+      for (const ParticleEmitter::Particle& p : e->particles()) {
+        key.add(p.at);
+        key.add(p.age);
+      }
+    }
   key.add(list.commands());
   key.add(*d.overlay_commands);
 }
@@ -555,6 +612,10 @@ void Renderer::paint() {
     d.clear(kNoCameraBackground);
   draw_world(cameras);
   d.run(d.ui_commands.commands());
+  const float scale = ui_scale();
+  for (const ParticleEmitter* e : d.drawables.screen_particles)
+    d.particles(
+        *e, [scale](Vec2 p) { return p * scale; }, scale);
   d.run(*d.overlay_commands);
   d.flush();
   d.forget_old_texts();
@@ -606,6 +667,8 @@ void Renderer::find_drawables() {
       if (!c->enabled()) continue;
       if (auto* cam = dynamic_cast<Camera*>(c.get())) found.cameras.push_back(cam);
       if (auto* shape = dynamic_cast<const Shape*>(c.get())) shapes.push_back(shape);
+      if (auto* e = dynamic_cast<const ParticleEmitter*>(c.get()))
+        (e->screen ? found.screen_particles : found.world_particles).push_back(e);
     }
   };
   if (engine_->has_active_scene()) engine_->active_scene().for_each_object(visit);
@@ -705,6 +768,10 @@ void Renderer::draw_world(const std::vector<Camera*>& cameras) {
         for (std::size_t i = 0; i < outline.size(); ++i)
           d.segment(outline[i], outline[(i + 1) % outline.size()], s.outline_width, s.outline);
     }
+    for (const ParticleEmitter* e : d.drawables.world_particles)
+      if (cam->draws_layer(e->layer))
+        d.particles(
+            *e, [&view](Vec2 p) { return view.to_screen(p); }, ppm);
   }
   d.flush();
   d.clip(nullptr);
