@@ -1308,7 +1308,9 @@ def hud():
         obj("Health1", id="healthbar3", active=False),
         obj("Coins", comps=[panel("topRight", (-164, HUD_TOP), (170, 56), "#00000066")], children=[
             obj("Coin", comps=[picture("left", (10, 0), (34, 34), "#ffc107")]),
-            obj("Cash", id="cash", comps=[label("0", "left", (52, 0), (110, 40), 30, align="left")]),
+            # The stored balance at every frame, besides the level flow's own refreshes.
+            obj("Cash", id="cash", comps=[label("0", "left", (52, 0), (110, 40), 30, align="left"),
+                                          {"type": "CoinBalance"}]),
         ]),
         obj("Settings", comps=[button("SET", gm("setting1"), "topRight", (-88, HUD_TOP), (64, 56), GREY, font=20)]),
         obj("Pause", comps=[button("II", gm("pausee"), "topRight", (-16, HUD_TOP), (64, 56), GREY, font=26)]),

@@ -1,7 +1,8 @@
 #pragma once
 // A label that shows the saved coin balance as it is now, read from the
-// settings store every frame (the complete panel's "Balance" line): the
-// HUD's coin counter is refreshed only at the level flow's own points.
+// settings store every frame: the complete panel's "Balance" line, and the
+// HUD's coin counter (which the level flow also refreshes at its own points),
+// so no frame shows a balance other than the stored one.
 //
 //   {"type": "CoinBalance", "format": "Balance: {} coins"}   beside a Label
 

@@ -2,6 +2,8 @@
 // balance holds the price; passing without paying is offered only on the
 // short-of-coins panel, with the pass of the payment's own kind.
 
+#include <string>
+
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/label.h"
 #include "tests/game/gameplay/gameplay_scene.h"
@@ -72,7 +74,24 @@ TEST_F(PaymentPanels, TheCompletePanelShowsTheBalanceWithTheLevelsPay) {
   frames(26 * 60 + 2);
   ASSERT_TRUE(shown("Canvas/CompletePanel"));
   EXPECT_EQ(object("Canvas/CompletePanel/Balance").get_component<engine::Label>()->text(), "Your balance: 620 coins");
-  EXPECT_EQ(manager().cash->text(), "120") << "the HUD counter keeps the level flow's own refresh points";
+  EXPECT_EQ(manager().cash->text(), "620") << "the HUD counter shows the stored balance";
+}
+
+// The fuel payment is no refresh point of the level flow, nor is a balance
+// changed from outside the level; the HUD counter follows the store anyway.
+TEST_F(PaymentPanels, TheHudCounterShowsTheStoredBalanceAtEveryFrame) {
+  start(2, 1000);
+  const auto stored = [&] { return std::to_string(engine_->settings().get_int(game::keys::TotalCash)); };
+  player().on_trigger_enter(object("Levels/Level3/Volumes/03_com2"));
+  ASSERT_TRUE(press("Canvas/FuelPanel/Pay200"));
+  for (int frame = 0; frame < 7 * 60; ++frame) {
+    frames(1);
+    ASSERT_EQ(manager().cash->text(), stored()) << "frame " << frame;
+  }
+  EXPECT_EQ(stored(), "1300") << "paid 200, then the level's 500";
+  engine_->settings().set_int(game::keys::TotalCash, 42);
+  frames(1);
+  EXPECT_EQ(manager().cash->text(), "42");
 }
 
 }  // namespace
