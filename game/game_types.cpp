@@ -26,6 +26,7 @@
 #include "game/gameplay/HitHearts.h"
 #include "game/gameplay/HitSparks.h"
 #include "game/gameplay/KnockedHazard.h"
+#include "game/gameplay/Minimap.h"
 #include "game/gameplay/OutcomeJingle.h"
 #include "game/gameplay/Player.h"
 #include "game/gameplay/RoadMap.h"
@@ -67,6 +68,7 @@ void register_game_types(engine::TypeRegistry& types) {
   EnteredVolumes::describe(types);
   HidesWhileShown::describe(types);
   KnockedHazard::describe(types);
+  Minimap::describe(types);
   Verges::describe(types);
 }
 

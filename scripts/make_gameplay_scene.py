@@ -60,8 +60,9 @@ def obj(name, pos=None, rot=None, comps=(), children=(), tag=None, active=True, 
 # World drawing layers, back to front.
 GROUND, WATER, PAVEMENT, ROAD, MARKING, DECAL, FIGURE, VEHICLE, SHIP, BRIDGE, BUILDING, TREE, EFFECT = range(13)
 # Marks only the minimap's camera draws (the engine keeps layers from 100 for
-# cameras that list them): the route to the next goal, the goal, the buses.
-MAP_ROUTE, MAP_GOAL, MAP_BUS = 100, 101, 102
+# cameras that list them): the roads, the route to the next goal, the goal,
+# the buses.
+MAP_ROAD, MAP_ROUTE, MAP_GOAL, MAP_BUS = 100, 101, 102, 103
 
 
 def _shape(kind, color, layer, outline, **fields):
@@ -641,7 +642,7 @@ MIRROR_REACH = 30.0
 MIRROR_ZOOM = 720 / MIRROR_REACH  # a camera's zoom counts the screen's height, whatever its viewport
 # The minimap: the town north-up round the bus, at the top right.
 MAP_VIEWPORT = [0.8, 0.175, 0.1875, 0.295]
-MAP_REACH = 300.0  # metres top to bottom
+MAP_REACH = 420.0  # metres top to bottom (the inset is wider still)
 
 
 def screen_box(viewport):
@@ -657,7 +658,8 @@ def bus(index, b, player_fields):
     mirror = obj("Mirror", (-b["length"] / 2 - MIRROR_REACH / 2 + 1, 0), rot=90, active=False, id=f"mirror{index}",
                  comps=[{"type": "Camera", "depth": 50, "zoom": MIRROR_ZOOM, "viewport": MIRROR_VIEWPORT,
                          "mirrored": True, "background": "#3a5f3a"}])
-    map_mark = obj("MapMark", comps=[polygon([(9, 0), (-6, 6), (-3, 0), (-6, -6)], "#ffffff", MAP_BUS)])
+    map_mark = obj("MapMark", comps=[dict(polygon([(22, 0), (-14, 14), (-6, 0), (-14, -14)], "#ffffff", MAP_BUS),
+                                          outline="#d84315", outlineWidth=2)])
     return obj(b["name"], id=f"bus{index}", active=False, comps=[
         {"type": "RigidBody", "drag": 0.01, "angularDrag": 3.0, "mass": b["mass"]},
         {"type": "BoxCollider", "size": [b["length"], b["width"]]},
@@ -1498,14 +1500,16 @@ def scene():
         obj("MapCamera", id="mapcam", comps=[
             {"type": "Tracker", "targets": [Ref(f"bus{i}") for i in range(len(BUSES))]},
             {"type": "Camera", "depth": 60, "zoom": 720 / MAP_REACH, "viewport": MAP_VIEWPORT, "background": "#2f4f2f",
-             "layers": [WATER, ROAD, MARKING, BRIDGE, MAP_ROUTE, MAP_GOAL, MAP_BUS]}]),
+             "layers": [WATER, BUILDING, MAP_ROAD, MAP_ROUTE, MAP_GOAL, MAP_BUS]}]),
         # The next goal's volume as the road shows it: the guidance sizes and
         # places it over the volume.
         obj("GoalBox", id="goalbox", active=False, comps=[rect(4, ROAD_W, "#00e67640", DECAL, outline="#00e676")]),
-        obj("MapMarks", children=[
-            obj("Route", id="maproute", comps=[{"type": "Shape", "shape": "line", "points": [], "width": 10,
+        obj("MapMarks", comps=[
+            {"type": "Minimap", "roads": Ref("town"), "roadWidth": ROAD_W, "roadColor": "#b0bec5", "layer": MAP_ROAD,
+             "camera": Ref("mapcam"), "view": Ref("rccam")}], children=[
+            obj("Route", id="maproute", comps=[{"type": "Shape", "shape": "line", "points": [], "width": 12,
                                                  "color": "#ffd21f", "layer": MAP_ROUTE}]),
-            obj("Goal", id="mapgoal", active=False, comps=[circle(12, "#00e676", MAP_GOAL, outline="#ffffff")]),
+            obj("Goal", id="mapgoal", active=False, comps=[circle(18, "#00e676", MAP_GOAL, outline="#ffffff")]),
         ]),
         obj("BusControls", id="buscontrols", comps=[
             {"type": "Relay", "targets": [Ref(f"bus{i}") for i in range(len(BUSES))], "component": "Player"}]),
