@@ -161,8 +161,11 @@ def panel(anchor="centre", offset=(0, 0), size=(100, 40), color="#00000000", out
     return p
 
 
-def picture(anchor="centre", offset=(0, 0), size=(40, 40), color="#ffffff"):
-    return {"type": "Picture", "anchor": anchor, "offset": list(offset), "size": list(size), "color": color}
+def picture(anchor="centre", offset=(0, 0), size=(40, 40), color="#ffffff", image=None):
+    p = {"type": "Picture", "anchor": anchor, "offset": list(offset), "size": list(size), "color": color}
+    if image:
+        p["image"] = image
+    return p
 
 
 def label(text, anchor="centre", offset=(0, 0), size=(400, 40), font=28, color="#ffffff", align="centre"):
@@ -1268,10 +1271,11 @@ HEART_RED, HEART_GREY = "#e53935", "#5f5f5f"
 
 
 def hearts():
-    """Three hearts that each bus's HitHearts greys one by one. The three
+    """Three hearts that each bus's HitHearts tints red or grey (the picture
+    is drawn pale for the tint), greying them one by one. The three
     health bars the mission script switches are markers with nothing drawn."""
     return obj("Hearts", comps=[panel("top", (0, 12), (156, 48), "#00000066")], children=[
-        obj(f"Heart{i}", id=f"heart{i}", comps=[picture("left", (10 + i * 48, 0), (40, 36), HEART_RED)])
+        obj(f"Heart{i}", id=f"heart{i}", comps=[picture("left", (10 + i * 48, 0), (40, 36), HEART_RED, "heart.png")])
         for i in range(3)])
 
 
@@ -1309,7 +1313,7 @@ def hud():
         obj("Health2", id="healthbar2", active=False),
         obj("Health1", id="healthbar3", active=False),
         obj("Coins", comps=[panel("topRight", (-164, HUD_TOP), (170, 56), "#00000066")], children=[
-            obj("Coin", comps=[picture("left", (10, 0), (34, 34), "#ffc107")]),
+            obj("Coin", id="hudcoin", comps=[picture("left", (8, 0), (40, 40), image="coin.png")]),
             # The stored balance at every frame, besides the level flow's own refreshes.
             obj("Cash", id="cash", comps=[label("0", "left", (52, 0), (110, 40), 30, align="left"),
                                           {"type": "CoinBalance"}]),

@@ -11,6 +11,7 @@
 #include "engine/animation/animator.h"
 #include "engine/path/path_follower.h"
 #include "engine/physics/collider.h"
+#include "engine/ui/picture.h"
 #include "game/frontend/Garage.h"
 #include "game/frontend/LevelSelection.h"
 #include "game/gameplay/GameManager.h"
@@ -136,6 +137,25 @@ TEST(GameplayScene, WalkersStandStillAndWalkOnTheirFlag) {
       animator->set_bool(w.flag, true);
       EXPECT_EQ(animator->playing(), w.flag);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The HUD's hearts and coin are drawn pictures, not plain squares of colour.
+TEST(GameplayScene, TheHudsHeartsAndCoinAreDrawnFromPictures) {
+  auto e = start_level(0);
+  for (const char* icon :
+       {"Canvas/HUD/Hearts/Heart0", "Canvas/HUD/Hearts/Heart1", "Canvas/HUD/Hearts/Heart2", "Canvas/HUD/Coins/Coin"}) {
+    const engine::Object* o = e->find(icon);
+    ASSERT_NE(o, nullptr) << icon;
+    const auto* picture = o->get_component<engine::Picture>();
+    ASSERT_NE(picture, nullptr) << icon;
+    EXPECT_FALSE(picture->image.empty()) << icon;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(BUSLINE_ASSETS_DIR) / "pictures" / picture->image))
+        << icon << ": " << picture->image;
   }
 }
 
