@@ -246,7 +246,6 @@ PAVEMENT_GREY = "#b9b4aa"
 LINE_YELLOW = "#f5c542"
 ARROW_YELLOW = "#ffd21f"
 GLOW = "#fff27a88"
-HAZARD_ORANGE = "#ff7a1a"
 
 # ---------------------------------------------------------------------------
 # The town map
@@ -413,30 +412,23 @@ def drawbridge():
     swing = clip(10.0, rotation=[(0, 90), (7.5, 90), (10.0, 0)])
     bridges1 = obj("BridgeOpen", (mid, 0), id="bridges1", children=[
         obj("Span", rot=90, id="bridges", comps=[animator(clip=swing, enabled=False)], children=[
-            obj("Deck", comps=[rect(span, ROAD_W + 4, "#8d8d8d", BRIDGE)]),
-            obj("Road", comps=[rect(span, ROAD_W, ROAD_GREY, BRIDGE)]),
+            obj("Deck", comps=[sprite("bridge_deck", (span, ROAD_W + 4), BRIDGE)]),
         ]),
-        obj("BarrierWest", (-span / 2 - 3, 0), comps=[rect(1.2, ROAD_W, "#d32f2f", EFFECT), static_box(1.2, ROAD_W)]),
-        obj("BarrierEast", (span / 2 + 3, 0), comps=[rect(1.2, ROAD_W, "#d32f2f", EFFECT), static_box(1.2, ROAD_W)]),
+        *[obj(f"Barrier{side}", (x, 0), comps=[static_box(1.2, ROAD_W)], children=[
+            obj("Arm", rot=90, comps=[sprite("barrier_arm", (ROAD_W, 1.0), EFFECT)])])
+          for side, x in (("West", -span / 2 - 3), ("East", span / 2 + 3))],
     ])
     bridges2 = obj("BridgeShut", (mid, 0), id="bridges2", active=False, children=[
-        obj("Deck", comps=[rect(span, ROAD_W + 4, "#8d8d8d", BRIDGE)]),
-        obj("Road", comps=[rect(span, ROAD_W, ROAD_GREY, BRIDGE)]),
-        obj("CentreLine", comps=[rect(span, 0.3, LINE_YELLOW, BRIDGE)]),
-        obj("RailNorth", (0, ROAD_W / 2 + 1.5), comps=[rect(span, 1, "#5d4037", BRIDGE), static_box(span, 1)]),
-        obj("RailSouth", (0, -ROAD_W / 2 - 1.5), comps=[rect(span, 1, "#5d4037", BRIDGE), static_box(span, 1)]),
+        obj("Deck", comps=[sprite("bridge_deck", (span, ROAD_W + 4), BRIDGE)]),
+        # The railings the deck's picture shows along its edges.
+        obj("RailNorth", (0, ROAD_W / 2 + 1.5), comps=[static_box(span, 1)]),
+        obj("RailSouth", (0, -ROAD_W / 2 - 1.5), comps=[static_box(span, 1)]),
     ])
     pier = obj("Pier", (mid, 0), comps=[circle(7, "#757575", WATER)])
     channel = mid + 25
     sail = clip(7.5, position=[(0, (channel, -95)), (7.5, (channel, 170))])
     ship = obj("CargoShip", (channel, -95), rot=90, id="cargoship", comps=[animator(clip=sail, enabled=False)],
-               children=[
-                   obj("Hull", comps=[polygon([(-30, -8), (22, -8), (32, 0), (22, 8), (-30, 8)], "#b71c1c", SHIP)]),
-                   obj("Deck", comps=[rect(48, 12, "#37474f", SHIP)]),
-                   *[obj(f"Container{i}", (-20 + i * 9, 2 if i % 2 else -2), comps=[rect(8, 6, c, SHIP)])
-                     for i, c in enumerate(["#1565c0", "#f9a825", "#2e7d32", "#6a1b9a", "#ef6c00"])],
-                   obj("Wheelhouse", (-26, 0), comps=[rect(6, 10, "#eceff1", SHIP)]),
-               ])
+               children=[obj("Hull", (1, 0), comps=[sprite("cargo_ship", (62, 16), SHIP)])])
     return obj("Drawbridge", children=[pier, bridges1, bridges2, ship])
 
 
@@ -447,13 +439,11 @@ def toll_gate(name, centre, heading, arm_id):
     arm_root = (centre[0] + rx * 0.5, centre[1] + ry * 0.5)
     lift = clip(1.0, rotation=[(0, heading - 90), (1.0, heading - 10)])
     return obj(name, centre, children=[
-        obj("Canopy", comps=[rect(12, ROAD_W + 6, "#1e88e5aa", EFFECT) if heading % 180 == 0
-                             else rect(ROAD_W + 6, 12, "#1e88e5aa", EFFECT)]),
-        obj("Booth", comps=[rect(3, 3, "#eeeeee", BUILDING, outline="#424242"), static_box(3, 3)]),
+        obj("Canopy", rot=0 if heading % 180 == 0 else 90, comps=[sprite("toll_canopy", (12, ROAD_W + 6), EFFECT)]),
+        obj("Booth", comps=[sprite("toll_booth", (3, 3), BUILDING), static_box(3, 3)]),
         obj("Arm", (arm_root[0] - centre[0], arm_root[1] - centre[1]), rot=heading - 90, id=arm_id,
             comps=[animator(clip=lift, enabled=False)], children=[
-                obj("Pole", (3.8, 0), comps=[rect(7.5, 0.5, "#e53935", EFFECT)]),
-                obj("Stripe", (3.8, 0), comps=[rect(2, 0.5, "#ffffff", EFFECT)]),
+                obj("Pole", (3.8, 0), comps=[sprite("barrier_arm", (7.5, 0.5), EFFECT)]),
             ]),
     ])
 
@@ -467,8 +457,7 @@ def level_crossing():
         lift = clip(1.2, rotation=[(0, down), (1.2, down + 80 * side)])
         return obj(name, (-ROAD_W / 2 if side > 0 else ROAD_W / 2, oy), rot=0 if side > 0 else 180, id=arm_id,
                    comps=[animator(clip=lift, enabled=False)], children=[
-                       obj("Pole", (ROAD_W / 2, 0), comps=[rect(ROAD_W, 0.5, "#e53935", EFFECT)]),
-                       obj("Stripe", (ROAD_W / 2, 0), comps=[rect(3, 0.5, "#ffffff", EFFECT)]),
+                       obj("Pole", (ROAD_W / 2, 0), comps=[sprite("barrier_arm", (ROAD_W, 0.5), EFFECT)]),
                    ])
 
     sleepers = [obj(f"Sleeper{i}", (-140 + i * 4, 0), comps=[rect(1, 5, "#6d4c41", MARKING)]) for i in range(55)]
@@ -488,8 +477,9 @@ def fuel_station():
     return obj("FuelStation", (x, y), children=[
         obj("Forecourt", (0, 24), comps=[rect(70, 30, "#9e9e9e", PAVEMENT)]),
         obj("Shop", (0, 44), comps=[rect(40, 12, "#c62828", BUILDING), static_box(40, 12)]),
-        obj("Canopy", (0, 22), comps=[rect(46, 16, "#ffffffcc", EFFECT, outline="#c62828")]),
-        *[obj(f"Pump{i}", (-15 + 10 * i, 17), comps=[rect(2, 3, "#fdd835", BUILDING), static_box(2, 3)])
+        # Over the bus as it drives under it between the pumps.
+        obj("Canopy", (0, 22), comps=[sprite("fuel_canopy", (46, 16), EFFECT)]),
+        *[obj(f"Pump{i}", (-15 + 10 * i, 17), comps=[sprite("fuel_pump", (2, 3), BUILDING), static_box(2, 3)])
           for i in range(4)],
         obj("Sign", (30, 14), comps=[rect(4, 4, "#c62828", BUILDING)]),
     ])
@@ -754,13 +744,10 @@ HAZARDS = {
 def hazard(kind, route, s, offset, n):
     pos, heading = along(route, s, offset)
     looks = {
-        "cone": [obj("Cone", comps=[circle(0.45, HAZARD_ORANGE, FIGURE, outline="#ffffff")])],
-        "barrel": [obj("Barrel", comps=[circle(0.6, "#c62828", FIGURE, outline="#ffffff")])],
-        "roadworks": [obj("Board", comps=[rect(3.0, 1.2, "#ffffff", FIGURE, outline="#d32f2f")]),
-                      obj("Stripe", comps=[rect(0.6, 1.2, "#d32f2f", FIGURE)])],
-        "car": [obj("Car", comps=[rect(4.4, 1.9, ["#5c6bc0", "#26a69a", "#8d6e63", "#ec407a"][n % 4], FIGURE,
-                                       outline="#212121")]),
-                obj("Glass", (0.4, 0), comps=[rect(1.6, 1.5, "#263238", FIGURE)])],
+        "cone": [obj("Cone", comps=[sprite("cone", (1.2, 1.2), FIGURE)])],
+        "barrel": [obj("Barrel", comps=[sprite("barrel", (1.35, 1.35), FIGURE)])],
+        "roadworks": [obj("Barrier", comps=[sprite("roadworks", (3.0, 1.2), FIGURE)])],
+        "car": [obj("Car", comps=[sprite(f"car{n % 4}", (4.4, 1.9), FIGURE)])],
     }[kind]
     return obj(f"Hazard{n:02d}_{kind}", pos, rot=heading, tag="health", comps=HAZARDS[kind](), children=looks)
 
@@ -778,7 +765,7 @@ WALK = ["walk0", "walk1", "walk2", "walk3"]
 
 def person_sprite(n):
     look = f"person{n % LOOKS}"
-    return sprite(f"{look}_idle", (1.7, 1.7), FIGURE, animations={
+    return sprite(f"{look}_idle", (2.0, 2.0), FIGURE, animations={
         "idle": {"frames": [f"{look}_idle"]}, "walk": {"frames": [f"{look}_{w}" for w in WALK], "fps": 7}})
 
 
@@ -818,10 +805,24 @@ def stop_glow(name, level, tag, id):
     return obj(name, pos, rot=heading, id=id, comps=[rect(VOLUME_LENGTH, ROAD_W, GLOW, DECAL, outline="#fff176")])
 
 
+def kerb_distance(pos, rot):
+    """How far the road's edge is from a shelter, towards its front (+y: north
+    unturned, west turned by 90 degrees)."""
+    x, y = pos
+    if rot % 180 == 0:
+        ys = [ry for _, ry, x0, x1 in AVENUES if x0 <= x <= x1]
+        return min(abs(ry - y) for ry in ys) - ROAD_W / 2
+    xs = [rx for _, rx, y0, y1 in STREETS if y0 <= y <= y1]
+    return min(abs(rx - x) for rx in xs) - ROAD_W / 2
+
+
 def stop_shelter(pos, rot, name="Shelter"):
+    """The shelter on the pavement, its sign, and the bay painted on the road at the kerb."""
+    bay = kerb_distance(pos, rot) + 1.0
     return obj(name, pos, rot=rot, children=[
-        obj("Roof", comps=[rect(6, 2, "#0277bdcc", EFFECT, outline="#01579b")]),
-        obj("Sign", (3.5, 0), comps=[circle(0.6, "#ffffff", EFFECT, outline="#0277bd")]),
+        obj("Bay", (0, bay), comps=[sprite("stop_marking", (14, 2), MARKING)]),
+        obj("Roof", comps=[sprite("stop_shelter", (6, 2), EFFECT)]),
+        obj("Sign", (3.7, 0.6), comps=[sprite("stop_sign", (1.25, 1.25), EFFECT)]),
     ])
 
 
