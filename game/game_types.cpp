@@ -17,6 +17,7 @@
 #include "game/gameplay/CameraChoice.h"
 #include "game/gameplay/CoinBalance.h"
 #include "game/gameplay/CoinChime.h"
+#include "game/gameplay/CoinFlight.h"
 #include "game/gameplay/DoorSign.h"
 #include "game/gameplay/DriveLog.h"
 #include "game/gameplay/EnteredVolumes.h"
@@ -33,6 +34,7 @@
 #include "game/gameplay/SettingsMarks.h"
 #include "game/gameplay/Verges.h"
 #include "game/gameplay/WalkCycle.h"
+#include "game/gameplay/WheelDust.h"
 
 namespace game {
 
@@ -69,6 +71,8 @@ void register_game_types(engine::TypeRegistry& types) {
   HidesWhileShown::describe(types);
   KnockedHazard::describe(types);
   Minimap::describe(types);
+  WheelDust::describe(types);
+  CoinFlight::describe(types);
   Verges::describe(types);
 }
 

@@ -505,7 +505,10 @@ def road_map():
 
 def town():
     return obj("Town", id="town", comps=[
-        road_map(), {"type": "Verges", "vehicles": [Ref(f"bus{i}") for i in range(len(BUSES))], "halfWidth": ROAD_W / 2}],
+        road_map(),
+        {"type": "WheelDust", "vehicles": [Ref(f"bus{i}") for i in range(len(BUSES))], "dust": Ref("dust"),
+         "minSpeed": 1.5},
+        {"type": "Verges", "vehicles": [Ref(f"bus{i}") for i in range(len(BUSES))], "halfWidth": ROAD_W / 2}],
         children=[
         tiled("Ground", (350, 0), (1500, 700), GRASS, GROUND),
         obj("Roads", children=road_objects()),
@@ -1390,22 +1393,27 @@ def effects():
         obj("Sparks", id="sparks", comps=[emitter(["#fff59d", "#ffca28", "#ff7043", "#ffffff"], (0.3, 0.7),
                                                   (9, 22), (1.3, 0.2), 7, count=26, drag=3.5, layer=EFFECT,
                                                   max=104)]),
+        # Grass under moving wheels: soft brown puffs that hang and fade.
+        obj("Dust", id="dust", comps=[emitter(["#a1887f99", "#8d6e6388", "#bcaaa477"], (0.6, 1.2), (1.5, 4),
+                                              (1.2, 3.2), 5, rate=40, spread=70, drag=2.0, layer=EFFECT, max=80)]),
+        # Money moving: coins flying between the bus and the HUD's counter.
+        obj("Coins", id="coins", comps=[emitter(["#ffffff"], (0.9, 1.2), (140, 320), (30, 22), 9, count=10,
+                                                spread=360, drag=2.5, screen=True, picture="coin.png", max=40)]),
     ])
 
 
 def fireworks():
+    """A completion's fireworks: each a screen emitter the mission script
+    switches on, bursting at once and again at its spots while it shows."""
     out = []
     spots = [(-420, -180), (400, -200), (-250, 60), (0, -120), (-440, 0), (470, 100), (250, 40), (-120, -230),
              (120, -230), (0, 160)]
     colours = ["#ff1744", "#ffea00", "#00e5ff", "#76ff03", "#d500f9", "#ff9100"]
     for i, (x, y) in enumerate(spots):
-        sparks = []
-        for k in range(12):
-            a = math.radians(k * 30 + i * 7)
-            r = 40 + (k % 3) * 18
-            sparks.append(obj(f"Spark{k}", comps=[
-                picture("centre", (x + math.cos(a) * r, y + math.sin(a) * r), (10, 10), colours[(k + i) % 6])]))
-        out.append(obj(f"Firework{i}", id=f"fw{i}", active=False, children=sparks))
+        out.append(obj(f"Firework{i}", (640 + x, 360 + y), id=f"fw{i}", active=False, comps=[
+            emitter([colours[i % 6], colours[(i + 2) % 6], "#ffffff"], (0.8, 1.4), (90, 240), (10, 3), 20 + i,
+                    count=36, drag=1.6, gravity=[0, 110], screen=True, burstOnEnable=True,
+                    burstEvery=1.0 + (i % 3) * 0.15, spots=[[0, 0], [70, -40], [-60, 30]], max=120)]))
     return obj("Fireworks", children=out)
 
 
@@ -1470,6 +1478,8 @@ def game_manager():
         {"type": "AutoPause", "game": Ref("gamemanager"), "controls": Ref("UI")},
         {"type": "CameraChoice"},
         {"type": "CoinChime", "sound": "coin.wav"},
+        {"type": "CoinFlight", "coins": Ref("coins"), "counter": Ref("hudcoin"),
+         "vehicles": [Ref(f"bus{i}") for i in range(len(BUSES))]},
         {"type": "DriveLog", "game": Ref("gamemanager")},
         {"type": "OutcomeJingle", "game": Ref("gamemanager"), "complete": "complete.wav", "fail": "fail.wav"}, {
         "type": "GameManager",
