@@ -30,6 +30,7 @@
 #include "engine/render/window.h"
 #include "engine/storage/settings_store.h"
 #include "engine/ui/keyboard_focus.h"
+#include "engine/ui/text_entry_link.h"
 #include "engine/ui/ui_types.h"
 #include "game/foundation/SceneNames.h"
 #include "game/frontend/Garage.h"
@@ -166,6 +167,7 @@ std::unique_ptr<engine::Engine> make_engine(const AppOptions& options, engine::W
   engine->add_module(std::make_unique<engine::PhysicsWorld>());
   engine::Input::of(*engine);
   engine::KeyboardFocus::of(*engine);
+  engine::TextEntryLink::of(*engine);
   engine->add_module(std::make_unique<engine::AudioSystem>(engine->diagnostics()));
   if (window != nullptr) {
     // Links open in the desktop's browser only when a person is at a window.

@@ -1,6 +1,7 @@
 // The page around the game: says what the browser lacks, shows the download's
-// progress, hands the address's options to the game as its command line, and
-// keeps the player's data folder in the browser's persistent storage.
+// progress, hands the address's options to the game as its command line,
+// keeps the player's data folder in the browser's persistent storage, and
+// lays a real text input over the game's focused text field.
 "use strict";
 
 (function () {
@@ -44,7 +45,72 @@
     });
   }
 
+  // A text input of the game that has focus gets a real input element over
+  // it, so a phone opens its own keyboard; the game draws the field, the
+  // element is see-through. The game takes the edits once a frame.
+  const entry = document.getElementById("entry");
+  const edits = { flags: 0, text: "" };
+  let entryOpen = false;
+  function closeEntry() {
+    if (!entryOpen) return;
+    entryOpen = false;
+    entry.style.display = "none";
+    if (document.activeElement === entry) canvas.focus();
+  }
+  entry.addEventListener("input", () => {
+    edits.text = entry.value;
+    edits.flags |= 1;
+  });
+  // Keys typed here are the element's, not the game's keyboard: only Tab goes
+  // on to the game (which moves its focus on), never to the page.
+  for (const type of ["keydown", "keypress", "keyup"]) {
+    entry.addEventListener(type, (event) => {
+      if (event.key === "Tab") {
+        event.preventDefault();
+        return;
+      }
+      event.stopPropagation();
+      if (type === "keydown" && event.key === "Enter") {
+        event.preventDefault();
+        edits.flags |= 2;
+        closeEntry();
+      }
+    });
+  }
+  entry.addEventListener("blur", () => {
+    if (!entryOpen) return;
+    edits.flags |= 4;
+    closeEntry();
+  });
+
   window.Module = {
+    // x, y, w, h: the field in the game's window pixels, screenWidth of them
+    // across the canvas; font: its text size in them.
+    openTextEntry: (screenWidth, x, y, w, h, text, maxLength, font) => {
+      const box = canvas.getBoundingClientRect();
+      const scale = box.width / screenWidth;
+      Object.assign(entry.style, {
+        display: "block",
+        left: box.left + x * scale + "px",
+        top: box.top + y * scale + "px",
+        width: w * scale + "px",
+        height: h * scale + "px",
+        // Phones zoom in on inputs whose text is under 16 px.
+        fontSize: Math.max(16, font * scale) + "px",
+      });
+      entry.value = text;
+      if (maxLength > 0) entry.maxLength = maxLength;
+      else entry.removeAttribute("maxlength");
+      edits.flags = 0;
+      entryOpen = true;
+      entry.focus();
+    },
+    closeTextEntry: () => {
+      edits.flags = 0;
+      closeEntry();
+    },
+    textEntryEdits: edits,
+
     canvas: canvas,
     arguments: options,
     preRun: [

@@ -54,13 +54,25 @@ test("the consent form is answered by a click", async () => {
   assert.equal(await game.page.evaluate(() => Module.SDL2?.audioContext?.state), "running");
 });
 
-test("the profile takes a typed name, and touches", async () => {
+test("the profile takes a name typed on a phone's own keyboard, and touches", async () => {
   await game.scene("UserProfile", 15);
   await game.tap(...nameField);
+  // The tap puts a real text input over the field: the element a phone's
+  // keyboard opens for and types into.
+  await game.page.waitForFunction(() => document.activeElement?.id === "entry", { timeout: 5000 });
+  const [entry, canvas] = await game.page.evaluate(() =>
+    ["entry", "canvas"].map((id) => document.getElementById(id).getBoundingClientRect().toJSON()));
+  const scale = canvas.width / 1280;
+  assert.ok(Math.abs(entry.width - 440 * scale) < 2 && Math.abs(entry.height - 96 * scale) < 2,
+            `the input is ${entry.width}x${entry.height}`);
+  assert.ok(entry.left <= canvas.x + nameField[0] * scale && entry.right >= canvas.x + nameField[0] * scale &&
+            entry.top <= canvas.y + nameField[1] * scale && entry.bottom >= canvas.y + nameField[1] * scale,
+            "the input lies over the field");
   await game.page.keyboard.type("Ada Vale");
   await game.page.keyboard.press("Enter");
   const saved = await game.waitFor("the name saved", (e) => e.type === "setting" && e.key === "playername", 5);
   assert.equal(saved.value, "Ada Vale");
+  assert.equal(await game.page.evaluate(() => document.activeElement?.id), "canvas", "the canvas has the keys again");
   await game.tap(...profileNext);
   // NEXT shows a full-screen ad first; its close control works after a countdown.
   await game.waitFor("the full-screen ad", (e) => e.type === "ad" && e.what === "show", 15);
@@ -94,6 +106,51 @@ test("a reload keeps the name and the coins", async () => {
   assert.equal(settings.TotalCash, earned);
   // No click: the answer given on the first start is kept.
   assert.ok(game.events.some((e) => e.type === "ad" && e.what === "initialize"), "the ad network did not start");
+});
+
+// Finger 1 on GAS, finger 2 dragging the wheel's rim half a turn clockwise
+// (the wheel's centre at 145, 585), as CDP touches: either finger first.
+test("two fingers, one on the gas and one on the wheel, turn the bus", async () => {
+  const gas = [1195, 600];
+  const rim = (degrees) => [145 + 95 * Math.cos((degrees * Math.PI) / 180), 585 + 95 * Math.sin((degrees * Math.PI) / 180)];
+  for (const gasFirst of [true, false]) {
+    await game.load("level=4");
+    const before = await game.waitFor("a bus line", (e) => e.type === "bus" && e.t >= 2, 30);
+    const cdp = await game.page.target().createCDPSession();
+    const box = await game.page.$eval("#canvas", (canvas) => canvas.getBoundingClientRect().toJSON());
+    const point = ([x, y], id) => ({ x: box.x + (x / 1280) * box.width, y: box.y + (y / 720) * box.height, id });
+    const touches = new Map();
+    const send = (type) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: [...touches.values()] });
+    const pause = () => new Promise((resolve) => setTimeout(resolve, 50));
+    const pressGas = async () => {
+      touches.set(1, point(gas, 1));
+      await send("touchStart");
+    };
+    const dragWheel = async () => {
+      touches.set(2, point(rim(-90), 2));
+      await send("touchStart");
+      for (let degrees = -60; degrees <= 90; degrees += 30) {
+        await pause();
+        touches.set(2, point(rim(degrees), 2));
+        await send("touchMove");
+      }
+    };
+    if (gasFirst) {
+      await pressGas();
+      await dragWheel();
+    } else {
+      await dragWheel();
+      await pressGas();
+    }
+    const after = await game.waitFor("a bus line 3 s on", (e) => e.type === "bus" && e.t >= before.t + 3, 30);
+    touches.clear();
+    await send("touchEnd");
+    await cdp.detach();
+    const turned = Math.abs(((after.heading - before.heading + 540) % 360) - 180);
+    console.log(`figure: ${gasFirst ? "gas first" : "wheel first"}: heading ${before.heading} -> ${after.heading} ` +
+                `(${turned.toFixed(1)} degrees in 3 s)`);
+    assert.ok(turned >= 30, `the bus turned ${turned} degrees`);
+  }
 });
 
 test("a gameplay frame matches the native build's", async () => {
