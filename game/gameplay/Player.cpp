@@ -22,6 +22,7 @@ namespace game {
 // sequence that plays it.
 void Player::on_start() {
   chance = 0;
+  opening_over_ = false;
   engine().set_time_scale(1.0);
   switch (LevelSelection::levelno) {
     case 0:
@@ -100,15 +101,28 @@ void Player::INS1OK() {
   start_sequence(delay1());
 }
 
-// Skipping an opening does not stop its sequences: they still run to their end.
+// Skipping ends the opening for good: its sequences still run to their end
+// (their figures and cameras are in the hidden opening), but START and the
+// welcome panel show now, once, and never again. The second level's welcome
+// comes at its opening's end; the first level's opens the opening itself,
+// so it goes.
 void Player::skips() {
   hide(*animations);
   hide(*animation1);
   hide(*animation2);
   show(*rccam);
-  show(*startbutton);
+  hide(*skip);
+  hide(INS[0]);
+  if (!opening_over_ && LevelSelection::levelno == 1) show(INS[2]);
+  end_opening();
   hide(Man, {24, 25, 26});
   show(Man, {27, 28, 29});
+}
+
+void Player::end_opening() {
+  if (opening_over_) return;
+  opening_over_ = true;
+  show(*startbutton);
 }
 
 void Player::startb() {

@@ -164,6 +164,11 @@ class Player : public engine::Component {
   }
   // The common part of the four payments: false when the balance is short.
   bool take_payment();
+  // The opening is over, by SKIP or by its own end: START is offered, once
+  // in the drive. The opening's later steps show neither START nor its
+  // panels again.
+  void end_opening();
+  bool opening_over_ = false;
 };
 
 }  // namespace game

@@ -15,7 +15,7 @@ namespace game {
 
 engine::Sequence Player::delay() {
   co_await engine::wait_seconds(5.0);
-  show(INS[0]);
+  if (!opening_over_) show(INS[0]);
 }
 
 engine::Sequence Player::delay1() {
@@ -60,7 +60,7 @@ engine::Sequence Player::delay41() {
 engine::Sequence Player::delay5() {
   co_await engine::wait_seconds(5.0);
   hide(*zoomoutcam);
-  show(*startbutton);
+  end_opening();
   hide(Man, {0, 1, 2, 3});
   hide(*skip);
   hide(*cana);
@@ -129,16 +129,16 @@ engine::Sequence Player::delayl2x() {
   co_await engine::wait_seconds(20.0);
   hide(*Camlevel2);
   show(*rccam);
-  show(INS[2]);
+  if (!opening_over_) show(INS[2]);
   hide(*skip);
-  show(*startbutton);
+  end_opening();
 }
 
 // --- Third, seventh, eighth and ninth levels --------------------------------
 
 engine::Sequence Player::delayl3() {
   co_await engine::wait_seconds(7.0);
-  show(*startbutton);
+  end_opening();
   hide(Man[26]);
   co_await engine::wait_seconds(3.0);
   hide(Man[24]);

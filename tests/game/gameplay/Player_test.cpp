@@ -88,26 +88,57 @@ TEST_F(MissionScene, SkipsShowsTheDrivingCameraAndStartControlAndLeavesTheOpenin
   run_to(1.0);
   changes();
   call_player("skips");
-  const Changes shown_at_once =
-      figures('-', {24, 25, 26}) + figures('+', {27, 28, 29}) +
-      Changes{"-Mission/animations", "-Mission/animation1", "-Mission/animation2", "+Mission/startbutton"};
+  const Changes shown_at_once = figures('-', {24, 25, 26}) + figures('+', {27, 28, 29}) +
+                                Changes{"-Mission/animations", "-Mission/animation1", "-Mission/animation2",
+                                        "-Mission/skip", "+Mission/startbutton"};
   EXPECT_EQ(changes(), shown_at_once);
   // rccam was already shown by the row of this level; the opening goes on
-  // and still hides the skip control at 11 s.
+  // behind, but shows START no more.
   EXPECT_TRUE(active("Mission/rccam"));
-  run_to(11.0 - 1.0 / 60);
-  EXPECT_TRUE(active("Mission/skip"));
-  run_to(11.0);
+  call_player("startb");
+  object("Mission/startbutton").set_active(false);  // as its button hides it
+  run_to(12.0);
+  EXPECT_FALSE(active("Mission/startbutton"));
   EXPECT_FALSE(active("Mission/skip"));
 }
 
-TEST_F(MissionScene, SkippingTheFirstLevelBeforeItsInstructionStillShowsItAtFiveSeconds) {
-  start(0);
-  call_player("skips");
-  EXPECT_TRUE(active("Mission/rccam"));
-  EXPECT_TRUE(active("Mission/startbutton"));
-  run_to(5.0);
-  EXPECT_TRUE(active("Mission/INS/0"));
+// After SKIP, or once the opening has ended by itself, START and the welcome
+// panel show once and never again in that drive.
+struct SkipCase {
+  int level;
+  double skip_at;     // seconds; < 0: no SKIP, the opening runs to its end
+  const char* panel;  // the welcome panel shown with START, or nullptr
+  double run_to;      // past the opening's own end
+};
+
+TEST_F(MissionScene, AfterSkipOrTheOpeningsEndStartAndTheWelcomeShowOnce) {
+  const SkipCase cases[] = {
+      {0, 1.0, nullptr, 60.0},        {0, 6.0, nullptr, 60.0}, {1, 3.0, "Mission/INS/2", 60.0},
+      {1, -1, "Mission/INS/2", 60.0}, {2, 3.0, nullptr, 20.0}, {2, -1, nullptr, 20.0},
+  };
+  for (const SkipCase& c : cases) {
+    SCOPED_TRACE("level index " + std::to_string(c.level) + ", skip at " + std::to_string(c.skip_at));
+    start(c.level);
+    if (c.skip_at >= 0) {
+      run_to(c.skip_at);
+      call_player("skips");
+      EXPECT_FALSE(active("Mission/INS/0")) << "the first level's welcome opens the opening itself";
+    } else {
+      run_to(c.run_to);
+    }
+    ASSERT_TRUE(active("Mission/startbutton"));
+    if (c.panel != nullptr) {
+      ASSERT_TRUE(active(c.panel));
+      object(c.panel).set_active(false);  // its OK
+    }
+    // START pressed: the drive begins and nothing of the opening comes back.
+    call_player("startb");
+    object("Mission/startbutton").set_active(false);
+    run_to(c.run_to + 40.0);
+    EXPECT_FALSE(active("Mission/startbutton"));
+    for (int i : {0, 2}) EXPECT_FALSE(active("Mission/INS/" + std::to_string(i)));
+    EXPECT_FALSE(active("Mission/skip"));
+  }
 }
 
 TEST_F(MissionScene, StartbShowsTheDrivingControlsAndTheStartEffectForOneSecond) {
