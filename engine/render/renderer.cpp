@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -33,6 +34,11 @@ constexpr const char* kGameFont = "DejaVuSans.ttf";
 constexpr Color kNoCameraBackground{28, 32, 40, 255};
 // Text textures not drawn for this many frames are let go.
 constexpr long long kTextKeepFrames = 120;
+// Texts kept at most; past it a text is made for the one draw and let go.
+constexpr std::size_t kTextCap = 4096;
+// Font sizes kept open, in pixels; a larger text opens its font for the one draw.
+constexpr int kLargestCachedFont = 256;
+constexpr Color kWhite{255, 255, 255, 255};
 
 SDL_Color sdl(Color c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -67,6 +73,7 @@ struct Renderer::Impl {
     std::string font;
     int size;
     int wrap;
+    Color ink;  // the text's own colour at full alpha (white in the reference drawing)
     std::string text;
     friend bool operator==(const TextKey&, const TextKey&) = default;
   };
@@ -74,8 +81,9 @@ struct Renderer::Impl {
     std::size_t operator()(const TextKey& k) const {
       const std::size_t h = std::hash<std::string>{}(k.text) ^ (std::hash<std::string>{}(k.font) << 1);
       // In 64 bits whatever size_t is (32 in the browser build), folded down.
-      const std::uint64_t shape =
-          (static_cast<std::uint64_t>(k.size) << 20) ^ (static_cast<std::uint64_t>(k.wrap) << 40);
+      const std::uint64_t shape = (static_cast<std::uint64_t>(k.size) << 20) ^
+                                  (static_cast<std::uint64_t>(k.wrap) << 40) ^
+                                  (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(k.ink)) * 0x9e3779b1u);
       return h ^ static_cast<std::size_t>(shape ^ (shape >> 32));
     }
   };
@@ -83,6 +91,7 @@ struct Renderer::Impl {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
     long long used = 0;
+    bool transient = false;  // made for one draw: let go after it
   };
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;
   std::unordered_map<TextKey, TextTexture, TextKeyHash> texts;
@@ -101,7 +110,13 @@ struct Renderer::Impl {
     SDL_Texture* texture = nullptr;  // nullptr: the file could not be read
     bool opaque = false;             // no pixel lets what is behind show
   };
-  std::map<std::string, PictureTexture> pictures;
+  // Pictures in the pixel format of the frame they are drawn into, converted
+  // once when read: a copy in another byte order costs several times a plain
+  // one. The reference drawing keeps them as read.
+  std::map<std::string, PictureTexture> pictures, pictures_as_read;
+  Uint32 target_format = SDL_PIXELFORMAT_UNKNOWN;  // unknown: none converted
+  bool said_text_cap = false, said_font_range = false;
+  mutable bool said_picture_format = false;
   std::vector<SDL_Vertex> batch;
   std::vector<SDL_Vertex> quads;  // a picture's particles, kept for the storage
   std::vector<int> quad_indices;
@@ -125,8 +140,9 @@ struct Renderer::Impl {
   ~Impl() {
     if (watching_window) SDL_DelEventWatch(on_window_event, this);
     for (auto& [key, t] : texts) SDL_DestroyTexture(t.texture);
-    for (auto& [key, p] : pictures)
-      if (p.texture != nullptr) SDL_DestroyTexture(p.texture);
+    for (auto* kept : {&pictures, &pictures_as_read})
+      for (auto& [key, p] : *kept)
+        if (p.texture != nullptr) SDL_DestroyTexture(p.texture);
     for (auto& [key, f] : fonts)
       if (f != nullptr) TTF_CloseFont(f);
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
@@ -160,27 +176,32 @@ struct Renderer::Impl {
   }
 
   TTF_Font* font(const std::string& file, int px) {
-    const auto key = std::pair{file.empty() ? std::string(kGameFont) : file, px};
+    const auto key = std::pair{file, px};
     if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-    const auto path = asset_file("fonts", key.first);
+    return fonts[key] = open_font(file, px);
+  }
+
+  TTF_Font* open_font(const std::string& file, int px) const {
+    const auto path = asset_file("fonts", file.empty() ? std::string(kGameFont) : file);
     TTF_Font* f = TTF_OpenFont(path.c_str(), px);
     if (f == nullptr) diagnostics->report("cannot open the font '" + path.string() + "': " + TTF_GetError());
-    fonts[key] = f;
     return f;
   }
 
-  // A text's texture (none: a null texture), made once and kept.
-  TextTexture text(const std::string& font_file, int px, const std::string& s, int wrap) {
+  // A text's texture in its colour (none: a null texture), made once and kept.
+  TextTexture text(const std::string& font_file, int px, const std::string& s, int wrap, Color ink) {
     if (s.empty() || px <= 0) return {};
     if (next_recent < recent_texts.size()) {
       const RecentText& r = recent_texts[next_recent];
-      if (r.key.size == px && r.key.wrap == wrap && r.key.text == s && r.key.font == font_file) {
+      if (r.key.size == px && r.key.wrap == wrap && r.key.ink == ink && r.key.text == s && r.key.font == font_file) {
         ++next_recent;
         return r.found;
       }
     }
-    TextTexture* entry = cached_text(font_file, px, s, wrap);
-    if (entry == nullptr) return {};
+    TextTexture* entry = px > kLargestCachedFont ? nullptr : cached_text(font_file, px, s, wrap, ink);
+    if (entry == nullptr)
+      return px > kLargestCachedFont || texts.size() >= kTextCap ? transient_text(font_file, px, s, wrap, ink)
+                                                                 : TextTexture{};
     if (next_recent == recent_texts.size()) recent_texts.emplace_back();
     RecentText& r = recent_texts[next_recent++];
     r.key = wanted;
@@ -189,36 +210,66 @@ struct Renderer::Impl {
     return *entry;
   }
 
-  TextTexture* cached_text(const std::string& font_file, int px, const std::string& s, int wrap) {
+  TextTexture* cached_text(const std::string& font_file, int px, const std::string& s, int wrap, Color ink) {
     wanted.font = font_file;
     wanted.size = px;
     wanted.wrap = wrap;
+    wanted.ink = ink;
     wanted.text = s;
     if (auto it = texts.find(wanted); it != texts.end()) {
       it->second.used = frame;
       return &it->second;
     }
+    if (texts.size() >= kTextCap) return nullptr;
     TTF_Font* f = font(font_file, px);
     if (f == nullptr) return nullptr;
-    const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* glyphs = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), white, static_cast<Uint32>(wrap))
-                                   : TTF_RenderUTF8_Blended(f, s.c_str(), white);
-    if (glyphs == nullptr) return nullptr;
+    TextTexture t = make_text(f, s, wrap, ink);
+    if (t.texture == nullptr) return nullptr;
+    return &texts.emplace(wanted, t).first->second;
+  }
+
+  TextTexture make_text(TTF_Font* f, const std::string& s, int wrap, Color ink) const {
+    const SDL_Color k = sdl(ink);
+    SDL_Surface* glyphs = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), k, static_cast<Uint32>(wrap))
+                                   : TTF_RenderUTF8_Blended(f, s.c_str(), k);
+    if (glyphs == nullptr) return {};
     TextTexture t;
     t.texture = SDL_CreateTextureFromSurface(renderer, glyphs);
     t.w = glyphs->w;
     t.h = glyphs->h;
     t.used = frame;
     SDL_FreeSurface(glyphs);
-    if (t.texture == nullptr) return nullptr;
-    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-    return &texts.emplace(wanted, t).first->second;
+    if (t.texture != nullptr) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    return t;
+  }
+
+  // A text past the cache's cap or in a font size larger than those kept:
+  // made for this draw alone, the same pixels, only slower.
+  TextTexture transient_text(const std::string& font_file, int px, const std::string& s, int wrap, Color ink) {
+    if (px > kLargestCachedFont && !said_font_range) {
+      said_font_range = true;
+      diagnostics->report("a text of " + std::to_string(px) + " pixels is larger than the " +
+                          std::to_string(kLargestCachedFont) +
+                          " kept: such texts are made again at every draw; use a smaller font size");
+    } else if (px <= kLargestCachedFont && !said_text_cap) {
+      said_text_cap = true;
+      diagnostics->report("more than " + std::to_string(kTextCap) +
+                          " different texts on the screen at once: texts past that are made again at every draw");
+    }
+    TTF_Font* f = px > kLargestCachedFont ? open_font(font_file, px) : font(font_file, px);
+    if (f == nullptr) return {};
+    TextTexture t = make_text(f, s, wrap, ink);
+    t.transient = true;
+    if (px > kLargestCachedFont) TTF_CloseFont(f);
+    return t;
   }
 
   Vec2 measure(const std::string& font_file, int px, std::string_view s) {
-    TTF_Font* f = font(font_file, px);
+    const bool kept = px <= kLargestCachedFont;
+    TTF_Font* f = kept ? font(font_file, px) : open_font(font_file, px);
     int w = 0, h = 0;
     if (f != nullptr) TTF_SizeUTF8(f, std::string(s).c_str(), &w, &h);
+    if (!kept && f != nullptr) TTF_CloseFont(f);
     return {static_cast<float>(w), static_cast<float>(h)};
   }
 
@@ -226,7 +277,7 @@ struct Renderer::Impl {
     recent_texts.resize(next_recent);
     next_recent = 0;
     if (frame % kTextKeepFrames != 0) return;
-    for (const RecentText& r : recent_texts) r.entry->used = frame;
+    for (const RecentText& r : recent_texts) r.entry->used = frame;  // transient texts are never recent
     for (auto it = texts.begin(); it != texts.end();) {
       if (frame - it->second.used > kTextKeepFrames) {
         SDL_DestroyTexture(it->second.texture);
@@ -247,19 +298,45 @@ struct Renderer::Impl {
   }
 
   const PictureTexture& picture(const std::string& file) {
-    if (auto it = pictures.find(file); it != pictures.end()) return it->second;
+    auto& kept = reference_drawing ? pictures_as_read : pictures;
+    if (auto it = kept.find(file); it != kept.end()) return it->second;
     const auto path = asset_file("pictures", file);
     std::string error;
     PictureTexture p;
     if (SDL_Surface* image = read_png(path, error)) {
-      p.texture = SDL_CreateTextureFromSurface(renderer, image);
-      if (p.texture == nullptr) error = SDL_GetError();
       p.opaque = every_pixel_opaque(image);
+      SDL_Surface* converted = reference_drawing ? nullptr : in_target_format(image, p.opaque, path);
+      p.texture = SDL_CreateTextureFromSurface(renderer, converted != nullptr ? converted : image);
+      if (p.texture == nullptr) error = SDL_GetError();
+      if (converted != nullptr) SDL_FreeSurface(converted);
       SDL_FreeSurface(image);
     }
     if (p.texture == nullptr)
       diagnostics->report("cannot read the picture '" + path.string() + "' (" + error + "); it is drawn as its colour");
-    return pictures[file] = p;
+    return kept[file] = p;
+  }
+
+  // The picture in the frame's format (with an alpha channel in the same
+  // byte order when it has see-through pixels); nullptr to keep it as read.
+  SDL_Surface* in_target_format(SDL_Surface* image, bool opaque, const std::filesystem::path& path) const {
+    if (target_format == SDL_PIXELFORMAT_UNKNOWN) return nullptr;
+    Uint32 format = target_format;
+    if (!opaque) {
+      if (target_format == SDL_PIXELFORMAT_RGB888 || target_format == SDL_PIXELFORMAT_ARGB8888)
+        format = SDL_PIXELFORMAT_ARGB8888;
+      else if (target_format == SDL_PIXELFORMAT_BGR888 || target_format == SDL_PIXELFORMAT_ABGR8888)
+        format = SDL_PIXELFORMAT_ABGR8888;
+      else
+        format = SDL_PIXELFORMAT_UNKNOWN;
+    }
+    if (format == image->format->format) return nullptr;
+    SDL_Surface* converted = format == SDL_PIXELFORMAT_UNKNOWN ? nullptr : SDL_ConvertSurfaceFormat(image, format, 0);
+    if (converted == nullptr && !said_picture_format) {
+      said_picture_format = true;
+      diagnostics->report("the picture '" + path.string() + "' cannot be converted to the window's pixel format (" +
+                          SDL_GetPixelFormatName(target_format) + "); it is drawn as read, more slowly");
+    }
+    return converted;
   }
 
   // A picture with no see-through pixel, drawn at full alpha, skips the blend.
@@ -363,9 +440,14 @@ struct Renderer::Impl {
     const int box_w = static_cast<int>(box.w);
     // One line when it fits; wrapped to the box when it does not or has line breaks.
     int wrap_width = 0;
-    TextTexture t = text(font_file, px, s, 0);
-    if (t.texture != nullptr && wrap && box_w > 0 && (t.w > box_w || s.find('\n') != std::string::npos))
-      t = text(font_file, px, s, wrap_width = box_w);
+    // Made in its colour: a tinted copy costs several times a plain one.
+    // The reference drawing tints white glyphs, as texts were once drawn.
+    const Color ink = reference_drawing ? kWhite : Color{c.r, c.g, c.b, 255};
+    TextTexture t = text(font_file, px, s, 0, ink);
+    if (t.texture != nullptr && wrap && box_w > 0 && (t.w > box_w || s.find('\n') != std::string::npos)) {
+      if (t.transient) SDL_DestroyTexture(t.texture);
+      t = text(font_file, px, s, wrap_width = box_w, ink);
+    }
     if (t.texture == nullptr) return;
     flush();
     float x = box.x + (box.w - static_cast<float>(t.w)) / 2;
@@ -373,9 +455,10 @@ struct Renderer::Impl {
     if (align == TextAlign::Right) x = box.x + box.w - static_cast<float>(t.w);
     const SDL_FRect dst{x, box.y + (box.h - static_cast<float>(t.h)) / 2, static_cast<float>(t.w),
                         static_cast<float>(t.h)};
-    SDL_SetTextureColorMod(t.texture, c.r, c.g, c.b);
+    if (reference_drawing) SDL_SetTextureColorMod(t.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t.texture, c.a);
     SDL_RenderCopyF(renderer, t.texture, nullptr, &dst);
+    if (t.transient) SDL_DestroyTexture(t.texture);
     if (RecordedCall* call = record(RecordedCall::Kind::Text, {dst.x, dst.y, dst.w, dst.h}, c)) {
       call->text = s;
       call->font = font_file;
@@ -509,6 +592,7 @@ std::unique_ptr<Renderer> Renderer::headless(Engine& engine, int width, int heig
   impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (impl->surface == nullptr) throw RenderError(std::string("cannot make the off-screen frame: ") + SDL_GetError());
   impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
+  impl->target_format = impl->surface->format->format;
   if (impl->renderer == nullptr)
     throw RenderError(std::string("cannot start the software renderer: ") + SDL_GetError());
   return std::unique_ptr<Renderer>(new Renderer(engine, std::move(impl)));
@@ -523,6 +607,7 @@ std::unique_ptr<Renderer> Renderer::windowed(Engine& engine, Window& window, boo
     // The window's own framebuffer: no graphics library is loaded for it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+    if (impl->renderer != nullptr) impl->target_format = SDL_GetWindowPixelFormat(impl->window);
   }
   if (impl->renderer == nullptr) throw RenderError(std::string("cannot draw into the window: ") + SDL_GetError());
   SDL_AddEventWatch(Impl::on_window_event, impl.get());

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -280,9 +281,10 @@ TEST(Renderer, AWindowFrameLikeTheLastIsKeptAndAnyChangeIsDrawn) {
   }
 }
 
-// Opaque draws skip SDL's blend and no clear goes under an opaque camera
-// background; the frame must come out as the reference drawing makes it, to
-// the byte.
+// Opaque draws skip SDL's blend, no clear goes under an opaque camera
+// background, pictures are converted to the frame's pixel format and texts
+// made in their colour; the frame must come out as the reference drawing
+// makes it, to the byte but for texts' roundings.
 TEST(Renderer, OpaqueDrawsWithoutBlendingKeepEveryPixel) {
   const struct {
     const char* what;
@@ -319,12 +321,27 @@ TEST(Renderer, OpaqueDrawsWithoutBlendingKeepEveryPixel) {
     ASSERT_NE(reference.surface, nullptr) << frame.what;
     ASSERT_NE(fast.surface, nullptr) << frame.what;
     EXPECT_GT(distinct_colours(fast.surface), 2) << frame.what;
-    int differing_rows = 0;
+    // Texts are drawn in their colour, not tinted: SDL blends the two ways
+    // with its own roundings, so their pixels may differ by two levels.
+    // Everything else, converted pictures included, is the same to the byte.
+    std::vector<engine::ScreenRect> texts;
+    for (const auto& call : renderer.record_frame())
+      if (call.kind == engine::RecordedCall::Kind::Text) texts.push_back(call.rect);
+    auto in_text = [&](int x, int y) {
+      return std::any_of(texts.begin(), texts.end(), [&](const engine::ScreenRect& r) {
+        return r.contains({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
+      });
+    };
+    int largest = 0, outside_texts = 0;
     for (int y = 0; y < fast.surface->h; ++y)
-      differing_rows += std::memcmp(static_cast<const Uint8*>(reference.surface->pixels) + y * reference.surface->pitch,
-                                    static_cast<const Uint8*>(fast.surface->pixels) + y * fast.surface->pitch,
-                                    static_cast<std::size_t>(fast.surface->w) * 4) != 0;
-    EXPECT_EQ(differing_rows, 0) << frame.what;
+      for (int x = 0; x < fast.surface->w; ++x) {
+        const Rgb a = pixel(reference.surface, x, y), b = pixel(fast.surface, x, y);
+        const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        largest = std::max(largest, d);
+        outside_texts += d > 0 && !in_text(x, y);
+      }
+    EXPECT_EQ(outside_texts, 0) << frame.what;
+    EXPECT_LE(largest, 2) << frame.what;
   }
 }
 
