@@ -92,4 +92,20 @@ void BM_ReadGameplayScene(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadGameplayScene)->Unit(benchmark::kMillisecond);
 
+// The first gameplay scene of a run: nothing read before it (its sounds
+// decoded, its scene file read and built), as after the level selection.
+void BM_FirstGameplaySceneLoad(benchmark::State& state) {
+  const auto file = std::filesystem::path(BUSLINE_ASSETS_DIR) / "scenes" / "GameManager.json";
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto e = testing_support::make_test_engine();
+    state.ResumeTiming();
+    e->load_scene_file_now(file);
+    state.PauseTiming();
+    e.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstGameplaySceneLoad)->Unit(benchmark::kMillisecond);
+
 }  // namespace

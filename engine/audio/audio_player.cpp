@@ -21,27 +21,40 @@
 
 namespace engine {
 
-// A clip decoded once to the mixer's format: 16-bit stereo at 44.1 kHz.
+// A clip decoded once to the mixer's format: 16-bit at 44.1 kHz, mono or
+// stereo (a mono clip plays the same on both sides).
 struct AudioClip::Data {
   std::filesystem::path file;
-  std::vector<Sint16> samples;  // interleaved left, right
+  std::vector<Sint16> samples;  // interleaved left, right when stereo
+  int channels = 2;
 };
 
 namespace {
 
 constexpr int kRate = 44100;
-constexpr int kChannels = 2;
+constexpr std::size_t kChannels = 2;
 constexpr Uint16 kBufferFrames = 512;
 
-// Reads a WAV file and converts it to the mixer's format; false when it is not
-// a WAV file SDL can read.
-bool decode(const std::filesystem::path& file, std::vector<Sint16>& out) {
+// Reads a WAV file, converted to the mixer's format unless it is stored in it
+// (scripts/make_sounds writes them so: a scene load then converts nothing);
+// false when it is not a WAV file SDL can read.
+bool decode(const std::filesystem::path& file, AudioClip::Data& clip) {
   SDL_AudioSpec format;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
   if (SDL_LoadWAV(file.c_str(), &format, &buffer, &length) == nullptr) return false;
+  std::vector<Sint16>& out = clip.samples;
+  if (format.freq == kRate && format.format == AUDIO_S16SYS && (format.channels == 1 || format.channels == 2)) {
+    out.resize(length / sizeof(Sint16));
+    std::memcpy(out.data(), buffer, out.size() * sizeof(Sint16));
+    clip.channels = format.channels;
+    SDL_FreeWAV(buffer);
+    return true;
+  }
+  clip.channels = static_cast<int>(kChannels);
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS, kChannels, kRate) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS, static_cast<Uint8>(kChannels),
+                        kRate) < 0) {
     SDL_FreeWAV(buffer);
     return false;
   }
@@ -152,7 +165,7 @@ class Mixer {
     SDL_AudioSpec want{};
     want.freq = kRate;
     want.format = AUDIO_S16SYS;
-    want.channels = kChannels;
+    want.channels = static_cast<Uint8>(kChannels);
     want.samples = kBufferFrames;
     want.callback = [](void* self, Uint8* stream, int bytes) { static_cast<Mixer*>(self)->mix(stream, bytes); };
     want.userdata = this;
@@ -169,6 +182,10 @@ class Mixer {
     accumulator_.assign(count, 0);
     {
       std::lock_guard lock(mutex_);
+      if (voices_.empty()) {  // silence, at the cost of a fill
+        std::memset(stream, 0, static_cast<std::size_t>(bytes));
+        return;
+      }
       for (auto& voice : voices_) mix_voice(voice, count);
       std::erase_if(voices_, [](const Voice& v) { return v.ended; });
     }
@@ -181,7 +198,8 @@ class Mixer {
   // Adds one voice to the accumulator, read at its pitch between frames.
   void mix_voice(Voice& voice, std::size_t count) {
     const auto& samples = voice.clip->samples;
-    const auto frames = static_cast<double>(samples.size() / kChannels);
+    const auto channels = static_cast<std::size_t>(voice.clip->channels);
+    const auto frames = static_cast<double>(samples.size() / channels);
     if (frames < 1) {
       voice.ended = true;
       return;
@@ -197,10 +215,11 @@ class Mixer {
       const auto at = static_cast<std::size_t>(voice.next);
       const auto after = at + 1 < static_cast<std::size_t>(frames) ? at + 1 : (voice.loop ? 0 : at);
       const float t = static_cast<float>(voice.next - static_cast<double>(at));
-      for (int c = 0; c < kChannels; ++c) {
-        const float a = samples[at * kChannels + static_cast<std::size_t>(c)];
-        const float b = samples[after * kChannels + static_cast<std::size_t>(c)];
-        accumulator_[i + static_cast<std::size_t>(c)] += static_cast<int>((a + (b - a) * t) * voice.gain);
+      for (std::size_t c = 0; c < kChannels; ++c) {
+        const std::size_t side = channels == 1 ? 0 : c;
+        const float a = samples[at * channels + side];
+        const float b = samples[after * channels + side];
+        accumulator_[i + c] += static_cast<int>((a + (b - a) * t) * voice.gain);
       }
       voice.next += voice.pitch;
     }
@@ -238,7 +257,7 @@ void FieldReader::read(AudioClip& out) const {
   if (!data) {
     data = std::make_shared<AudioClip::Data>();
     data->file = file;
-    if (!decode(file, data->samples))
+    if (!decode(file, *data))
       fail("sound file '" + file.string() + "' is not a readable WAV file (" + SDL_GetError() + ")");
     cache[file] = data;
   }
