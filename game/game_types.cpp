@@ -25,6 +25,7 @@
 #include "game/gameplay/Guidance.h"
 #include "game/gameplay/HidesWhileShown.h"
 #include "game/gameplay/HitHearts.h"
+#include "game/gameplay/HitSignal.h"
 #include "game/gameplay/HitSparks.h"
 #include "game/gameplay/KnockedHazard.h"
 #include "game/gameplay/Minimap.h"
@@ -54,6 +55,7 @@ void register_game_types(engine::TypeRegistry& types) {
   GameManager::describe(types);
   Player::describe(types);
   HitHearts::describe(types);
+  HitSignal::describe(types);
   HitSparks::describe(types);
   DoorSign::describe(types);
   BusLooks::describe(types);

@@ -662,6 +662,7 @@ def bus(index, b, player_fields):
         vehicle_controller(b),
         dict({"type": "Player"}, **player_fields),
         hit_hearts(),
+        hit_signal(),
         {"type": "EnteredVolumes"},
         {"type": "HitSparks", "sparks": Ref("sparks")},
         {"type": "LoopingSound", "clip": "engine.wav", "volume": 0},
@@ -1284,8 +1285,14 @@ def hearts():
 
 
 def hit_hearts():
-    return {"type": "HitHearts", "hearts": refs("heart", range(3)), "full": HEART_RED, "empty": HEART_GREY,
-            "sound": "hit.wav"}
+    return {"type": "HitHearts", "hearts": refs("heart", range(3)), "full": HEART_RED, "empty": HEART_GREY}
+
+
+def hit_signal():
+    """What a hit shows and sounds at once: the sound, the lost heart
+    flashing, a jolt of the driving view."""
+    return {"type": "HitSignal", "sound": "hit.wav", "view": Ref("rccam"), "flash": "#ffffff", "flashSeconds": 0.6,
+            "shakeSeconds": 0.25, "shakeMetres": 0.5}
 
 
 # Seats in the passengers strip: one slot per figure; figures of different

@@ -17,7 +17,6 @@ void HitHearts::on_contact(engine::Object& other) {
   if (other.tag() != "health") return;
   hits_ = std::min(hits_ + 1, hearts.size());
   show_hits();
-  engine::play_sound(sound);
 }
 
 // The hearts still standing are the leftmost ones.
@@ -30,8 +29,7 @@ void HitHearts::describe(engine::TypeRegistry& types) {
   types.add<HitHearts>("HitHearts")
       .field("hearts", &HitHearts::hearts)
       .field("full", &HitHearts::full)
-      .field("empty", &HitHearts::empty)
-      .field("sound", &HitHearts::sound);
+      .field("empty", &HitHearts::empty);
 }
 
 }  // namespace game

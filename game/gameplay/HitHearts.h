@@ -3,14 +3,12 @@
 // goes grey at each touch of a hazard, so after the third hit none is red.
 // It sits on each bus beside its mission script and counts the same contacts
 // (objects tagged "health"); the heart bars the script switches are only
-// markers. Each hit also sounds its "sound".
+// markers. The HitSignal beside it sounds each hit and flashes the heart lost.
 //
-//   {"type": "HitHearts", "hearts": ["Canvas/HUD/Hearts/Heart0", ...], "full": "#e53935", "empty": "#5f5f5f",
-//    "sound": "hit.wav"}
+//   {"type": "HitHearts", "hearts": ["Canvas/HUD/Hearts/Heart0", ...], "full": "#e53935", "empty": "#5f5f5f"}
 
 #include <cstdint>
 
-#include "engine/audio/audio_player.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -27,7 +25,6 @@ class HitHearts : public engine::Component {
   engine::RefList<engine::UiElement> hearts;  // left to right
   engine::Color full{229, 57, 53, 255};
   engine::Color empty{95, 95, 95, 255};
-  engine::AudioClip sound;
 
   int hits() const { return hits_; }
 

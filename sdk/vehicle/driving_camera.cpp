@@ -1,6 +1,7 @@
 #include "sdk/vehicle/driving_camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
@@ -18,7 +19,17 @@ CameraMode camera_mode() { return g_mode; }
 
 void set_camera_mode(CameraMode mode) { g_mode = mode; }
 
-void DrivingCamera::on_enable() { offset_ = {}; }
+void DrivingCamera::on_enable() {
+  offset_ = {};
+  shake_left_ = 0.0f;
+  shake_offset_ = {};
+}
+
+void DrivingCamera::shake(float seconds, float metres) {
+  shake_seconds_ = std::max(seconds, 0.0f);
+  shake_left_ = shake_seconds_;
+  shake_metres_ = metres;
+}
 
 void DrivingCamera::on_late_update() {
   const VehicleController* driven = VehicleController::driven(vehicles);
@@ -38,7 +49,15 @@ void DrivingCamera::on_late_update() {
   }
   const float blend = std::min(1.0f, ease * static_cast<float>(engine().time().delta));
   offset_ = offset_ + (wanted - offset_) * blend;
-  object().set_position(bus.position() + offset_);
+  shake_left_ = std::max(0.0f, shake_left_ - static_cast<float>(engine().time().delta));
+  shake_offset_ = {};
+  if (shake_left_ > 0.0f) {
+    // Two unrelated quick wobbles, so the view jolts rather than sways.
+    const float t = shake_seconds_ - shake_left_;
+    const float reach = shake_metres_ * shake_left_ / shake_seconds_;
+    shake_offset_ = engine::Vec2{std::sin(t * 97.0f), std::cos(t * 71.0f)} * reach;
+  }
+  object().set_position(bus.position() + offset_ + shake_offset_);
   object().set_rotation(g_mode == CameraMode::Chase ? bus.rotation() - 90.0f : 0.0f);
 }
 

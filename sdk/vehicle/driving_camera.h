@@ -40,6 +40,11 @@ class DrivingCamera : public engine::Component {
 
   // Metres from the bus to the centre of the view now.
   engine::Vec2 offset() const { return offset_; }
+  // A short shake of the view (a hit): up to `metres` off its place, dying
+  // away over `seconds` of game time.
+  void shake(float seconds, float metres);
+  // How far the shake moves the view now; zero once it has died away.
+  engine::Vec2 shake_offset() const { return shake_offset_; }
 
   void on_enable() override;
   void on_late_update() override;
@@ -48,6 +53,10 @@ class DrivingCamera : public engine::Component {
 
  private:
   engine::Vec2 offset_;
+  float shake_seconds_ = 0.0f;
+  float shake_left_ = 0.0f;
+  float shake_metres_ = 0.0f;
+  engine::Vec2 shake_offset_;
 };
 
 }  // namespace sdk::vehicle
