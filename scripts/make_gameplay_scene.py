@@ -60,9 +60,9 @@ def obj(name, pos=None, rot=None, comps=(), children=(), tag=None, active=True, 
 # World drawing layers, back to front.
 GROUND, WATER, PAVEMENT, ROAD, MARKING, DECAL, FIGURE, VEHICLE, SHIP, BRIDGE, BUILDING, TREE, EFFECT = range(13)
 # Marks only the minimap's camera draws (the engine keeps layers from 100 for
-# cameras that list them): the roads, the route to the next goal, the goal,
-# the buses.
-MAP_ROAD, MAP_ROUTE, MAP_GOAL, MAP_BUS = 100, 101, 102, 103
+# cameras that list them): the buildings' blocks, the roads, the route to the
+# next goal, the goal, the buses.
+MAP_BLOCK, MAP_ROAD, MAP_ROUTE, MAP_GOAL, MAP_BUS = 100, 101, 102, 103, 104
 
 
 def _shape(kind, color, layer, outline, **fields):
@@ -514,7 +514,7 @@ def town():
         obj("Roads", children=road_objects()),
         river(),
         drawbridge(),
-        obj("Buildings", children=[building(*b) for b in BUILDINGS]),
+        obj("Buildings", id="buildings", children=[building(*b) for b in BUILDINGS]),
         obj("Trees", children=trees()),
         fuel_station(),
         toll_gate("TollGateA", (-150, -200), 0, "baril5"),
@@ -1413,8 +1413,9 @@ def fireworks():
     """A completion's fireworks: each a screen emitter the mission script
     switches on, bursting at once and again at its spots while it shows."""
     out = []
-    spots = [(-420, -180), (400, -200), (-250, 60), (0, -120), (-440, 0), (470, 100), (250, 40), (-120, -230),
-             (120, -230), (0, 160)]
+    # Spots round the screen's centre, clear of the outcome panel below it.
+    spots = [(-420, -180), (400, -200), (-250, -90), (0, -150), (-500, 20), (500, 60), (250, -100), (-120, -240),
+             (120, -240), (0, -250)]
     colours = ["#ff1744", "#ffea00", "#00e5ff", "#76ff03", "#d500f9", "#ff9100"]
     for i, (x, y) in enumerate(spots):
         out.append(obj(f"Firework{i}", (640 + x, 360 + y), id=f"fw{i}", active=False, comps=[
@@ -1522,13 +1523,13 @@ def scene():
         obj("MapCamera", id="mapcam", comps=[
             {"type": "Tracker", "targets": [Ref(f"bus{i}") for i in range(len(BUSES))]},
             {"type": "Camera", "depth": 60, "zoom": 720 / MAP_REACH, "viewport": MAP_VIEWPORT, "background": "#2f4f2f",
-             "layers": [WATER, BUILDING, MAP_ROAD, MAP_ROUTE, MAP_GOAL, MAP_BUS]}]),
+             "layers": [WATER, MAP_BLOCK, MAP_ROAD, MAP_ROUTE, MAP_GOAL, MAP_BUS]}]),
         # The next goal's volume as the road shows it: the guidance sizes and
         # places it over the volume.
         obj("GoalBox", id="goalbox", active=False, comps=[rect(4, ROAD_W, "#00e67640", DECAL, outline="#00e676")]),
         obj("MapMarks", comps=[
-            {"type": "Minimap", "roads": Ref("town"), "roadWidth": ROAD_W, "roadColor": "#b0bec5", "layer": MAP_ROAD,
-             "camera": Ref("mapcam"), "view": Ref("rccam")}], children=[
+            {"type": "Minimap", "roads": Ref("town"), "roadWidth": ROAD_W, "roadColor": "#b0bec5", "layer": MAP_BLOCK,
+             "blocks": Ref("buildings"), "blockColor": "#7d8b96", "camera": Ref("mapcam"), "view": Ref("rccam")}], children=[
             obj("Route", id="maproute", comps=[{"type": "Shape", "shape": "line", "points": [], "width": 12,
                                                  "color": "#ffd21f", "layer": MAP_ROUTE}]),
             obj("Goal", id="mapgoal", active=False, comps=[circle(18, "#00e676", MAP_GOAL, outline="#ffffff")]),

@@ -41,6 +41,17 @@ TEST_F(Minimap, ShowsAtLeastFourHundredMetresEachWayWithEveryRoadAtItsWidth) {
       EXPECT_GE(line->layer, engine::kMapLayers) << "drawn on the map only";
     }
   EXPECT_EQ(lines, static_cast<int>(roads.roads.size() + roads.gatedRoads.size()));
+  // Each building's block, under the roads.
+  int blocks = 0;
+  for (const auto& child : marks.children())
+    if (child->name().starts_with("Block")) {
+      const auto* block = child->get_component<engine::Shape>();
+      ASSERT_NE(block, nullptr);
+      EXPECT_TRUE(map().draws_layer(block->layer));
+      EXPECT_GE(block->layer, engine::kMapLayers);
+      ++blocks;
+    }
+  EXPECT_EQ(blocks, static_cast<int>(object("Town/Buildings").children().size()));
   // The way and the goal show on it, and the water under the roads.
   EXPECT_TRUE(map().draws_layer(object("MapMarks/Route").get_component<engine::Shape>()->layer));
   EXPECT_TRUE(map().draws_layer(object("MapMarks/Goal").get_component<engine::Shape>()->layer));
