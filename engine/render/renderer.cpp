@@ -20,6 +20,7 @@
 #include "engine/render/native_window.h"
 #include "engine/render/overlay.h"
 #include "engine/render/particle_emitter.h"
+#include "engine/render/picture_quad.h"
 #include "engine/render/png_file.h"
 #include "engine/render/shape.h"
 #include "engine/render/shape_placement.h"
@@ -128,8 +129,9 @@ struct Renderer::Impl {
   FrameKey key;
   long long frames_kept = 0;
   bool watching_window = false;
-  std::vector<Vec2> corners;  // a shape's outline on the screen, kept for its storage
-  bool batch_blends = false;  // some triangle of the batch is translucent
+  std::vector<Vec2> corners;               // a shape's outline on the screen, kept for its storage
+  std::vector<PictureQuad> picture_quads;  // a picture's quads on the screen, kept for their storage
+  bool batch_blends = false;               // some triangle of the batch is translucent
   // SDL's draw blend mode as last set. Fully opaque fills and triangles go
   // without blending: the same pixels, without the per-pixel blend.
   SDL_BlendMode draw_blend = SDL_BLENDMODE_INVALID;
@@ -796,16 +798,20 @@ void Renderer::draw_world(const std::vector<Camera*>& cameras) {
           if (picture != nullptr && picture->texture != nullptr) {
             d.flush();
             const SDL_Color k = sdl(s.color);
-            const Shape::Area& a = s.picture_area;
-            const SDL_Vertex v[4] = {{{outline[0].x, outline[0].y}, k, {a.x0, a.y1}},
-                                     {{outline[1].x, outline[1].y}, k, {a.x1, a.y1}},
-                                     {{outline[2].x, outline[2].y}, k, {a.x1, a.y0}},
-                                     {{outline[3].x, outline[3].y}, k, {a.x0, a.y0}}};
-            const int indices[6] = {0, 1, 2, 0, 2, 3};
-            SDL_RenderGeometry(d.renderer, d.blended_as_needed(*picture, s.color), v, 4, indices, 6);
-            if (RecordedCall* call = d.record(RecordedCall::Kind::Picture, {}, s.color)) {
-              Impl::record_vertices(call, v, 4);
-              call->text = file;
+            int tw = 0, th = 0;
+            SDL_QueryTexture(picture->texture, nullptr, nullptr, &tw, &th);
+            split_picture_quad({outline[0], outline[1], outline[2], outline[3]}, s.picture_area,
+                               {static_cast<float>(tw), static_cast<float>(th)}, d.picture_quads);
+            SDL_Texture* texture = d.blended_as_needed(*picture, s.color);
+            for (const PictureQuad& q : d.picture_quads) {
+              SDL_Vertex v[4];
+              for (int i = 0; i < 4; ++i) v[i] = {{q.at[i].x, q.at[i].y}, k, {q.uv[i].x, q.uv[i].y}};
+              const int indices[6] = {0, 1, 2, 0, 2, 3};
+              SDL_RenderGeometry(d.renderer, texture, v, 4, indices, 6);
+              if (RecordedCall* call = d.record(RecordedCall::Kind::Picture, {}, s.color)) {
+                Impl::record_vertices(call, v, 4);
+                call->text = file;
+              }
             }
           } else if (s.color.a > 0) {
             // Unturned rectangles are plain fills, far cheaper than triangles in software.

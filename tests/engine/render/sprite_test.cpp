@@ -3,13 +3,16 @@
 
 #include "engine/render/sprite.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/atlas.h"
+#include "engine/render/png_file.h"
 #include "engine/render/renderer.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_engine.h"
@@ -55,6 +58,38 @@ TEST(Sprite, DrawsItsFrameOfTheAtlasAndTheLargerPictureWhenZoomedIn) {
     // On the screen the sprite is as wide as its size at the camera's zoom.
     EXPECT_NEAR(drawn->vertices[1].at.x - drawn->vertices[0].at.x, the_sprite(*e).size.x * zoom, 0.5f) << zoom;
   }
+}
+
+// A frame far from the atlas's top left, drawn large: it must show itself,
+// not a neighbour (SDL's software triangles overflow on such a quad drawn whole).
+TEST(Sprite, AFrameDrawnLargeShowsItselfWhereverItLiesInTheAtlas) {
+  auto e = testing_support::make_test_engine();
+  load_scene_text(*e, sprite_scene(R"("frame": "cone", "size": [14, 14])", 44));
+  testing_support::run_frames(*e, 1);
+  const testing_support::TempFolder dir("sprite");
+  e->module<engine::Renderer>()->save_screenshot(dir / "cone.png");
+  std::string error;
+  SDL_Surface* shot = engine::read_png(dir / "cone.png", error);
+  ASSERT_NE(shot, nullptr) << error;
+  // The cone's stripes from its tip outwards, as art/world/cone.svg draws them.
+  const struct {
+    int dx;
+    Uint8 r, g, b;
+  } rings[] = {{0, 0xff, 0x9e, 0x40},
+               {68, 0xff, 0xff, 0xff},
+               {108, 0xff, 0x6d, 0x00},
+
+               {197, 0xff, 0x6d, 0x00}};
+  for (const auto& ring : rings) {
+    Uint32 value = 0;
+    std::memcpy(&value, static_cast<const Uint8*>(shot->pixels) + 360 * shot->pitch + (640 + ring.dx) * 4, 4);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(value, shot->format, &r, &g, &b);
+    EXPECT_NEAR(r, ring.r, 8) << ring.dx;
+    EXPECT_NEAR(g, ring.g, 8) << ring.dx;
+    EXPECT_NEAR(b, ring.b, 8) << ring.dx;
+  }
+  SDL_FreeSurface(shot);
 }
 
 TEST(Sprite, PlaysItsAnimationAtItsRateAndShowsAStillFrameOnRequest) {

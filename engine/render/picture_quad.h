@@ -1,0 +1,28 @@
+#pragma once
+// A picture drawn on a quad of the screen, split into smaller quads where one
+// would be too large: SDL 2.26's software triangles overflow when a
+// triangle's area in pixels times its texture coordinates in texels grows
+// past about 5e8, and then draw another part of the picture (an atlas frame
+// far from the top left, drawn large, showed its neighbour).
+
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/shape.h"
+
+namespace engine {
+
+struct PictureQuad {
+  Vec2 at[4];  // screen corners, in the order of the whole quad's
+  Vec2 uv[4];  // picture coordinates, 0..1
+};
+
+// The most a quad's pixel area times its largest texel coordinate may be.
+inline constexpr double kPictureQuadLimit = 1.5e8;
+
+// `at` are the corners of the shape's rectangle on the screen (bottom left,
+// bottom right, top right, top left of its picture area); `texels` the
+// picture's size. Fills `out` with one quad, or a grid of them.
+void split_picture_quad(const Vec2 (&at)[4], const Shape::Area& area, Vec2 texels, std::vector<PictureQuad>& out);
+
+}  // namespace engine
