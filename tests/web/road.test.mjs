@@ -72,7 +72,17 @@ test("the profile takes a name typed on a phone's own keyboard, and touches", as
   await game.page.keyboard.press("Enter");
   const saved = await game.waitFor("the name saved", (e) => e.type === "setting" && e.key === "playername", 5);
   assert.equal(saved.value, "Ada Vale");
-  assert.equal(await game.page.evaluate(() => document.activeElement?.id), "canvas", "the canvas has the keys again");
+  const active = () => game.page.evaluate(() => document.activeElement?.id);
+  assert.equal(await active(), "canvas", "the canvas has the keys again");
+  // Tab reaches the field too, with the name in it, and moves on from it.
+  for (let tries = 0; tries < 30 && (await active()) !== "entry"; tries++) {
+    await game.page.keyboard.press("Tab");
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  assert.equal(await active(), "entry", "Tab reached the name field");
+  assert.equal(await game.page.$eval("#entry", (element) => element.value), "Ada Vale");
+  await game.page.keyboard.press("Tab");
+  await game.page.waitForFunction(() => document.activeElement?.id === "canvas", { timeout: 5000 });
   await game.tap(...profileNext);
   // NEXT shows a full-screen ad first; its close control works after a countdown.
   await game.waitFor("the full-screen ad", (e) => e.type === "ad" && e.what === "show", 15);
