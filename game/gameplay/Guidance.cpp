@@ -146,16 +146,17 @@ std::vector<engine::Vec2> Guidance::road_way(const engine::Object& bus, engine::
 }
 
 // The first bend of the way that is a junction turn, announced once the bus
-// is within its lead of it.
-void Guidance::announce_turn(const std::vector<engine::Vec2>& ahead, float speed) {
+// is within its lead of it. The way runs from the bus to its foot on the
+// road and on: the bend at the foot is the step onto the road, never a turn.
+void Guidance::announce_turn(const std::vector<engine::Vec2>& way, float speed) {
   turn_text_.clear();
-  float along = 0.0f;
-  for (std::size_t i = 1; i + 1 < ahead.size(); ++i) {
-    const engine::Vec2 in = ahead[i] - ahead[i - 1];
-    const engine::Vec2 out = ahead[i + 1] - ahead[i];
+  float along = way.size() > 1 ? (way[1] - way[0]).length() : 0.0f;
+  for (std::size_t i = 2; i + 1 < way.size(); ++i) {
+    const engine::Vec2 in = way[i] - way[i - 1];
+    const engine::Vec2 out = way[i + 1] - way[i];
     along += in.length();
     // A bend the bus stands in is the turn it is making, no longer one to announce.
-    if (along < kFootStep || out.length() < kTurnLeg) continue;
+    if (along < kFootStep || in.length() < 0.01f || out.length() < kTurnLeg) continue;
     const float cross = in.x * out.y - in.y * out.x;
     const float bend = engine::degrees(std::atan2(cross, engine::dot(in, out)));
     if (std::abs(bend) < kTurnDegrees) continue;
@@ -201,7 +202,7 @@ void Guidance::on_late_update() {
   const float aim_ahead = std::max(kAimMinimum, kAimSeconds * speed);
   const engine::Vec2 aim = point_along(ahead, std::min(aim_ahead, RoadMap::length(ahead))) - bus->position();
   if (aim.length() > 0.01f) heading_ = engine::degrees(std::atan2(aim.y, aim.x));
-  announce_turn(ahead, speed);
+  announce_turn(route_, speed);
 
   show(controls.raw() == nullptr || controls.raw()->active_in_hierarchy());
   if (engine::Shape* line = routeLine.raw()) line->points = route_;

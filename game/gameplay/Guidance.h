@@ -90,7 +90,7 @@ class Guidance : public engine::Component {
   // The road way to the goal: the one kept from the last frame unless the
   // fresh one is clearly shorter or the bus has left the old one.
   std::vector<engine::Vec2> road_way(const engine::Object& bus, engine::Vec2 goal);
-  void announce_turn(const std::vector<engine::Vec2>& ahead, float speed);
+  void announce_turn(const std::vector<engine::Vec2>& way, float speed);
   void place_goal_box(const engine::Object& goal);
 
   // Goals whose volume has gone (a stop fires once and is destroyed): never

@@ -93,23 +93,27 @@ TEST_F(Guidance, AGoalIsReachedOnlyWhenItsTriggerFiresAndTheLastOneEndsTheWay) {
 // east along Avenue B in the lane at y = -4 and turns left, north.
 struct TurnCase {
   float x;      // where the bus stands, metres west of the junction
+  float y;      // -4 in its lane; -12 on the verge beside the road
   float speed;  // m/s, east
   const char* announced;
 };
 
 TEST_F(Guidance, AnnouncesAJunctionTurnFromSixSecondsOfTravelAheadAndAtLeastSixtyMetres) {
   const TurnCase cases[] = {
-      {-90.0f, 0.0f, ""},
-      {-50.0f, 0.0f, "Turn left in 50 m"},
-      {-90.0f, 15.0f, "Turn left in 90 m"},
-      {-10.0f, 5.0f, "Turn left now"},
+      {-90.0f, -4.0f, 0.0f, ""},
+      {-50.0f, -4.0f, 0.0f, "Turn left in 50 m"},
+      {-90.0f, -4.0f, 16.0f, "Turn left in 90 m"},
+      {-10.0f, -4.0f, 5.0f, "Turn left now"},
+      // Off the road the step back onto it is no turn; the junction still is.
+      {-90.0f, -12.0f, 0.0f, ""},
+      {-40.0f, -12.0f, 0.0f, "Turn left in 50 m"},
   };
   for (const TurnCase& c : cases) {
     SCOPED_TRACE(c.x);
     start(0);
     player().startb();
     auto* body = bus().get_component<engine::RigidBody>();
-    body->move_to({c.x, -4.0f}, 0.0f);
+    body->move_to({c.x, c.y}, 0.0f);
     body->set_velocity({c.speed, 0.0f});
     frames(1);
     body->set_velocity({c.speed, 0.0f});
