@@ -109,6 +109,7 @@ void BM_GameplayFrameInsets(benchmark::State& state) {
   }
   e->step_frame(testing_support::kFrame);
   auto* renderer = e->module<engine::Renderer>();
+  renderer->draw_in_window_format();
   for (auto _ : state) renderer->draw();
 }
 BENCHMARK(BM_GameplayFrameInsets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -117,6 +118,7 @@ BENCHMARK(BM_GameplayFrameInsets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 void BM_PhotographedGameplayFrame(benchmark::State& state) {
   auto e = gameplay_engine();
   auto* renderer = e->module<engine::Renderer>();
+  renderer->draw_in_window_format();
   const auto file = std::filesystem::temp_directory_path() / "busline_bench_frame.png";
   for (auto _ : state) {
     e->step_frame(testing_support::kFrame);

@@ -2,7 +2,7 @@
 // The drawing baseline of the render benchmarks: one frame of the engine
 // recorded as the calls its renderer made to SDL (the same shapes after
 // culling, texts and pictures), made again with SDL's software renderer
-// directly at the reference size, geometry and textures made beforehand, so
+// directly at the reference size in a desktop window's pixel format, geometry and textures made beforehand, so
 // that each frame costs what SDL itself costs. Two ways of blending:
 //   WhereTranslucent: blending only for translucent fills and triangles and
 //                     see-through pictures, as a careful hand-written program
@@ -33,9 +33,8 @@ class Direct {
 
   explicit Direct(Blending blending) : blending_(blending) {
     TTF_Init();
-    surface_ =
-        SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(engine::kReferenceScreen.x),
-                                       static_cast<int>(engine::kReferenceScreen.y), 32, SDL_PIXELFORMAT_ARGB8888);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(engine::kReferenceScreen.x),
+                                              static_cast<int>(engine::kReferenceScreen.y), 32, SDL_PIXELFORMAT_RGB888);
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (blending_ == Blending::Everything) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   }
@@ -188,6 +187,7 @@ inline void describe_frame(engine::Engine& e, Direct& d) { d.prepare(e.module<en
 // draw; `ratio` and `ratio_blend_all` are the engine's time over theirs.
 inline void side_by_side(benchmark::State& state, engine::Engine& e) {
   auto* renderer = e.module<engine::Renderer>();
+  renderer->draw_in_window_format();
   renderer->draw();  // reads its pictures and makes its text textures, as the baselines do beforehand
   Direct direct(Direct::Blending::WhereTranslucent);
   Direct blend_all(Direct::Blending::Everything);

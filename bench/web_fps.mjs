@@ -1,7 +1,7 @@
 // Frames a second of the gameplay scene in headless Chromium (the browser
 // build, SDL's software renderer on the page's canvas) against the native
 // build in a window under Xvfb (bench/window_fps.sh), in the same run: the
-// autopilot drives level 1, counted between screenshots at 12 s and 32 s.
+// autopilot drives level 1, counted between screenshots at 30 s and 50 s (after START).
 // Usage: node bench/web_fps.mjs [--no-vsync]   (after scripts/test-web)
 import { execFileSync } from "node:child_process";
 import { openGame, root, startBrowser } from "../tests/web/browser.mjs";
@@ -9,8 +9,8 @@ import { openGame, root, startBrowser } from "../tests/web/browser.mjs";
 const noVsync = process.argv.includes("--no-vsync");
 const session = await startBrowser();
 try {
-  const game = await openGame(session, "level=0&autopilot&run-for=33&screenshot-at=12:/tmp/a.png" +
-                                       "&screenshot-at=32:/tmp/b.png" + (noVsync ? "&no-vsync" : ""));
+  const game = await openGame(session, "level=0&autopilot&run-for=51&screenshot-at=30:/tmp/a.png" +
+                                       "&screenshot-at=50:/tmp/b.png" + (noVsync ? "&no-vsync" : ""));
   const shots = () => game.events.filter((e) => e.type === "screenshot");
   await game.waitFor("the second screenshot", () => shots().length >= 2, 90);
   const [a, b] = shots();

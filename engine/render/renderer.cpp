@@ -139,12 +139,21 @@ struct Renderer::Impl {
   std::vector<RecordedCall>* recording = nullptr;  // set while a frame is recorded
   long long frame = 0;
 
-  ~Impl() {
-    if (watching_window) SDL_DelEventWatch(on_window_event, this);
+  void forget_textures() {
     for (auto& [key, t] : texts) SDL_DestroyTexture(t.texture);
-    for (auto* kept : {&pictures, &pictures_as_read})
+    texts.clear();
+    recent_texts.clear();
+    next_recent = 0;
+    for (auto* kept : {&pictures, &pictures_as_read}) {
       for (auto& [key, p] : *kept)
         if (p.texture != nullptr) SDL_DestroyTexture(p.texture);
+      kept->clear();
+    }
+  }
+
+  ~Impl() {
+    if (watching_window) SDL_DelEventWatch(on_window_event, this);
+    forget_textures();
     for (auto& [key, f] : fonts)
       if (f != nullptr) TTF_CloseFont(f);
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
@@ -618,6 +627,26 @@ std::unique_ptr<Renderer> Renderer::windowed(Engine& engine, Window& window, boo
 }
 
 void Renderer::set_reference_drawing(bool on) { impl_->reference_drawing = on; }
+
+void Renderer::draw_in_window_format() {
+  Impl& d = *impl_;
+  if (d.surface == nullptr || d.surface->format->format == SDL_PIXELFORMAT_RGB888) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, d.surface->w, d.surface->h, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  if (renderer == nullptr) {
+    if (surface != nullptr) SDL_FreeSurface(surface);
+    throw RenderError(std::string("cannot make an off-screen frame in the window's format: ") + SDL_GetError());
+  }
+  // Textures belong to the renderer they were made for.
+  d.forget_textures();
+  SDL_DestroyRenderer(d.renderer);
+  SDL_FreeSurface(d.surface);
+  d.surface = surface;
+  d.renderer = renderer;
+  d.target_format = SDL_PIXELFORMAT_RGB888;
+  d.draw_blend = SDL_BLENDMODE_INVALID;
+  d.key.forget();
+}
 
 bool Renderer::window_output() const { return impl_->window != nullptr; }
 

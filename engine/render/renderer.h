@@ -73,6 +73,10 @@ class Renderer : public EngineModule {
   // every draw through SDL's blend path: the reference the pixels of the
   // faster path are checked against.
   void set_reference_drawing(bool on);
+  // Headless: frames from now on are drawn into a surface in a desktop
+  // window's pixel format (XRGB8888) instead of ARGB8888, so that a drawing
+  // benchmark costs what a window's frame does.
+  void draw_in_window_format();
   bool window_output() const;
   Vec2 output_size() const;
   // Frames drawn so far.

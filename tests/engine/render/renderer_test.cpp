@@ -309,40 +309,42 @@ TEST(Renderer, OpaqueDrawsWithoutBlendingKeepEveryPixel) {
        }},
   };
   const testing_support::TempFolder dir("blend");
-  for (const auto& frame : frames) {
-    auto e = testing_support::make_test_engine();
-    frame.open(*e);
-    auto& renderer = *e->module<engine::Renderer>();
-    renderer.set_reference_drawing(true);
-    renderer.save_screenshot(dir / "reference.png");
-    renderer.set_reference_drawing(false);
-    renderer.save_screenshot(dir / "fast.png");
-    Image reference(dir / "reference.png"), fast(dir / "fast.png");
-    ASSERT_NE(reference.surface, nullptr) << frame.what;
-    ASSERT_NE(fast.surface, nullptr) << frame.what;
-    EXPECT_GT(distinct_colours(fast.surface), 2) << frame.what;
-    // Texts are drawn in their colour, not tinted: SDL blends the two ways
-    // with its own roundings, so their pixels may differ by two levels.
-    // Everything else, converted pictures included, is the same to the byte.
-    std::vector<engine::ScreenRect> texts;
-    for (const auto& call : renderer.record_frame())
-      if (call.kind == engine::RecordedCall::Kind::Text) texts.push_back(call.rect);
-    auto in_text = [&](int x, int y) {
-      return std::any_of(texts.begin(), texts.end(), [&](const engine::ScreenRect& r) {
-        return r.contains({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
-      });
-    };
-    int largest = 0, outside_texts = 0;
-    for (int y = 0; y < fast.surface->h; ++y)
-      for (int x = 0; x < fast.surface->w; ++x) {
-        const Rgb a = pixel(reference.surface, x, y), b = pixel(fast.surface, x, y);
-        const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-        largest = std::max(largest, d);
-        outside_texts += d > 0 && !in_text(x, y);
-      }
-    EXPECT_EQ(outside_texts, 0) << frame.what;
-    EXPECT_LE(largest, 2) << frame.what;
-  }
+  for (const auto& frame : frames)
+    for (const bool window_format : {false, true}) {
+      auto e = testing_support::make_test_engine();
+      frame.open(*e);
+      auto& renderer = *e->module<engine::Renderer>();
+      if (window_format) renderer.draw_in_window_format();
+      renderer.set_reference_drawing(true);
+      renderer.save_screenshot(dir / "reference.png");
+      renderer.set_reference_drawing(false);
+      renderer.save_screenshot(dir / "fast.png");
+      Image reference(dir / "reference.png"), fast(dir / "fast.png");
+      ASSERT_NE(reference.surface, nullptr) << frame.what;
+      ASSERT_NE(fast.surface, nullptr) << frame.what;
+      EXPECT_GT(distinct_colours(fast.surface), 2) << frame.what;
+      // Texts are drawn in their colour, not tinted: SDL blends the two ways
+      // with its own roundings, so their pixels may differ by two levels.
+      // Everything else, converted pictures included, is the same to the byte.
+      std::vector<engine::ScreenRect> texts;
+      for (const auto& call : renderer.record_frame())
+        if (call.kind == engine::RecordedCall::Kind::Text) texts.push_back(call.rect);
+      auto in_text = [&](int x, int y) {
+        return std::any_of(texts.begin(), texts.end(), [&](const engine::ScreenRect& r) {
+          return r.contains({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
+        });
+      };
+      int largest = 0, outside_texts = 0;
+      for (int y = 0; y < fast.surface->h; ++y)
+        for (int x = 0; x < fast.surface->w; ++x) {
+          const Rgb a = pixel(reference.surface, x, y), b = pixel(fast.surface, x, y);
+          const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+          largest = std::max(largest, d);
+          outside_texts += d > 0 && !in_text(x, y);
+        }
+      EXPECT_EQ(outside_texts, 0) << frame.what << (window_format ? ", in a window's format" : "");
+      EXPECT_LE(largest, 2) << frame.what << (window_format ? ", in a window's format" : "");
+    }
 }
 
 TEST(Renderer, AScreenshotThatCannotBeWrittenNamesTheFile) {
