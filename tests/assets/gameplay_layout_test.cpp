@@ -7,15 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/platform/device.h"
 #include "engine/render/overlay.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_element.h"
+#include "game/ads/AdsManager.h"
 #include "sdk/ads/ad_network.h"
 #include "tests/game/gameplay/gameplay_scene.h"
+#include "tests/support/test_engine.h"
 
 namespace {
 
@@ -116,6 +122,60 @@ TEST_F(GameplayLayout, NoWidgetLiesUnderABannerThatMayBeUpWithItAtAnyWindowSize)
   }
   engine::set_ui_screen_size(engine::kReferenceScreen);
   EXPECT_GT(widgets, 100) << "the whole screen was looked at";
+}
+
+// As a player meets it: the top-right banner the menus leave up, every ad
+// filling, then the pause panel's banners. No widget on the screen at that
+// moment lies under a banner the network shows.
+class GameplayWithAds : public ::testing::Test {
+ protected:
+  void TearDown() override { game::LevelSelection::levelno = 0; }
+
+  void start(int level) {
+    game::LevelSelection::levelno = level;
+    game::Garage::_index = 0;
+    engine_ = testing_support::make_test_engine();
+    engine_->device().set_memory_mb_override(4096);
+    sdk::ads::AdNetworkSettings quick;
+    quick.countdown = 0.0;
+    sdk::ads::AdNetwork::install(*engine_, quick);
+    engine_->load_scene_file_now(testing_support::fixture_scene("ads_service"));
+    testing_support::run_frames(*engine_, 2);
+    game::AdsManager::current().banner_operation("showAdMobBannerTopRight");
+    engine_->load_scene_file_now(std::filesystem::path(BUSLINE_ASSETS_DIR) / "scenes" / "GameManager.json");
+    testing_support::run_frames(*engine_, 60);
+  }
+
+  // The widgets on the screen now that lie under a banner shown now.
+  std::vector<std::string> covered() {
+    auto& overlay = engine::Overlay::of(*engine_);
+    std::vector<engine::ScreenRect> ads;
+    for (const auto* view : sdk::ads::AdNetwork::of(*engine_).visible_banners())
+      ads.push_back(sdk::place_box(overlay, sdk::ads::banner_box(view->size(), view->position())));
+    std::vector<std::string> out;
+    engine_->active_scene().for_each_object([&](engine::Object& o) {
+      const auto* widget = o.get_component<engine::UiElement>();
+      if (widget == nullptr || !o.active_in_hierarchy() || (widget->stretch.x >= 1 && widget->stretch.y >= 1)) return;
+      for (const auto& ad : ads)
+        if (overlap(widget->screen_rect(), ad)) out.push_back(o.path());
+    });
+    return out;
+  }
+  int banners() { return static_cast<int>(sdk::ads::AdNetwork::of(*engine_).visible_banners().size()); }
+
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+TEST_F(GameplayWithAds, NoWidgetOnTheScreenLiesUnderAShownBannerWhileDrivingOrPaused) {
+  start(4);  // the fifth level drives from its first frame
+  ASSERT_EQ(banners(), 1) << "the top-right banner";
+  EXPECT_EQ(covered(), std::vector<std::string>{});
+  auto* manager = engine_->find("GameManager")->get_component<game::GameManager>();
+  manager->pausee();
+  testing_support::run_frames(*engine_, 2 * 60 + 30);
+  ASSERT_TRUE(engine_->find("Canvas/PausePanel")->active_in_hierarchy());
+  ASSERT_EQ(banners(), 3) << "and the pause panel's top-left banner and rectangle";
+  EXPECT_EQ(covered(), std::vector<std::string>{});
 }
 
 }  // namespace
