@@ -4,13 +4,12 @@
     python3 scripts/make_gameplay_scene.py          # writes the scene
     python3 scripts/make_gameplay_scene.py --check  # fails when the file is stale
 
-The town is one map shared by every level: roads, kerbs, buildings, trees, the
-river with its two bridges (the drawbridge on Avenue A, a fixed bridge on
-Avenue C), the cargo ship, the fuel station, two toll gates and a level
-crossing. Each of the ten levels is a root object under "Levels" that the level
-flow controller switches on: its start marker, route volumes and the arrows
-they reveal, its stops and figures, hazards tagged "health", its cameras, its
-goal line on the screen and the goals its guidance leads to.
+The town and the ten levels are Tiled maps under assets/maps (town.tmj,
+level_01.tmj to level_10.tmj) that the engine reads where this scene names
+them: "Town", and each level root under "Levels" that the level flow
+controller switches on. This script writes the rest: the buses, the cameras
+that follow them, the minimap's marks, the HUD, the driving controls and the
+panels.
 
 World units are metres, y points north, rotations are degrees counter-clockwise
 with 0 facing east. Roads are 16 m wide with one 8 m lane each way; traffic
@@ -95,55 +94,6 @@ def camera(depth, zoom, follow=None):
     if follow is not None:
         c["follow"] = follow
     return c
-
-
-def animator(clip=None, flags=None, enabled=True):
-    """clip: the clip enabling plays; flags: {flag name: clip} played when the flag is set."""
-    a = {"type": "Animator"}
-    if not enabled:
-        a["enabled"] = False
-    clips = {}
-    if clip is not None:
-        clips["play"] = clip
-        a["clip"] = "play"
-    for flag, c in (flags or {}).items():
-        clips[flag] = c
-    if clips:
-        a["clips"] = clips
-    if flags:
-        a["flags"] = {flag: flag for flag in flags}
-    return a
-
-
-def clip(length, loop=False, position=None, rotation=None, scale=None, zoom=None):
-    """Keyframes as (time, value) pairs; positions are local to the parent;
-    zoom is a factor on the camera's own zoom."""
-    c = {"loop": loop, "length": length}
-    if position:
-        c["position"] = [[t, round(x, 3), round(y, 3)] for t, (x, y) in position]
-    if rotation:
-        c["rotation"] = [[t, v] for t, v in rotation]
-    if scale:
-        c["scale"] = [[t, x, y] for t, (x, y) in scale]
-    if zoom:
-        c["zoom"] = [[t, v] for t, v in zoom]
-    return c
-
-
-def path_follower(waypoints, loop=False):
-    return {"type": "PathFollower", "speed": 0, "waypoints": [[round(x, 3), round(y, 3)] for x, y in waypoints],
-            "loop": loop}
-
-
-def static_box(w, h, trigger=False):
-    b = {"type": "BoxCollider", "size": [w, h]}
-    if trigger:
-        b["trigger"] = True
-    return b
-
-
-def static_circle(r):
-    return {"type": "CircleCollider", "radius": r}
 
 
 # --- Screen widgets (1280x720 reference layout) ----------------------------
@@ -239,292 +189,10 @@ def bus_script(operation):
 # Colours
 # ---------------------------------------------------------------------------
 
-GRASS = "#6fa35a"
-WATER_BLUE = "#3f7fbf"
-ROAD_GREY = "#4a4d52"
-PAVEMENT_GREY = "#b9b4aa"
-LINE_YELLOW = "#f5c542"
 ARROW_YELLOW = "#ffd21f"
-GLOW = "#fff27a88"
 
-# ---------------------------------------------------------------------------
-# The town map
-# ---------------------------------------------------------------------------
-
+# The width of the maps' roads: the goal box's size until guidance places it.
 ROAD_W = 16.0
-KERB = 3.0  # pavement width
-
-# Horizontal roads: (name, y, x from, x to); vertical roads: (name, x, y from, y to).
-AVENUES = [
-    ("AvenueB", 200, -300, 600),
-    ("AvenueA", 0, -300, 680),
-    ("AvenueAEast", 0, 760, 1000),
-    ("AvenueC", -200, -300, 680),
-    ("AvenueCEast", -200, 760, 1000),
-]
-STREETS = [
-    ("Street1", -300, -200, 200),
-    ("Street2", 0, -200, 200),
-    ("Street3", 300, -200, 200),
-    ("Street4", 600, -200, 200),
-    ("HarbourRoad", 900, -200, 200),
-]
-RIVER_X = (680, 760)
-
-# Buildings: (name, centre, size, wall colour, roof colour).
-BUILDINGS = [
-    ("BusStation", (-120, -30), (80, 28), "#8d6e63", "#a1887f"),
-    ("TicketHall", (-175, -40), (18, 40), "#795548", "#8d6e63"),
-    ("CentralDepot", (500, -34), (110, 36), "#455a64", "#607d8b"),
-    ("MarketHall", (150, -36), (90, 40), "#c0a060", "#d8bb72"),
-    ("CityHospital", (215, -236), (90, 40), "#eceff1", "#cfd8dc"),
-    ("Stadium", (110, -110), (140, 100), "#5d6d7e", "#85929e"),
-    ("School", (250, -100), (60, 70), "#b5651d", "#d2884a"),
-    ("Park", (100, -232), (70, 30), "#4caf50", "#66bb6a"),
-    ("Harbour", (960, 120), (70, 90), "#546e7a", "#78909c"),
-    ("Warehouse", (960, -100), (70, 100), "#6d4c41", "#8d6e63"),
-    ("Offices1", (-150, 100), (100, 110), "#90a4ae", "#b0bec5"),
-    ("Offices2", (150, 130), (110, 70), "#9fa8da", "#c5cae9"),
-    ("Flats1", (450, 150), (100, 60), "#e57373", "#ef9a9a"),
-    ("Flats2", (450, 50), (100, 50), "#ffb74d", "#ffcc80"),
-    ("Shops1", (-150, -110), (110, 60), "#a1887f", "#bcaaa4"),
-    ("Shops2", (450, -110), (110, 60), "#7986cb", "#9fa8da"),
-    ("Homes1", (-240, 236), (80, 30), "#ce93d8", "#e1bee7"),
-    ("Homes2", (150, 236), (100, 30), "#80cbc4", "#b2dfdb"),
-    ("Homes3", (450, 236), (100, 30), "#fff176", "#fff59d"),
-    ("Homes4", (-150, -236), (100, 30), "#bcaaa4", "#d7ccc8"),
-    ("Homes5", (450, -236), (100, 30), "#ffab91", "#ffccbc"),
-    ("Homes6", (-336, 100), (30, 150), "#b39ddb", "#d1c4e9"),
-    ("Homes7", (-336, -100), (30, 150), "#a5d6a7", "#c8e6c9"),
-]
-
-# Trees: rows of (start, end, count).
-TREE_ROWS = [
-    ((-280, 176), (-20, 176), 9), ((20, 176), (280, 176), 9), ((320, 176), (580, 176), 6),
-    ((-280, 24), (-20, 24), 5), ((320, 24), (580, 24), 8), ((-280, -176), (-20, -176), 5),
-    ((320, -176), (580, -176), 6), ((625, -180), (625, -30), 4), ((625, 30), (625, 80), 2), ((625, 130), (625, 180), 2), ((780, -180), (880, -180), 4),
-    ((780, 180), (880, 180), 4), ((30, -60), (30, -180), 5), ((190, -20), (290, -20), 4),
-    ((60, -215), (140, -215), 5),
-]
-
-
-# Long surfaces are laid in tiles of at most this many metres, so a close-up
-# camera never has to draw one shape tens of thousands of pixels across.
-TILE = 100.0
-
-
-def tiled(name, centre, size, color, layer, pos=None):
-    """A w x h rectangle centred on `centre` (local to the parent), in tiles."""
-    w, h = size
-    nx, ny = max(1, math.ceil(w / TILE)), max(1, math.ceil(h / TILE))
-    tw, th = w / nx, h / ny
-    tiles = [obj(f"Tile{i}_{j}", (centre[0] - w / 2 + tw * (i + 0.5), centre[1] - h / 2 + th * (j + 0.5)),
-                 comps=[rect(tw + 0.02, th + 0.02, color, layer)]) for i in range(nx) for j in range(ny)]
-    if len(tiles) == 1:
-        tiles[0]["name"] = name
-        return tiles[0]
-    return obj(name, pos, children=tiles)
-
-
-def road_objects():
-    """Pavements, roads, centre lines and junction squares."""
-    roads = []
-    for name, y, x0, x1 in AVENUES:
-        length = x1 - x0
-        cx = (x0 + x1) / 2
-        roads.append(obj(name, (cx, y), children=[
-            tiled("Pavement", (0, 0), (length + 2 * KERB, ROAD_W + 2 * KERB), PAVEMENT_GREY, PAVEMENT),
-            tiled("Road", (0, 0), (length, ROAD_W), ROAD_GREY, ROAD),
-            tiled("CentreLine", (0, 0), (length, 0.3), LINE_YELLOW, MARKING),
-        ]))
-    for name, x, y0, y1 in STREETS:
-        length = y1 - y0
-        cy = (y0 + y1) / 2
-        roads.append(obj(name, (x, cy), children=[
-            tiled("Pavement", (0, 0), (ROAD_W + 2 * KERB, length + 2 * KERB), PAVEMENT_GREY, PAVEMENT),
-            tiled("Road", (0, 0), (ROAD_W, length), ROAD_GREY, ROAD),
-            tiled("CentreLine", (0, 0), (0.3, length - ROAD_W), LINE_YELLOW, MARKING),
-        ]))
-    junctions = []
-    for _, y, x0, x1 in AVENUES:
-        for _, x, y0, y1 in STREETS:
-            if x0 <= x <= x1 and y0 <= y <= y1:
-                junctions.append(obj(f"Junction{len(junctions)}", (x, y),
-                                     comps=[rect(ROAD_W, ROAD_W, ROAD_GREY, MARKING)]))
-    return roads + junctions
-
-
-def building(name, centre, size, wall, roof):
-    w, h = size
-    return obj(name, centre, comps=[static_box(w, h)], children=[
-        obj("Walls", comps=[rect(w, h, wall, BUILDING, outline="#00000055")]),
-        obj("Roof", comps=[rect(w - 4, h - 4, roof, BUILDING)]),
-    ])
-
-
-def trees():
-    out = []
-    for (x0, y0), (x1, y1), n in TREE_ROWS:
-        for i in range(n):
-            t = i / (n - 1) if n > 1 else 0.5
-            x, y = x0 + (x1 - x0) * t, y0 + (y1 - y0) * t
-            r = 3.0 + ((i * 7 + int(x)) % 3) * 0.6
-            out.append(obj(f"Tree{len(out)}", (x, y), comps=[static_circle(0.6)], children=[
-                obj("Crown", comps=[circle(r, "#2e7d32", TREE, outline="#1b5e20")]),
-                obj("Light", pos=(-r * 0.3, r * 0.3), comps=[circle(r * 0.45, "#43a047", TREE)]),
-            ]))
-    return out
-
-
-def river():
-    x0, x1 = RIVER_X
-    banks = []
-    # Bank walls keep the buses out of the water except on the bridges.
-    for side, x in (("West", x0 - 0.5), ("East", x1 + 0.5)):
-        for part, (y0, y1) in (("North", (8, 420)), ("Middle", (-192, -8)), ("South", (-420, -208))):
-            banks.append(obj(f"Bank{side}{part}", ((x, (y0 + y1) / 2)), comps=[static_box(1, y1 - y0)]))
-    return obj("River", children=[
-        tiled("Water", ((x0 + x1) / 2, 0), (x1 - x0, 840), WATER_BLUE, WATER),
-        obj("Ripples", ((x0 + x1) / 2, 0), children=[
-            obj(f"Ripple{i}", (((i * 17) % 50) - 25, -380 + i * 40), comps=[rect(10, 0.5, "#6fa8dc", WATER)])
-            for i in range(20)]),
-        obj("FixedBridge", ((x0 + x1) / 2, -200), children=[
-            obj("Deck", comps=[rect(x1 - x0 + 8, ROAD_W + 4, "#8d8d8d", BRIDGE)]),
-            obj("Road", comps=[rect(x1 - x0 + 8, ROAD_W, ROAD_GREY, BRIDGE)]),
-            obj("RailNorth", (0, ROAD_W / 2 + 1.5), comps=[rect(x1 - x0 + 8, 1, "#5d4037", BRIDGE),
-                                                           static_box(x1 - x0 + 8, 1)]),
-            obj("RailSouth", (0, -ROAD_W / 2 - 1.5), comps=[rect(x1 - x0 + 8, 1, "#5d4037", BRIDGE),
-                                                            static_box(x1 - x0 + 8, 1)]),
-        ]),
-        *banks,
-    ])
-
-
-def drawbridge():
-    """The swing bridge on Avenue A. `bridges1` is the bridge open for ships:
-    its span turned along the river on the middle pier, and a barrier at each
-    road end; the span's animation (`bridges`) swings it shut once the cargo
-    ship has passed. `bridges2` is the bridge shut and open to the buses. The
-    ship waits downstream until its animation sails it through."""
-    x0, x1 = RIVER_X
-    mid = (x0 + x1) / 2
-    span = x1 - x0 + 4
-    swing = clip(10.0, rotation=[(0, 90), (7.5, 90), (10.0, 0)])
-    bridges1 = obj("BridgeOpen", (mid, 0), id="bridges1", children=[
-        obj("Span", rot=90, id="bridges", comps=[animator(clip=swing, enabled=False)], children=[
-            obj("Deck", comps=[sprite("bridge_deck", (span, ROAD_W + 4), BRIDGE)]),
-        ]),
-        *[obj(f"Barrier{side}", (x, 0), comps=[static_box(1.2, ROAD_W)], children=[
-            obj("Arm", rot=90, comps=[sprite("barrier_arm", (ROAD_W, 1.0), EFFECT)])])
-          for side, x in (("West", -span / 2 - 3), ("East", span / 2 + 3))],
-    ])
-    bridges2 = obj("BridgeShut", (mid, 0), id="bridges2", active=False, children=[
-        obj("Deck", comps=[sprite("bridge_deck", (span, ROAD_W + 4), BRIDGE)]),
-        # The railings the deck's picture shows along its edges.
-        obj("RailNorth", (0, ROAD_W / 2 + 1.5), comps=[static_box(span, 1)]),
-        obj("RailSouth", (0, -ROAD_W / 2 - 1.5), comps=[static_box(span, 1)]),
-    ])
-    pier = obj("Pier", (mid, 0), comps=[circle(7, "#757575", WATER)])
-    channel = mid + 25
-    sail = clip(7.5, position=[(0, (channel, -95)), (7.5, (channel, 170))])
-    ship = obj("CargoShip", (channel, -95), rot=90, id="cargoship", comps=[animator(clip=sail, enabled=False)],
-               children=[obj("Hull", (1, 0), comps=[sprite("cargo_ship", (62, 16), SHIP)])])
-    return obj("Drawbridge", children=[pier, bridges1, bridges2, ship])
-
-
-def toll_gate(name, centre, heading, arm_id):
-    """A booth on the centre line and an arm across the lane it serves."""
-    dx, dy = math.cos(math.radians(heading)), math.sin(math.radians(heading))
-    rx, ry = dy, -dx  # right of the heading
-    arm_root = (centre[0] + rx * 0.5, centre[1] + ry * 0.5)
-    lift = clip(1.0, rotation=[(0, heading - 90), (1.0, heading - 10)])
-    return obj(name, centre, children=[
-        obj("Canopy", rot=0 if heading % 180 == 0 else 90, comps=[sprite("toll_canopy", (12, ROAD_W + 6), EFFECT)]),
-        obj("Booth", comps=[sprite("toll_booth", (3, 3), BUILDING), static_box(3, 3)]),
-        obj("Arm", (arm_root[0] - centre[0], arm_root[1] - centre[1]), rot=heading - 90, id=arm_id,
-            comps=[animator(clip=lift, enabled=False)], children=[
-                obj("Pole", (3.8, 0), comps=[sprite("barrier_arm", (7.5, 0.5), EFFECT)]),
-            ]),
-    ])
-
-
-def level_crossing():
-    """The railway crossing on Street 4; both arms lift at a "Barrier" volume."""
-    x, y = 600, 100
-
-    def arm(name, oy, side, arm_id):
-        down = 0 if side > 0 else 180
-        lift = clip(1.2, rotation=[(0, down), (1.2, down + 80 * side)])
-        return obj(name, (-ROAD_W / 2 if side > 0 else ROAD_W / 2, oy), rot=0 if side > 0 else 180, id=arm_id,
-                   comps=[animator(clip=lift, enabled=False)], children=[
-                       obj("Pole", (ROAD_W / 2, 0), comps=[sprite("barrier_arm", (ROAD_W, 0.5), EFFECT)]),
-                   ])
-
-    sleepers = [obj(f"Sleeper{i}", (-140 + i * 4, 0), comps=[rect(1, 5, "#6d4c41", MARKING)]) for i in range(55)]
-    return obj("LevelCrossing", (x, y), children=[
-        obj("Rails", children=sleepers + [
-            tiled("RailNorth", (-30, 1.5), (230, 0.4), "#9e9e9e", MARKING),
-            tiled("RailSouth", (-30, -1.5), (230, 0.4), "#9e9e9e", MARKING),
-        ]),
-        arm("ArmNorth", 6, 1, "Barriers"),
-        arm("ArmSouth", -6, -1, "baril6"),
-    ])
-
-
-def fuel_station():
-    """On the north side of Avenue B; the pumps face the westbound lane."""
-    x, y = -150, 200
-    return obj("FuelStation", (x, y), children=[
-        obj("Forecourt", (0, 24), comps=[rect(70, 30, "#9e9e9e", PAVEMENT)]),
-        obj("Shop", (0, 44), comps=[rect(40, 12, "#c62828", BUILDING), static_box(40, 12)]),
-        # Over the bus as it drives under it between the pumps.
-        obj("Canopy", (0, 22), comps=[sprite("fuel_canopy", (46, 16), EFFECT)]),
-        *[obj(f"Pump{i}", (-15 + 10 * i, 17), comps=[sprite("fuel_pump", (2, 3), BUILDING), static_box(2, 3)])
-          for i in range(4)],
-        obj("Sign", (30, 14), comps=[rect(4, 4, "#c62828", BUILDING)]),
-    ])
-
-
-def depot_marker():
-    """The Central Depot's sign at its gate on Avenue A: the `destination`
-    marker. The bay to stop in is the goal box the guidance draws."""
-    return obj("DestinationMarker", (500, -14), id="destination", active=False, children=[
-        obj("Post", comps=[rect(0.6, 3, "#eeeeee", EFFECT)]),
-        obj("Sign", (0, 1.5), comps=[rect(4, 2, "#00c853", EFFECT, outline="#ffffff")]),
-    ])
-
-
-def road_map():
-    """The roads' centre lines for finding the way; the drawbridge is open to
-    the buses only while it is swung shut (`bridges2` shown)."""
-    roads = [[x0, y, x1, y] for _, y, x0, x1 in AVENUES] + [[x, y0, x, y1] for _, x, y0, y1 in STREETS]
-    x0, x1 = RIVER_X
-    roads.append([x0, -200, x1, -200])  # the fixed bridge on Avenue C
-    return {"type": "RoadMap", "roads": roads, "gatedRoads": [[x0, 0, x1, 0]], "gates": [Ref("bridges2")]}
-
-
-def town():
-    return obj("Town", id="town", comps=[
-        road_map(),
-        {"type": "WheelDust", "vehicles": [Ref(f"bus{i}") for i in range(len(BUSES))], "dust": Ref("dust"),
-         "minSpeed": 1.5},
-        {"type": "Verges", "vehicles": [Ref(f"bus{i}") for i in range(len(BUSES))], "halfWidth": ROAD_W / 2}],
-        children=[
-        tiled("Ground", (350, 0), (1500, 700), GRASS, GROUND),
-        obj("Roads", children=road_objects()),
-        river(),
-        drawbridge(),
-        obj("Buildings", id="buildings", children=[building(*b) for b in BUILDINGS]),
-        obj("Trees", children=trees()),
-        fuel_station(),
-        toll_gate("TollGateA", (-150, -200), 0, "baril5"),
-        toll_gate("TollGateB", (820, -200), 180, "tool"),
-        level_crossing(),
-        depot_marker(),
-        obj("StationDoor", (-120, -15.5), id="WADoor",
-            comps=[animator(clip=clip(1.5, position=[(0, (-120, -15.5)), (1.5, (-112, -15.5))]), enabled=False)],
-            children=[obj("Panel", comps=[rect(8, 1, "#90caf9", BUILDING)])]),
-    ])
 
 
 # ---------------------------------------------------------------------------
@@ -672,141 +340,9 @@ def bus(index, b, player_fields):
                  mirror, map_mark])
 
 
-# ---------------------------------------------------------------------------
-# Routes: the lane a level drives, as corner points. Volumes, arrows, stops
-# and hazards are placed by distance along it ("s", metres from the start)
-# and by offset to its left (+) or right (-).
-# ---------------------------------------------------------------------------
-
-
-def route_length(route):
-    return sum(math.dist(a, b) for a, b in zip(route, route[1:]))
-
-
-def along(route, s, offset=0.0):
-    """Point and heading (degrees) at distance s along the route."""
-    for a, b in zip(route, route[1:]):
-        seg = math.dist(a, b)
-        if s <= seg or b == route[-1]:
-            t = min(max(s / seg, 0.0), 1.0)
-            hx, hy = (b[0] - a[0]) / seg, (b[1] - a[1]) / seg
-            x, y = a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t
-            return (x - hy * offset, y + hx * offset), math.degrees(math.atan2(hy, hx))
-        s -= seg
-    raise ValueError("empty route")
-
-
-def heading_ahead(route, s, ahead=20.0):
-    return along(route, min(s + ahead, route_length(route)))[1]
-
-
-ARROW_SHAPE = [(-4, -1.2), (1, -1.2), (1, -3), (5, 0), (1, 3), (1, 1.2), (-4, 1.2)]
-
-
-def arrow(index, route, s):
-    pos, _ = along(route, s)
-    return obj(f"Arrow{index}", pos, rot=heading_ahead(route, s), id=f"arrow{index}", active=False,
-               comps=[polygon(ARROW_SHAPE, ARROW_YELLOW, DECAL)])
-
-
-VOLUME_LENGTH = 4.0
-
-
-def volume(tag, route, s, n, length=VOLUME_LENGTH, id=None):
-    pos, heading = along(route, s)
-    return obj(f"{n:02d}_{tag}", pos, rot=heading, tag=tag, id=id, comps=[static_box(length, ROAD_W, trigger=True)])
-
-
-# The volumes that are a level's goals, which guidance leads to in order: its
-# stop, its payment point and its destination. Route volumes only show arrows.
-GOAL_TAGS = {"Pick", "toll", "toll1", "bridge", "com", "com2", "com3", "com4"}
-
-
-def guidance(n, layout):
-    goals = [(i, tag) for i, (tag, _) in enumerate(layout["volumes"]) if tag in GOAL_TAGS]
-    names = layout["goal_names"]
-    assert len(names) == len(goals), (n, "one name per goal", goals)
-    buses = [Ref(f"bus{i}") for i in range(len(BUSES))]
-    return {"type": "Guidance", "roads": Ref("town"), "vehicles": buses,
-            "goals": [Ref(f"vol{n}_{i}") for i, _ in goals], "names": names, "view": Ref("rccam"),
-            "controls": Ref("UI"), "panel": Ref("nextgoal"), "arrow": Ref("guidearrow"), "distance": Ref("guidetext"),
-            "routeLine": Ref("maproute"), "goalMark": Ref("mapgoal"), "goalBox": Ref("goalbox")}
-
-
-def knockable(mass, collider):
-    """A hazard the bus knocks aside: a light body that slides to a stop."""
-    return [{"type": "RigidBody", "drag": 2.5, "angularDrag": 4.0, "mass": mass}, collider,
-            {"type": "KnockedHazard"}]
-
-
-HAZARDS = {
-    "cone": lambda: knockable(6, static_circle(0.45)), "barrel": lambda: knockable(25, static_circle(0.6)),
-    "roadworks": lambda: knockable(40, static_box(3.0, 1.2)), "car": lambda: knockable(1100, static_box(4.4, 1.9)),
-}
-
-
-def hazard(kind, route, s, offset, n):
-    pos, heading = along(route, s, offset)
-    looks = {
-        "cone": [obj("Cone", comps=[sprite("cone", (1.2, 1.2), FIGURE)])],
-        "barrel": [obj("Barrel", comps=[sprite("barrel", (1.35, 1.35), FIGURE)])],
-        "roadworks": [obj("Barrier", comps=[sprite("roadworks", (3.0, 1.2), FIGURE)])],
-        "car": [obj("Car", comps=[sprite(f"car{n % 4}", (4.4, 1.9), FIGURE)])],
-    }[kind]
-    return obj(f"Hazard{n:02d}_{kind}", pos, rot=heading, tag="health", comps=HAZARDS[kind](), children=looks)
-
-
-KERB_SIDE = -4.3  # right-hand kerb, seen from the lane
-OPPOSITE_LANE = 8.0
-OPPOSITE_KERB = 10.8
-
-
 # --- Figures ---------------------------------------------------------------
 
 LOOKS = 8  # people drawn in art/world: person<n>_idle, person<n>_walk0..3; their faces in art/pictures
-WALK = ["walk0", "walk1", "walk2", "walk3"]
-
-
-def person_sprite(n):
-    look = f"person{n % LOOKS}"
-    return sprite(f"{look}_idle", (2.0, 2.0), FIGURE, animations={
-        "idle": {"frames": [f"{look}_idle"]}, "walk": {"frames": [f"{look}_{w}" for w in WALK], "fps": 7}})
-
-
-def figure_look(n):
-    return [obj("Body", id=f"man{n}body", comps=[person_sprite(n)])]
-
-
-def figure(n, pos, active=True):
-    """A person who stands where the scene puts them."""
-    return obj(f"Man{n}", pos, id=f"man{n}", active=active, comps=[{"type": "WalkCycle", "sprite": Ref(f"man{n}body")}],
-               children=figure_look(n))
-
-
-def walker(n, path, flag, active=True):
-    """A person who walks their path once the mission script sets the flag and a speed."""
-    stride = clip(0.5, loop=True, scale=[(0, (1, 1)), (0.25, (1.06, 0.95)), (0.5, (1, 1))])
-    return obj(f"Man{n}", path[0], id=f"man{n}", active=active,
-               comps=[path_follower(path), animator(flags={flag: stride}),
-                      {"type": "WalkCycle", "sprite": Ref(f"man{n}body")}], children=figure_look(n))
-
-
-def line_path(end, direction_deg, length, bend=None):
-    """A path of the given length that ends at `end`, arriving along direction_deg."""
-    dx, dy = math.cos(math.radians(direction_deg)), math.sin(math.radians(direction_deg))
-    if bend is None:
-        return [(end[0] - dx * length, end[1] - dy * length), end]
-    first, bend_deg = bend
-    bx, by = math.cos(math.radians(bend_deg)), math.sin(math.radians(bend_deg))
-    corner = (end[0] - dx * (length - first), end[1] - dy * (length - first))
-    return [(corner[0] - bx * first, corner[1] - by * first), corner, end]
-
-
-def stop_glow(name, level, tag, id):
-    """A stop's glow, lying over the level's volume of that tag, its size."""
-    layout = LEVELS[level]
-    pos, heading = along(layout["route"], next(s for t, s in layout["volumes"] if t == tag))
-    return obj(name, pos, rot=heading, id=id, comps=[rect(VOLUME_LENGTH, ROAD_W, GLOW, DECAL, outline="#fff176")])
 
 
 def kerb_distance(pos, rot):
@@ -820,16 +356,6 @@ def kerb_distance(pos, rot):
     return min(abs(rx - x) for rx in xs) - ROAD_W / 2
 
 
-def stop_shelter(pos, rot, name="Shelter"):
-    """The shelter on the pavement, its sign, and the bay painted on the road at the kerb."""
-    bay = kerb_distance(pos, rot) + 1.0
-    return obj(name, pos, rot=rot, children=[
-        obj("Bay", (0, bay), comps=[sprite("stop_marking", (14, 2), MARKING)]),
-        obj("Roof", comps=[sprite("stop_shelter", (6, 2), EFFECT)]),
-        obj("Sign", (3.7, 0.6), comps=[sprite("stop_sign", (1.25, 1.25), EFFECT)]),
-    ])
-
-
 # ---------------------------------------------------------------------------
 # The ten levels. Routes are lane corner points; "volumes" are (tag, s),
 # "arrows" (arrow index, s) and "hazards" (kind, s, offset). The tags' rows
@@ -837,271 +363,10 @@ def stop_shelter(pos, rot, name="Shelter"):
 # holds only its own arrows, so a level shows only what belongs to it.
 # ---------------------------------------------------------------------------
 
-LEVELS = [
-    dict(  # Level 1: the opening at the bus station, the "Pick" stop, then the depot.
-        title="Level 1 - First passengers",
-        goal_names=["Oak Street stop", "Central Depot"],
-        goal="Pick up the passengers at the Oak Street stop, then drive to the Central Depot.",
-        route=[(-120, -4), (4, -4), (4, 196), (296, 196), (296, -4), (500, -4)],
-        volumes=[("left", 30), ("right", 170), ("pick1", 380), ("Pick", 440), ("right1", 480), ("left1", 650),
-                 ("destination1", 860), ("com", 1014)],
-        arrows=[(0, 110), (1, 310), (18, 425), (2, 602), (3, 802), (19, 990)],
-        hazards=[("cone", 70, KERB_SIDE), ("cone", 250, KERB_SIDE), ("roadworks", 200, OPPOSITE_LANE),
-                 ("cone", 520, KERB_SIDE), ("roadworks", 560, OPPOSITE_LANE), ("cone", 720, KERB_SIDE),
-                 ("car", 900, OPPOSITE_KERB), ("cone", 930, KERB_SIDE)],
-    ),
-    dict(  # Level 2: boarding on Street 1 under the opening camera, then Market Square.
-        title="Level 2 - Market day",
-        goal_names=["Market Square"],
-        goal="Take the shoppers up Street 1 and across town to Market Square.",
-        route=[(-296, -120), (-296, 196), (-4, 196), (-4, -4), (150, -4)],
-        volumes=[("l2lf", 15), ("left", 150), ("right", 340), ("right1", 640), ("left1", 840), ("com", 956)],
-        arrows=[(8, 40), (4, 302), (5, 594), (6, 794), (7, 930)],
-        hazards=[("cone", 100, KERB_SIDE), ("cone", 250, KERB_SIDE), ("cone", 450, KERB_SIDE),
-                 ("roadworks", 520, OPPOSITE_LANE), ("cone", 700, KERB_SIDE), ("car", 880, OPPOSITE_KERB)],
-    ),
-    dict(  # Level 3: the fuel station.
-        title="Level 3 - Running on empty",
-        goal_names=["Fuel station"],
-        goal="The tank is nearly empty: drive to the fuel station on Avenue B and refuel.",
-        route=[(304, -150), (304, 204), (-150, 204)],
-        volumes=[("left", 40), ("right", 380), ("right1", 700), ("com2", 802)],
-        arrows=[(9, 340), (11, 600), (12, 790)],
-        hazards=[("cone", 120, KERB_SIDE), ("cone", 300, KERB_SIDE), ("roadworks", 450, OPPOSITE_LANE),
-                 ("cone", 500, KERB_SIDE), ("cone", 650, KERB_SIDE)],
-    ),
-    dict(  # Level 4: passengers walk off at the hospital under `caml4`.
-        title="Level 4 - Hospital visit",
-        goal_names=["City Hospital"],
-        goal="Bring the visitors to the City Hospital stop on Avenue C.",
-        route=[(150, 4), (-4, 4), (-4, -204), (200, -204)],
-        volumes=[("left", 30), ("left1", 200), ("com3", 560)],
-        arrows=[(13, 140), (14, 348)],
-        hazards=[("cone", 80, KERB_SIDE), ("cone", 250, KERB_SIDE), ("car", 300, OPPOSITE_KERB),
-                 ("cone", 450, KERB_SIDE)],
-    ),
-    dict(  # Level 5: toll gate A (panel 1), then the stadium under `caml5`.
-        title="Level 5 - Match day",
-        goal_names=["Toll gate", "Stadium"],
-        goal="Pay the toll on Avenue C and drive the fans to the Stadium.",
-        route=[(-304, 150), (-304, -204), (4, -204), (4, -100)],
-        volumes=[("left", 40), ("left1", 380), ("toll", 486), ("Barrier", 497), ("l2lf", 540), ("com4", 760)],
-        arrows=[(15, 340), (16, 470), (17, 648)],
-        hazards=[("cone", 100, KERB_SIDE), ("roadworks", 200, OPPOSITE_LANE), ("cone", 250, KERB_SIDE),
-                 ("cone", 420, KERB_SIDE), ("cone", 600, KERB_SIDE)],
-    ),
-    dict(  # Level 6: over the level crossing to the school.
-        title="Level 6 - School run",
-        goal_names=["School"],
-        goal="Cross the railway on Street 4 and stop at the School.",
-        route=[(450, 196), (596, 196), (596, 4), (296, 4), (296, -100)],
-        volumes=[("right", 15), ("l2lf", 170), ("Barrier", 210), ("right1", 260), ("left", 360), ("left1", 660),
-                 ("com", 736)],
-        arrows=[(21, 132), (24, 205), (22, 324), (20, 624), (23, 720)],
-        hazards=[("cone", 60, KERB_SIDE), ("cone", 290, KERB_SIDE), ("car", 400, OPPOSITE_KERB),
-                 ("cone", 450, KERB_SIDE), ("cone", 550, KERB_SIDE)],
-    ),
-    dict(  # Level 7: back to the depot.
-        title="Level 7 - Back to base",
-        goal_names=["Central Depot"],
-        goal="Two more passengers, then return the bus to the Central Depot.",
-        route=[(150, -204), (304, -204), (304, -4), (500, -4)],
-        volumes=[("left", 20), ("destination1", 380), ("com", 544)],
-        arrows=[(25, 140), (26, 530)],
-        hazards=[("cone", 80, KERB_SIDE), ("cone", 250, KERB_SIDE), ("roadworks", 300, OPPOSITE_LANE),
-                 ("cone", 450, KERB_SIDE)],
-    ),
-    dict(  # Level 8: the drawbridge (panel 2) and the cargo ship, then the harbour.
-        title="Level 8 - Harbour shuttle",
-        goal_names=["Drawbridge", "Harbour"],
-        goal="Pay at the drawbridge, wait for the cargo ship, then drive on to the Harbour.",
-        route=[(450, -4), (904, -4), (904, 120)],
-        volumes=[("right", 30), ("bridge", 200), ("left", 340), ("right1", 480), ("com", 572)],
-        arrows=[(28, 180), (27, 440), (29, 560)],
-        hazards=[("cone", 100, KERB_SIDE), ("car", 150, OPPOSITE_KERB), ("cone", 380, KERB_SIDE),
-                 ("cone", 520, KERB_SIDE)],
-    ),
-    dict(  # Level 9: a long way round to the park.
-        title="Level 9 - A day in the park",
-        goal_names=["Park"],
-        goal="Take the passengers the long way round to the Park on Avenue C.",
-        route=[(-100, 204), (-304, 204), (-304, -4), (-4, -4), (-4, -204), (120, -204)],
-        volumes=[("left", 20), ("l2lf", 230), ("right1", 450), ("left1", 740), ("com", 1030)],
-        arrows=[(30, 190), (33, 398), (31, 698), (32, 898)],
-        hazards=[("cone", 100, KERB_SIDE), ("cone", 300, KERB_SIDE), ("cone", 560, KERB_SIDE),
-                 ("roadworks", 600, OPPOSITE_LANE), ("cone", 800, KERB_SIDE), ("cone", 980, KERB_SIDE)],
-    ),
-    dict(  # Level 10: toll gate B (panel 3) by the fixed bridge, then the depot under `caml10`.
-        title="Level 10 - Grand finale",
-        goal_names=["East toll", "Central Depot"],
-        goal="Pay the east toll, cross the river and finish at the Central Depot.",
-        route=[(896, 100), (896, -196), (604, -196), (604, 4), (500, 4)],
-        volumes=[("left", 20), ("toll1", 350), ("destination1", 600), ("com4", 886)],
-        arrows=[(10, 282), (34, 775)],
-        hazards=[("cone", 150, KERB_SIDE), ("cone", 450, KERB_SIDE), ("roadworks", 500, OPPOSITE_LANE),
-                 ("cone", 700, KERB_SIDE)],
-    ),
-]
-
-
-
-def opening_camera(name, id, pos, zoom, active, anim=None):
-    return obj(name, pos, id=id, active=active, comps=[camera(10, zoom), anim])
-
-
-def level1_content():
-    door = (-116, -7)
-    walkers = [
-        walker(0, line_path(door, 90, 25, bend=(22, 180)), "Walk"),
-        walker(1, line_path(door, 90, 41, bend=(38, 180)), "Walk"),
-        walker(2, line_path(door, 90, 63, bend=(60, 0)), "Walk"),
-        walker(3, line_path(door, 90, 52, bend=(49, 0)), "Walk"),
-        walker(4, line_path(door, 90, 36, bend=(33, 0)), "Walk"),
-    ]
-    move = clip(5.0, position=[(0, (-128, -14)), (5.0, (-118, -8))], zoom=[(0, 1.0), (5.0, 1.6)])
-    closer = clip(2.5, zoom=[(0, 1.0), (2.5, 1.45)])
-    opening = obj("Opening", id="animations", children=[
-        opening_camera("StationCamera", "CAM", (-128, -14), 12, True, animator(flags={"move": move})),
-        opening_camera("DoorCamera", "cubecam", (-116, -6), 26, False, animator(clip=closer, enabled=False)),
-        opening_camera("WideCamera", "zoomoutcam", (-70, -4), 9, False),
-        *walkers,
-        figure(5, (-175, -17)),
-        obj("QueueRail", (-125, -12.5), id="cana", children=[
-            obj("Rail", comps=[rect(30, 0.3, "#b0bec5", DECAL)]),
-            *[obj(f"Post{i}", (-15 + 7.5 * i, 0), comps=[circle(0.3, "#78909c", DECAL)]) for i in range(5)],
-        ]),
-    ])
-    tickets = [
-        obj("TicketOpen", (-175, -19.6), id="ticket0", comps=[rect(3, 0.8, "#00e676", EFFECT)]),
-        obj("TicketSold", (-175, -19.6), id="ticket1", active=False, comps=[rect(3, 0.8, "#ff1744", EFFECT)]),
-    ]
-    stop = (120, 196)
-    pick_door = (117, 190.5)
-    pick = obj("OakStreetStop", children=[
-        stop_glow("Glow", 0, "Pick", "glow0"),
-        stop_shelter((120, 187), 0),
-        walker(7, line_path(pick_door, 90, 28, bend=(20, 0)), "Walk"),
-        walker(8, line_path(pick_door, 90, 28, bend=(22, 180)), "Walk"),
-        walker(9, line_path((pick_door[0] + 1, pick_door[1]), 90, 28, bend=(18, 0)), "Walk"),
-        walker(10, line_path((pick_door[0] + 1, pick_door[1]), 90, 28, bend=(20, 180)), "Walk"),
-    ])
-    # The stop's bell lights up and rings in when the bus nears the stop.
-    ring = clip(0.8, loop=True, scale=[(0, (1, 1)), (0.4, (1.35, 1.35)), (0.8, (1, 1))])
-    sound = obj("StopBell", (126, 187), id="picksound", active=False, comps=[animator(clip=ring)], children=[
-        obj("Glow", comps=[circle(2.2, "#ffeb3b99", EFFECT, outline="#ff9800")]),
-        obj("Bell", comps=[circle(0.9, "#ff9800", EFFECT)]),
-    ])
-    return [opening, *tickets, pick, sound]
-
-
-def level2_content():
-    door_end = (-292.8, -116.5)
-    group = obj("Opening", id="animation1", children=[
-        opening_camera("StopCamera", "Camlevel2", (-290, -116), 28, False, animator(flags={
-            "view": clip(6.0, position=[(0, (-290, -116)), (6.0, (-296, -60))], zoom=[(0, 1.0), (6.0, 0.4)])})),
-        stop_shelter((-289.5, -119), 90),
-        walker(16, line_path(door_end, 180, 10), "walak"),
-        walker(17, line_path(door_end, 160, 5), "walak"),
-        walker(18, line_path(door_end, 200, 7.5), "walak"),
-        walker(19, line_path(door_end, 220, 5), "walak"),
-        obj("FrontDoor", (-294.6, -116.5), id="busfdoor", comps=[rect(0.35, 1.6, "#263238", EFFECT)]),
-    ])
-    return [group]
-
-
-def level3_content():
-    return [obj("Opening", id="animation2", children=[
-        stop_shelter((309.5, -140), 90),
-        figure(24, (309.5, -145)),
-        figure(25, (310.6, -147.5)),
-        figure(26, (309.8, -150)),
-    ])]
-
-
-def level4_content():
-    return [
-        stop_shelter((190, -214), 0),
-        walker(31, [(188, -212.5), (200, -214), (215, -215)], "walka"),
-        walker(32, [(190.5, -212.8), (203, -214.5), (216, -215)], "walka"),
-        walker(33, [(193, -212.3), (205, -213.5), (214, -215)], "walka"),
-        obj("HospitalCamera", (200, -212), id="caml4", active=False, comps=[camera(20, 20)]),
-    ]
-
-
-def level5_content():
-    crowd = [figure(n, (15 + (i % 4) * 3.5, -92 - (i // 4) * 6 - (i % 2)), active=False)
-             for i, n in enumerate(range(34, 41))]
-    return [
-        stop_glow("StadiumStop", 4, "com4", "glowl5"),
-        stop_shelter((12.5, -104), 90),
-        *crowd,
-        obj("StadiumCamera", (15, -100), id="caml5", active=False, comps=[camera(20, 16)]),
-    ]
-
-
-def level6_content():
-    return [stop_shelter((291, -104), 90)]
-
-
-def level7_content():
-    return [figure(41, (154, -212.6)), figure(42, (151.5, -212.2)), stop_shelter((148, -214), 0)]
-
-
-def level8_content():
-    return [
-        figure(45, (454, -12.6)), figure(46, (451.5, -12.3)), figure(47, (449, -12.7)),
-        stop_shelter((456, -14), 0),
-        stop_shelter((909.5, 116), 90, "HarbourShelter"),
-        obj("BridgeCamera", (720, 0), id="caml8", active=False, comps=[camera(20, 3.6)]),
-    ]
-
-
-def level9_content():
-    return [figure(51, (-104, 212.6)), figure(52, (-101.5, 212.3)), stop_shelter((-98, 214), 180)]
-
-
-def level10_content():
-    crowd = [figure(n, (488 + i * 4.5, 12.6 + (i % 2) * 1.4), active=False) for i, n in enumerate(range(55, 61))]
-    return [*crowd, obj("DepotCamera", (500, 4), id="caml10", active=False, comps=[camera(20, 16)])]
-
-
-LEVEL_CONTENT = [level1_content, level2_content, level3_content, level4_content, level5_content, level6_content,
-                 level7_content, level8_content, level9_content, level10_content]
-
 
 # The banners the menus leave up (top right) and the pause panel brings (top
 # left) are 320x50 at the top corners: the corners' HUD starts below them.
 HUD_TOP = 60
-GOAL_WIDTH = 470
-
-
-def goal_box(layout):
-    """The level's title and goal under the level number, clear of the
-    passengers strip; the text box is as tall as its wrapped lines."""
-    tall = text_lines(layout["goal"], 17, GOAL_WIDTH - 24) * 22
-    return obj("Goal", comps=[panel("topLeft", (16, HUD_TOP + 80), (GOAL_WIDTH, 40 + tall), "#00000088")], children=[
-        obj("Title", comps=[label(layout["title"], "topLeft", (12, 4), (GOAL_WIDTH - 24, 28), 22, "#ffd21f", "left")]),
-        obj("Text", comps=[label(layout["goal"], "topLeft", (12, 34), (GOAL_WIDTH - 24, tall), 17, "#ffffff",
-                                 "left")]),
-    ])
-
-
-def level_root(n, layout):
-    route = layout["route"]
-    length = route_length(route)
-    for tag, s in layout["volumes"]:
-        assert 0 <= s <= length, (n, tag, s, length)
-    start_pos, start_heading = along(route, 0)
-    root = obj(f"Level{n + 1}", id=f"level{n}", active=False, comps=[guidance(n, layout)], children=[
-        obj("Start", start_pos, rot=start_heading, id=f"start{n}"),
-        goal_box(layout),
-        obj("Volumes", children=[volume(tag, route, s, i, id=f"vol{n}_{i}")
-                                 for i, (tag, s) in enumerate(layout["volumes"])]),
-        obj("Arrows", children=[arrow(i, route, s) for i, s in layout["arrows"]]),
-        obj("Hazards", children=[hazard(k, route, s, off, i) for i, (k, s, off) in enumerate(layout["hazards"])]),
-        *LEVEL_CONTENT[n](),
-    ])
-    return root
 
 
 # ---------------------------------------------------------------------------
@@ -1513,8 +778,8 @@ def scene():
     # The mission script's door-closed marker: the door sign reads it.
     door = obj("DoorClosed", id="busdoor")
     roots = [
-        town(),
-        obj("Levels", children=[level_root(n, layout) for n, layout in enumerate(LEVELS)]),
+        {"name": "Town", "map": "town"},
+        obj("Levels", children=[{"name": f"Level{n + 1}", "map": level_map(n)} for n in range(LEVEL_COUNT)]),
         obj("Buses", children=[bus(i, b, fields) for i, b in enumerate(BUSES)]),
         obj("DrivingCamera", id="rccam", active=False, comps=[
             {"type": "Tracker", "targets": [Ref(f"bus{i}") for i in range(len(BUSES))]}, camera(1, DRIVING_ZOOM),
@@ -1548,8 +813,8 @@ def scene():
     return {"objects": roots}
 
 
-def resolve(scene_json):
-    paths = {}
+def resolve(scene_json, known=None):
+    paths = dict(known or {})
 
     def walk(o, prefix):
         p = f"{prefix}/{o['name']}" if prefix else o["name"]
@@ -1581,8 +846,101 @@ def resolve(scene_json):
     return fix(scene_json)
 
 
+# ---------------------------------------------------------------------------
+# The town and the levels: Tiled maps under assets/maps, read by the engine
+# (see the README's "Maps"). What this scene's own parts address inside them
+# is found by name.
+# ---------------------------------------------------------------------------
+
+MAPS = ROOT / "assets" / "maps"
+LEVEL_COUNT = 10
+
+
+def level_map(n):
+    return f"level_{n + 1:02d}"
+
+
+# Objects of the maps the mission script and the level flow address, by the
+# id this generator gives them; figures ("ManN") and route arrows ("ArrowN")
+# are found by their names wherever a map puts them.
+MAP_OBJECTS = {
+    "Barriers": "Town/LevelCrossing/ArmNorth",
+    "CAM": "Levels/Level1/Opening/StationCamera",
+    "Camlevel2": "Levels/Level2/Opening/StopCamera",
+    "WADoor": "Town/StationDoor",
+    "animation1": "Levels/Level2/Opening",
+    "animation2": "Levels/Level3/Opening",
+    "animations": "Levels/Level1/Opening",
+    "baril5": "Town/TollGateA/Arm",
+    "baril6": "Town/LevelCrossing/ArmSouth",
+    "bridges": "Town/Drawbridge/BridgeOpen/Span",
+    "bridges1": "Town/Drawbridge/BridgeOpen",
+    "bridges2": "Town/Drawbridge/BridgeShut",
+    "buildings": "Town/Buildings",
+    "busfdoor": "Levels/Level2/Opening/FrontDoor",
+    "caml10": "Levels/Level10/DepotCamera",
+    "caml4": "Levels/Level4/HospitalCamera",
+    "caml5": "Levels/Level5/StadiumCamera",
+    "caml8": "Levels/Level8/BridgeCamera",
+    "cana": "Levels/Level1/Opening/QueueRail",
+    "cargoship": "Town/Drawbridge/CargoShip",
+    "cubecam": "Levels/Level1/Opening/DoorCamera",
+    "destination": "Town/DestinationMarker",
+    "glow0": "Levels/Level1/OakStreetStop/Glow",
+    "glowl5": "Levels/Level5/StadiumStop",
+    "picksound": "Levels/Level1/StopBell",
+    "ticket0": "Levels/Level1/TicketOpen",
+    "ticket1": "Levels/Level1/TicketSold",
+    "tool": "Town/TollGateB/Arm",
+    "town": "Town",
+    "zoomoutcam": "Levels/Level1/Opening/WideCamera",
+}
+
+
+def map_paths():
+    """Every object path the maps hold, as the engine builds them."""
+    paths = []
+
+    def layer(lay, prefix):
+        if lay["type"] == "tilelayer":
+            return
+        p = f"{prefix}/{lay['name']}"
+        paths.append(p)
+        for child in lay.get("layers", []):
+            layer(child, p)
+        for o in lay.get("objects", []):
+            paths.append(f"{p}/{o['name']}")
+
+    roots = [("Town", "town")] + [(f"Levels/Level{n + 1}", level_map(n)) for n in range(LEVEL_COUNT)]
+    for root, name in roots:
+        paths.append(root)
+        for lay in json.loads((MAPS / f"{name}.tmj").read_text())["layers"]:
+            layer(lay, root)
+    return paths
+
+
+def map_ids():
+    paths = map_paths()
+    known = set(paths)
+    ids = {}
+    for key, p in MAP_OBJECTS.items():
+        if p not in known:
+            raise SystemExit(f"make_gameplay_scene: the maps have no object '{p}' (id '{key}'); "
+                             "keep its name and place in the map, or change MAP_OBJECTS")
+        ids[key] = p
+    for p in paths:
+        name = p.rsplit("/", 1)[-1]
+        for prefix, id_prefix in (("Man", "man"), ("Arrow", "arrow")):
+            if name.startswith(prefix) and name[len(prefix):].isdigit() and p.startswith("Levels/"):
+                ids[id_prefix + name[len(prefix):]] = p
+    for n in range(LEVEL_COUNT):
+        ids[f"level{n}"] = f"Levels/Level{n + 1}"
+        ids[f"start{n}"] = f"Levels/Level{n + 1}/Start"
+    return ids
+
+
 def main():
-    text = json.dumps(resolve(scene()), indent=1) + "\n"
+    text = json.dumps(resolve(scene(), map_ids()), indent=1) + "\n"
     if "--check" in sys.argv[1:]:
         if not OUT.exists() or OUT.read_text() != text:
             print(f"{OUT} is stale: run python3 scripts/make_gameplay_scene.py", file=sys.stderr)

@@ -107,8 +107,18 @@ class JsonParser {
     throw JsonSyntaxError(message, line, static_cast<int>(where - line_start) + 1, past_limit);
   }
 
+  static bool eight_spaces(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word == 0x2020202020202020ull;
+  }
+
   void skip_space() {
-    while (p_ != end_ && is_space(*p_)) ++p_;
+    while (p_ != end_ && is_space(*p_)) {
+      ++p_;
+      // Indentation, as editors write it, in runs of eight spaces.
+      while (end_ - p_ >= 8 && eight_spaces(p_)) p_ += 8;
+    }
   }
 
   std::uint32_t add_node(Kind kind) {

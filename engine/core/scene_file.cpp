@@ -15,10 +15,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <fstream>
 #include <map>
 
 #include "engine/core/engine.h"
+#include "engine/core/map_file.h"
 #include "engine/platform/heap.h"
 
 namespace engine {
@@ -26,9 +28,9 @@ namespace engine {
 namespace detail {
 
 // The keys of an object in a scene file, in the order they are applied.
-enum ObjectKey { kName, kTag, kActive, kPosition, kRotation, kScale, kComponents, kChildren, kObjectKeyCount };
-constexpr std::string_view kObjectKeys[kObjectKeyCount] = {"name",     "tag",   "active",     "position",
-                                                           "rotation", "scale", "components", "children"};
+enum ObjectKey { kName, kTag, kActive, kPosition, kRotation, kScale, kComponents, kChildren, kMap, kObjectKeyCount };
+constexpr std::string_view kObjectKeys[kObjectKeyCount] = {"name",  "tag",        "active",   "position", "rotation",
+                                                           "scale", "components", "children", "map"};
 
 // An object's keys in one pass over its members; the first key that is none
 // of them, if any, in `unknown`.
@@ -231,12 +233,18 @@ struct PendingFields {
   JsonValue desc;
   // Only for a component with a style or a palette colour.
   std::optional<std::vector<StyledField>> styled;
+  // Only for an object read from a map: where it is in the map.
+  const MapObjectOrigin* origin = nullptr;
 };
 
-class SceneFileReader final : public SceneLookup {
+class SceneFileReader final : public SceneLookup, MapBuilder {
  public:
   SceneFileReader(Engine& engine, Scene& scene, const std::filesystem::path& file)
-      : engine_(engine), scene_(scene), file_(file.string()), styles_(file.parent_path() / "styles.json") {}
+      : engine_(engine),
+        scene_(scene),
+        file_(file.string()),
+        maps_dir_(file.parent_path().parent_path() / "maps"),
+        styles_(file.parent_path() / "styles.json") {}
 
   void read(JsonValue doc) {
     const auto objects = doc.find("objects");
@@ -333,7 +341,8 @@ class SceneFileReader final : public SceneLookup {
     std::string name(name_value->text());
     if (name.find('/') != std::string::npos)
       throw SceneLoadError(where() + ": object name '" + name + "' may not contain '/'");
-    Object& o = parent ? parent->add_child(std::move(name)) : scene_.add_root(std::move(name));
+    if (const auto& map = keys.values[kMap]) return build_map(desc, std::move(name), *map, parent);
+    Object& o = make_object(parent, std::move(name));
     const ObjectContext context(file_, o);
     if (!keys.unknown.empty())
       throw SceneLoadError(context.text() + ": unknown key '" + std::string(keys.unknown) +
@@ -362,6 +371,38 @@ class SceneFileReader final : public SceneLookup {
     }
   }
 
+  Object& make_object(Object* parent, std::string name) override {
+    return parent ? parent->add_child(std::move(name)) : scene_.add_root(std::move(name));
+  }
+
+  // An object whose tree is a map under assets/maps: the scene file gives
+  // only its name.
+  void build_map(JsonValue desc, std::string name, JsonValue map, Object* parent) {
+    const std::string where = file_ + ": object '" + (parent ? parent->path() + "/" : std::string()) + name + "'";
+    if (desc.size() != 2)
+      throw SceneLoadError(where + ": an object from a map has only \"name\" and \"map\"; the map holds the rest");
+    if (!map.is_string() || !is_map_name(map.text()))
+      throw SceneLoadError(where + ": 'map' expects the name of a map under assets/maps, such as \"level_03\"");
+    read_map(maps_dir_ / (std::string(map.text()) + ".tmj"), std::move(name), parent, *this);
+  }
+
+  void add_map_component(Object& o, const TypeInfo& type, JsonValue fields, const MapObjectOrigin& origin) override {
+    add_component(o, type, fields, origin, &origin);
+  }
+  const TypeInfo* find_type(std::string_view name) const override { return engine_.types().find(name); }
+  JsonValue keep(JsonDocument doc) override {
+    documents_.push_back(std::move(doc));
+    return documents_.back().root();
+  }
+  const MapObjectOrigin& remember(MapObjectOrigin origin) override {
+    origins_.push_back(origin);
+    return origins_.back();
+  }
+  const std::string& remember_file(std::string file) override {
+    map_files_.push_back(std::move(file));
+    return map_files_.back();
+  }
+
   template <class T>
   void read_key(JsonValue value, const SceneContext& outer, std::string_view key, T& out) {
     const NamedContext where(outer, "", key);
@@ -374,6 +415,12 @@ class SceneFileReader final : public SceneLookup {
     const TypeInfo* info = engine_.types().find(type->text());
     if (info == nullptr)
       throw SceneLoadError(context.text() + ": unknown component type '" + std::string(type->text()) + "'");
+    add_component(o, *info, desc, context, nullptr);
+  }
+
+  void add_component(Object& o, const TypeInfo& type, JsonValue desc, const SceneContext& context,
+                     const MapObjectOrigin* origin) {
+    const TypeInfo* info = &type;
     auto component = info->create();
     component->type_name_ = &info->name;
     if (const auto enabled = desc.find("enabled")) {
@@ -383,7 +430,7 @@ class SceneFileReader final : public SceneLookup {
     }
     Component& added = o.add_component(std::move(component));
     if (o.active_in_hierarchy()) waking_.push_back(&added);
-    PendingFields pending{&o, &added, info, desc, std::nullopt};
+    PendingFields pending{&o, &added, info, desc, std::nullopt, origin};
     if (desc.contains("style") || uses_palette(desc))
       pending.styled = styles_.apply(desc, NamedContext(context, "component ", info->name));
     if (!pending.styled && !sets_fields(desc) && !has_references(*info)) return;
@@ -406,7 +453,8 @@ class SceneFileReader final : public SceneLookup {
     for (const auto& f : p.type->fields)
       if (f.name_reference) f.name_reference(*p.component);
     const ObjectContext object(file_, *p.object);
-    const NamedContext component(object, "component ", p.type->name);
+    const SceneContext& outer = p.origin ? static_cast<const SceneContext&>(*p.origin) : object;
+    const NamedContext component(outer, p.origin ? "property " : "component ", p.type->name);
     auto fill_field = [&](std::string_view key, JsonValue value, std::string_view origin) {
       if (key == "type" || key == "enabled") return;
       const FieldInfo* field = p.type->find_field(key);
@@ -433,8 +481,13 @@ class SceneFileReader final : public SceneLookup {
   Engine& engine_;
   Scene& scene_;
   std::string file_;
+  std::filesystem::path maps_dir_;
   StyleSheet styles_;
   std::vector<PendingFields> pending_;
+  // What the pending fields of map objects point into.
+  std::deque<JsonDocument> documents_;
+  std::deque<MapObjectOrigin> origins_;
+  std::deque<std::string> map_files_;
   std::vector<Component*> waking_;
 };
 

@@ -1,0 +1,353 @@
+// Reading a Tiled JSON map into a scene; see map_file.h for how a map's
+// layers, objects and properties become objects and components.
+
+#include "engine/core/map_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/scene_file.h"
+
+namespace engine {
+
+namespace {
+
+// The largest coordinate a map may hold: scene files' numbers are at most
+// 1e6 metres.
+constexpr double kMapCoordinateLimit = 1e6 * kMapPixelsPerMetre;
+// Tiled keeps a tile's flips in the top bits of its id.
+constexpr std::uint32_t kTileFlipBits = 0xF0000000u;
+
+struct Tileset {
+  std::int64_t first = 1;
+  std::int64_t count = 0;
+};
+
+// The members of a map's layer or object the reader takes, in one pass.
+struct Members {
+  explicit Members(JsonValue v) {
+    for (const auto& [key, value] : v.items()) {
+      if (key == "name")
+        name = value;
+      else if (key == "id")
+        id = value;
+      else if (key == "type")
+        type = value;
+      else if (key == "x")
+        x = value;
+      else if (key == "y")
+        y = value;
+      else if (key == "offsetx")
+        offsetx = value;
+      else if (key == "offsety")
+        offsety = value;
+      else if (key == "rotation")
+        rotation = value;
+      else if (key == "properties")
+        properties = value;
+      else if (key == "polyline")
+        polyline = value;
+      else if (key == "layers" || key == "objects")
+        list = value;
+      else if (key == "gid")
+        gid = value;
+    }
+  }
+  std::optional<JsonValue> name, id, type, x, y, offsetx, offsety, rotation, properties, polyline, list, gid;
+};
+
+class MapReader {
+ public:
+  MapReader(const std::filesystem::path& file, MapBuilder& builder)
+      : path_(file), file_(builder.remember_file(file.string())), builder_(builder) {}
+
+  void read(std::string name, Object* parent) {
+    const JsonValue root =
+        builder_.keep(read_scene_json(path_, "cannot open the map; check that it exists under assets/maps"));
+    const auto type = root.find("type");
+    if (!root.is_object() || !type || !type->is_string() || type->text() != "map")
+      throw SceneLoadError(file_ + ": expects a Tiled map ({\"type\": \"map\", ...}); save it from Tiled as JSON");
+    read_tilesets(root);
+    Object& o = builder_.make_object(parent, std::move(name));
+    const MapObjectOrigin& origin = builder_.remember({file_, "map", -1, {}, &o});
+    const auto list = root.find("properties");
+    Properties props = properties(list, origin, true);
+    if (props.rotation) o.local().rotation = *props.rotation;
+    apply(o, props, origin);
+    add_components(o, props, origin);
+    const auto layers = root.find("layers");
+    if (!layers || !layers->is_array()) throw SceneLoadError(origin.text() + ": 'layers' expects a list of layers");
+    for (const JsonValue layer : *layers) read_layer(layer, o);
+  }
+
+ private:
+  struct Properties {
+    std::optional<bool> active;
+    std::optional<std::string_view> tag;
+    std::optional<float> rotation;
+    std::string_view first;                                          // the class: the components that come first
+    std::vector<std::pair<std::string_view, JsonValue>> components;  // class properties, in order
+  };
+
+  [[noreturn]] void fail(const SceneContext& where, const std::string& message) const {
+    throw SceneLoadError(where.text() + ": " + message);
+  }
+
+  double number(JsonValue v, const SceneContext& where, std::string_view key) const {
+    if (!v.is_number() || !std::isfinite(v.number()) || std::abs(v.number()) > kMapCoordinateLimit)
+      fail(where,
+           "'" + std::string(key) + "' expects a number of at most " + std::to_string(long(kMapCoordinateLimit)));
+    return v.number();
+  }
+
+  static std::int64_t id_of(const Members& m) { return m.id && m.id->is_number_integer() ? m.id->integer() : -1; }
+
+  std::string_view name_of(const Members& m, std::string_view kind) const {
+    const auto what = [&] {
+      const std::int64_t id = id_of(m);
+      return file_ + ": " + std::string(kind) + " " + (id < 0 ? std::string("without an id") : std::to_string(id));
+    };
+    if (!m.name || !m.name->is_string() || m.name->text().empty())
+      throw SceneLoadError(what() + ": every layer and object needs a non-empty name");
+    if (m.name->text().find('/') != std::string_view::npos)
+      throw SceneLoadError(what() + " '" + std::string(m.name->text()) + "': a name may not contain '/'");
+    return m.name->text();
+  }
+
+  void read_tilesets(JsonValue root) {
+    const auto sets = root.find("tilesets");
+    if (!sets) return;
+    if (!sets->is_array()) throw SceneLoadError(file_ + ": 'tilesets' expects a list");
+    for (const JsonValue set : *sets) {
+      const auto first = set.find("firstgid");
+      if (!set.is_object() || !first || !first->is_number_integer() || first->integer() < 1)
+        throw SceneLoadError(file_ + ": every tileset needs a whole-number \"firstgid\" of at least 1");
+      Tileset t{first->integer(), 0};
+      JsonValue desc = set;
+      std::string where = file_ + ": tileset at firstgid " + std::to_string(t.first);
+      std::filesystem::path dir = path_.parent_path();
+      if (const auto source = set.find("source")) {
+        if (!source->is_string()) throw SceneLoadError(where + ": 'source' expects a file name");
+        const std::filesystem::path tsj = dir / std::string(source->text());
+        where = file_ + ": tileset '" + std::string(source->text()) + "'";
+        desc = builder_.keep(read_scene_json(
+            tsj, "cannot open the tileset the map " + file_ + " names; keep it beside the map or fix 'source'"));
+        dir = tsj.parent_path();
+      }
+      const auto count = desc.find("tilecount");
+      if (!desc.is_object() || !count || !count->is_number_integer() || count->integer() < 0)
+        throw SceneLoadError(where + ": expects a Tiled tileset with a whole-number \"tilecount\"");
+      if (const auto image = desc.find("image")) {
+        std::error_code ec;
+        if (!image->is_string() || !std::filesystem::is_regular_file(dir / std::string(image->text()), ec))
+          throw SceneLoadError(where + ": its picture '" + (image->is_string() ? std::string(image->text()) : "") +
+                               "' is missing; keep it beside the tileset");
+      }
+      t.count = count->integer();
+      tilesets_.push_back(t);
+    }
+  }
+
+  void check_tiles(JsonValue layer, const MapObjectOrigin& origin) const {
+    const std::string where = origin.text();
+    if (const auto encoding = layer.find("encoding"); encoding && !(encoding->is_string() && encoding->text() == "csv"))
+      throw SceneLoadError(where + ": tile data is read as CSV only; set the map's tile layer format to CSV in Tiled");
+    const auto data = layer.find("data");
+    const auto width = layer.find("width");
+    if (!data || !data->is_array() || !width || !width->is_number_integer() || width->integer() < 1)
+      throw SceneLoadError(where + ": a tile layer needs \"width\" and a \"data\" list of tile ids");
+    std::size_t i = 0;
+    for (const JsonValue tile : *data) {
+      const auto at = [&] {
+        return " at column " + std::to_string(i % width->integer()) + ", row " + std::to_string(i / width->integer());
+      };
+      if (!tile.is_number_integer() || tile.integer() < 0 || tile.integer() > 0xFFFFFFFFll)
+        throw SceneLoadError(where + ": tile" + at() + " expects a tile id");
+      const std::int64_t gid = static_cast<std::uint32_t>(tile.integer()) & ~kTileFlipBits;
+      if (gid != 0 && !known_tile(gid))
+        throw SceneLoadError(where + ": tile id " + std::to_string(gid) + at() +
+                             " is outside every tileset of the map; draw it from the map's tilesets");
+      ++i;
+    }
+  }
+
+  bool known_tile(std::int64_t id) const {
+    const std::int64_t gid = static_cast<std::uint32_t>(id) & ~kTileFlipBits;
+    return std::any_of(tilesets_.begin(), tilesets_.end(),
+                       [&](const Tileset& t) { return gid >= t.first && gid < t.first + t.count; });
+  }
+
+  Properties properties(std::optional<JsonValue> list, const SceneContext& where, bool layer) const {
+    Properties p;
+    if (!list) return p;
+    if (!list->is_array()) fail(where, "'properties' expects a list");
+    for (const JsonValue prop : *list) {
+      if (!prop.is_object()) fail(where, "every property needs \"name\", \"type\" and \"value\"");
+      std::optional<JsonValue> name, type, value;
+      for (const auto& [key, v] : prop.items()) {
+        if (key == "name")
+          name = v;
+        else if (key == "type")
+          type = v;
+        else if (key == "value")
+          value = v;
+      }
+      if (!name || !name->is_string() || !type || !type->is_string() || !value)
+        fail(where, "every property needs \"name\", \"type\" and \"value\"");
+      const std::string_view key = name->text();
+      const std::string_view kind = type->text();
+      auto expect = [&](bool ok, const std::string& what) {
+        if (!ok) fail(where, "property '" + std::string(key) + "' expects " + what);
+      };
+      if (kind == "class") {
+        expect(value->is_object(), "the fields of component '" + std::string(key) + "' as a class value");
+        p.components.emplace_back(key, *value);
+      } else if (key == "active") {
+        expect(kind == "bool" && value->is_boolean(), "a bool (true or false)");
+        p.active = value->boolean();
+      } else if (key == "tag") {
+        expect(kind == "string" && value->is_string(), "a string");
+        p.tag = value->text();
+      } else if (layer && key == "rotation") {
+        expect((kind == "float" || kind == "int") && value->is_number(), "a float (degrees)");
+        p.rotation = static_cast<float>(number(*value, where, key));
+      } else if (layer && key == "class") {
+        expect(kind == "string" && value->is_string(), "a string naming the first component");
+        p.first = value->text();
+      } else {
+        fail(where, "unknown property '" + std::string(key) + "' (" +
+                        (layer ? "a layer has active, tag, rotation, class" : "an object has active, tag") +
+                        " and one class property per component, named after its type)");
+      }
+    }
+    return p;
+  }
+
+  void apply(Object& o, const Properties& p, const SceneContext&) const {
+    if (p.tag) o.set_tag(std::string(*p.tag));
+    if (p.active) o.set_active(*p.active);
+  }
+
+  void add_components(Object& o, const Properties& p, const MapObjectOrigin& origin) {
+    auto add = [&](std::string_view type_name, std::optional<JsonValue> fields, const std::string& what) {
+      const TypeInfo* type = builder_.find_type(type_name);
+      if (type == nullptr)
+        fail(origin, "unknown " + what + " '" + std::string(type_name) + "'; it names a component type");
+      if (!fields) {
+        if (!empty_) empty_ = builder_.keep(JsonDocument::parse("{}"));
+        fields = *empty_;
+      }
+      builder_.add_map_component(o, *type, *fields, origin);
+    };
+    // The class: the components that come first, in its order, split by spaces.
+    std::vector<std::string_view> leading;
+    for (std::size_t at = 0; at < p.first.size();) {
+      const std::size_t end = std::min(p.first.find(' ', at), p.first.size());
+      if (end > at) leading.push_back(p.first.substr(at, end - at));
+      at = end + 1;
+    }
+    for (const std::string_view type : leading) {
+      if (std::count(leading.begin(), leading.end(), type) > 1)
+        fail(origin, "the class names '" + std::string(type) + "' twice; an object has one component of a type");
+      std::optional<JsonValue> fields;
+      for (const auto& [name, value] : p.components)
+        if (name == type) fields = value;
+      add(type, fields, "object class");
+    }
+    for (const auto& [name, value] : p.components)
+      if (std::find(leading.begin(), leading.end(), name) == leading.end()) add(name, value, "class property");
+  }
+
+  void read_layer(JsonValue layer, Object& parent) {
+    if (!layer.is_object()) throw SceneLoadError(file_ + ": every layer expects {\"type\": ..., \"name\": ...}");
+    const Members m(layer);
+    const std::string_view kind = m.type && m.type->is_string() ? m.type->text() : std::string_view();
+    const std::string_view name = name_of(m, "layer");
+    if (kind == "tilelayer") return check_tiles(layer, MapObjectOrigin(file_, "layer", id_of(m), name, nullptr));
+    if (kind != "group" && kind != "objectgroup")
+      throw SceneLoadError(MapObjectOrigin(file_, "layer", id_of(m), name, nullptr).text() + ": layers of type '" +
+                           std::string(kind) + "' are not read; use group, object or tile layers");
+    Object& o = builder_.make_object(&parent, std::string(name));
+    const MapObjectOrigin& origin = builder_.remember({file_, "layer", id_of(m), name, &o});
+    const Properties props = properties(m.properties, origin, true);
+    apply(o, props, origin);
+    o.local().position = position(m.offsetx ? number(*m.offsetx, origin, "offsetx") : 0,
+                                  m.offsety ? number(*m.offsety, origin, "offsety") : 0);
+    if (props.rotation) o.local().rotation = *props.rotation;
+    add_components(o, props, origin);
+    const bool group = kind == "group";
+    if (!m.list || !m.list->is_array()) fail(origin, group ? "'layers' expects a list" : "'objects' expects a list");
+    for (const JsonValue item : *m.list) {
+      if (group)
+        read_layer(item, o);
+      else
+        read_object(item, o);
+    }
+  }
+
+  void read_object(JsonValue item, Object& parent) {
+    if (!item.is_object()) throw SceneLoadError(file_ + ": every object expects {\"id\": ..., \"name\": ...}");
+    const Members m(item);
+    const std::string_view name = name_of(m, "object");
+    Object& o = builder_.make_object(&parent, std::string(name));
+    const MapObjectOrigin& origin = builder_.remember({file_, "object", id_of(m), name, &o});
+    Properties props = properties(m.properties, origin, false);
+    apply(o, props, origin);
+    if (!m.x || !m.y) fail(origin, "expects \"x\" and \"y\"");
+    o.local().position = position(number(*m.x, origin, "x"), number(*m.y, origin, "y"));
+    if (m.rotation) o.local().rotation = static_cast<float>(number(*m.rotation, origin, "rotation"));
+    if (m.polyline) {
+      if (!m.polyline->is_array() || m.polyline->size() < 2) fail(origin, "'polyline' expects at least two points");
+      for (const JsonValue point : *m.polyline) {
+        const auto px = point.find("x");
+        const auto py = point.find("y");
+        if (!px || !py) fail(origin, "'polyline' expects points {\"x\": ..., \"y\": ...}");
+        number(*px, origin, "polyline x");
+        number(*py, origin, "polyline y");
+      }
+    }
+    if (m.gid) {
+      if (!m.gid->is_number_integer() || !known_tile(m.gid->integer()))
+        fail(origin, "'gid' expects a tile id of the map's tilesets");
+    }
+    if (m.type && !m.type->is_string()) fail(origin, "'type' (the object's class) expects a component type name");
+    if (m.type) props.first = m.type->text();
+    add_components(o, props, origin);
+  }
+
+  static Vec2 position(double x, double y) {
+    // 0 - y keeps a zero from turning into -0.
+    return {static_cast<float>(x / kMapPixelsPerMetre), static_cast<float>(0.0 - y / kMapPixelsPerMetre)};
+  }
+
+  std::filesystem::path path_;
+  const std::string& file_;
+  MapBuilder& builder_;
+  std::vector<Tileset> tilesets_;
+  std::optional<JsonValue> empty_;
+};
+
+}  // namespace
+
+std::string MapObjectOrigin::text() const {
+  std::string text = *file_ + ": " + std::string(kind_);
+  if (kind_ != "map") text += " " + (id_ < 0 ? std::string("without an id") : std::to_string(id_));
+  if (!name_.empty()) text += " '" + std::string(name_) + "'";
+  if (object_) text += " (object '" + object_->path() + "')";
+  return text;
+}
+
+bool is_map_name(std::string_view name) {
+  if (name.empty() || name.size() > 100) return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; });
+}
+
+void read_map(const std::filesystem::path& file, std::string name, Object* parent, MapBuilder& builder) {
+  MapReader(file, builder).read(std::move(name), parent);
+}
+
+}  // namespace engine

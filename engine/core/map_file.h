@@ -1,0 +1,66 @@
+#pragma once
+// Reading a Tiled JSON map (.tmj) as one part of a scene: the map is an
+// object, its group and object layers are objects with children, its objects
+// are objects. Positions are Tiled pixels, kMapPixelsPerMetre to the metre,
+// y down; each component is a class property named after its type holding
+// its fields, and the object's class (a layer's or the map's "class"
+// property) names the components that come first, split by spaces, the
+// others following in name order as Tiled keeps properties; "active", "tag"
+// and, on layers, "rotation" are plain properties. Tile layers are checked against
+// their tilesets and make no objects.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "engine/core/json_document.h"
+#include "engine/core/type_registry.h"
+
+namespace engine {
+
+class Object;
+
+inline constexpr double kMapPixelsPerMetre = 4.0;
+
+// Where an object of a map came from, for the messages of its fields: the
+// map file, "object" or "layer" with its id and name, or the map itself.
+class MapObjectOrigin final : public SceneContext {
+ public:
+  MapObjectOrigin(const std::string& file, std::string_view kind, std::int64_t id, std::string_view name,
+                  const Object* object)
+      : file_(&file), kind_(kind), id_(id), name_(name), object_(object) {}
+  std::string text() const override;
+
+ private:
+  const std::string* file_;
+  std::string_view kind_;  // "object", "layer" or "map"
+  std::int64_t id_;        // -1 when the map gives none
+  std::string_view name_;  // in the map's text, kept while the scene is read
+  const Object* object_;
+};
+
+// What reading a map needs of the scene reader.
+class MapBuilder {
+ public:
+  virtual Object& make_object(Object* parent, std::string name) = 0;
+  virtual void add_map_component(Object& o, const TypeInfo& type, JsonValue fields, const MapObjectOrigin& origin) = 0;
+  virtual const TypeInfo* find_type(std::string_view name) const = 0;
+  // Keeps a document for as long as the scene's fields are being filled.
+  virtual JsonValue keep(JsonDocument doc) = 0;
+  virtual const MapObjectOrigin& remember(MapObjectOrigin origin) = 0;
+  // The map file's name, kept as long as the origins that point to it.
+  virtual const std::string& remember_file(std::string file) = 0;
+
+ protected:
+  ~MapBuilder() = default;
+};
+
+// A map's name as a scene file gives it: letters, digits, '_' and '-'.
+bool is_map_name(std::string_view name);
+
+// Builds the map's object tree under `parent` (a root when null); throws
+// SceneLoadError naming the map file, the layer or object and its property.
+void read_map(const std::filesystem::path& file, std::string name, Object* parent, MapBuilder& builder);
+
+}  // namespace engine
