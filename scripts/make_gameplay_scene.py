@@ -274,7 +274,8 @@ def bus_look(b, prefix=None):
     L, W = b["length"], b["width"]
     wheels, doors, lamps = bus_parts(b)
     pid = (lambda name: f"{prefix}{name}") if prefix else (lambda name: None)
-    parts = [obj("Shadow", (-0.35, -0.35), comps=[sprite("bus_shadow", (L / 0.75, W / 0.5), DECAL)])]
+    # The shadow's drawing is the bus's outline blurred, 168 x 72 of its 192 x 96 pixels.
+    parts = [obj("Shadow", (-0.35, -0.35), comps=[sprite("bus_shadow", (L * 192 / 168, W * 96 / 72), DECAL)])]
     parts += [obj(name, at, id=pid(name) if front else None, comps=[sprite("bus_wheel", (1.1, 0.42), VEHICLE)])
               for name, at, front in wheels]
     parts.append(obj("Body", comps=[sprite(b["picture"], (L, W), VEHICLE)]))
