@@ -20,7 +20,7 @@
 #include <string>
 
 #include "app/autopilot_front_end.h"
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 
 namespace game {
 class GameManager;

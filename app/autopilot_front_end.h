@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 

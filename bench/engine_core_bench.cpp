@@ -6,8 +6,12 @@
 
 #include <fstream>
 
-#include "engine/core/engine.h"
+#include "engine/core/component.h"
+#include "engine/core/engine_api.h"
+#include "engine/core/object.h"
 #include "engine/core/scene_file.h"
+#include "engine/core/sequence.h"
+#include "engine/core/type_registry.h"
 #include "tests/support/run_game.h"
 #include "tests/support/test_engine.h"
 

@@ -9,7 +9,7 @@
 
 #include "app/app.h"
 #include "bench/sdl_direct.h"
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/render/renderer.h"
 #include "tests/support/run_game.h"
 #include "tests/support/test_engine.h"

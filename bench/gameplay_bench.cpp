@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "app/autopilot.h"
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "game/frontend/Garage.h"
 #include "game/frontend/LevelSelection.h"
 #include "tests/support/test_engine.h"

@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
+#include "engine/core/object.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "tests/support/run_game.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/platform/assets.h"
 #include "engine/render/png_file.h"
 #include "engine/render/renderer.h"

@@ -14,8 +14,9 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/diagnostics.h"
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/event_log.h"
+#include "engine/core/json_document.h"
 #include "engine/core/type_registry.h"
 #include "engine/platform/assets.h"
 

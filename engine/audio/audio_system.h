@@ -4,7 +4,7 @@
 // machine) clips still load and one-shots are counted, but nothing is heard.
 // Headless runs use SDL's dummy driver.
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 
 namespace engine {
 

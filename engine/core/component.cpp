@@ -1,6 +1,6 @@
 #include "engine/core/component.h"
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/object.h"
 
 namespace engine {

@@ -47,6 +47,7 @@ void visit_subtree(Object& o, F&& f) {
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
+      state_(std::make_unique<State>()),
       own_events_(config_.diagnostics ? nullptr : std::make_unique<EventLog>()),
       own_diagnostics_(config_.diagnostics ? nullptr : std::make_unique<Diagnostics>(*own_events_)),
       diagnostics_(config_.diagnostics ? config_.diagnostics : own_diagnostics_.get()),
@@ -81,18 +82,18 @@ void Engine::open_services() {
     else
       events_->write("setting", {{"key", std::string(key)}, {"value", std::string(value)}});
   });
-  scene_list_ = read_scene_list(config_.assets_dir);
+  state_->scene_list_ = read_scene_list(config_.assets_dir);
   check_scene_list();
-  kept_ = std::make_unique<Scene>(*this, "(kept across loads)", -1);
-  kept_->awake_ = true;
+  state_->kept_ = std::make_unique<Scene>(*this, "(kept across loads)", -1);
+  state_->kept_->awake_ = true;
 }
 
 Engine::~Engine() {
-  if (active_) unload_active_scene();
+  if (state_->active_) unload_active_scene();
   // Objects kept across loads go last, with their notifications.
-  if (kept_) {
+  if (state_->kept_) {
     std::vector<Component*> all;
-    kept_->for_each_object([&](Object& o) {
+    state_->kept_->for_each_object([&](Object& o) {
       for (const auto& c : o.components()) all.push_back(c.get());
     });
     for (Component* c : all) {
@@ -100,10 +101,10 @@ Engine::~Engine() {
       forget_component(*c);
     }
     sweep_forgotten();
-    kept_.reset();
+    state_->kept_.reset();
     release_unused_scene_memory();
   }
-  sequences_.clear();
+  state_->sequences_.clear();
   // Lines written after the engine is gone keep the time it stopped at.
   events_->set_clock([t = time_.unscaled_time, f = time_.frame] { return std::pair{t, f}; });
 }
@@ -112,11 +113,18 @@ Engine::~Engine() {
 
 void Engine::start() { switch_scene(0); }
 
+TypeRegistry& Engine::types() { return state_->types_; }
+Scene& Engine::active_scene() { return *state_->active_; }
+bool Engine::has_active_scene() const { return state_->active_ != nullptr; }
+Scene& Engine::kept_scene() { return *state_->kept_; }
+const std::vector<std::string>& Engine::scene_list() const { return state_->scene_list_; }
+std::size_t Engine::running_sequences() const { return state_->sequences_.size(); }
+
 void Engine::check_scene_list() const {
   const std::string file = (config_.assets_dir / "scenes" / "scenes.json").string();
-  if (!config_.first_scene.empty() && scene_list_.front() != config_.first_scene)
-    throw SceneLoadError(file + ": the scene list starts with '" + scene_list_.front() + "'; put the splash scene '" +
-                         config_.first_scene + "' first");
+  if (!config_.first_scene.empty() && state_->scene_list_.front() != config_.first_scene)
+    throw SceneLoadError(file + ": the scene list starts with '" + state_->scene_list_.front() +
+                         "'; put the splash scene '" + config_.first_scene + "' first");
   for (const auto& name : config_.scenes_loaded_by_name)
     if (scene_index(name) < 0)
       throw SceneLoadError(file + ": the game loads the scene '" + name +
@@ -124,8 +132,8 @@ void Engine::check_scene_list() const {
 }
 
 int Engine::scene_index(std::string_view name) const {
-  for (std::size_t i = 0; i < scene_list_.size(); ++i)
-    if (scene_list_[i] == name) return static_cast<int>(i);
+  for (std::size_t i = 0; i < state_->scene_list_.size(); ++i)
+    if (state_->scene_list_[i] == name) return static_cast<int>(i);
   return -1;
 }
 
@@ -136,18 +144,18 @@ void Engine::load_scene(std::string_view name) {
                          "' is not in the scene list (assets/scenes/scenes.json); load ignored");
     return;
   }
-  requested_scene_ = index;
+  state_->requested_scene_ = index;
 }
 
 void Engine::load_scene(int list_index) {
-  if (list_index < 0 || static_cast<std::size_t>(list_index) >= scene_list_.size()) {
+  if (list_index < 0 || static_cast<std::size_t>(list_index) >= state_->scene_list_.size()) {
     diagnostics_->report("scene list position " + std::to_string(list_index) + " does not exist; load ignored");
     return;
   }
-  requested_scene_ = list_index;
+  state_->requested_scene_ = list_index;
 }
 
-void Engine::reload_active_scene() { load_scene(active_->list_index()); }
+void Engine::reload_active_scene() { load_scene(state_->active_->list_index()); }
 
 std::shared_ptr<AsyncSceneLoad> Engine::load_scene_async(std::string_view name) {
   auto load = std::make_shared<AsyncSceneLoad>();
@@ -158,31 +166,31 @@ std::shared_ptr<AsyncSceneLoad> Engine::load_scene_async(std::string_view name) 
                          "' is not in the scene list (assets/scenes/scenes.json); load ignored");
     return load;
   }
-  async_load_ = load;
+  state_->async_load_ = load;
   return load;
 }
 
 Object* Engine::find(std::string_view path) const {
-  if (active_)
-    if (Object* o = active_->find(path)) return o;
-  return kept_->find(path);
+  if (state_->active_)
+    if (Object* o = state_->active_->find(path)) return o;
+  return state_->kept_->find(path);
 }
 
 void Engine::load_scene_file_now(const std::filesystem::path& file) {
-  auto scene = read_scene_file(file, file.stem().string(), active_ ? active_->list_index() : 0);
-  if (active_) unload_active_scene();
-  active_ = std::move(scene);
+  auto scene = read_scene_file(file, file.stem().string(), state_->active_ ? state_->active_->list_index() : 0);
+  if (state_->active_) unload_active_scene();
+  state_->active_ = std::move(scene);
   structure_changed();
-  awake_scene(*active_);
+  awake_scene(*state_->active_);
 }
 
 void Engine::switch_scene(int list_index) {
-  const std::string& name = scene_list_[static_cast<std::size_t>(list_index)];
+  const std::string& name = state_->scene_list_[static_cast<std::size_t>(list_index)];
   auto scene = read_scene_file(config_.assets_dir / "scenes" / (name + ".json"), name, list_index);
-  if (active_) unload_active_scene();
-  active_ = std::move(scene);
+  if (state_->active_) unload_active_scene();
+  state_->active_ = std::move(scene);
   structure_changed();
-  awake_scene(*active_);
+  awake_scene(*state_->active_);
   events_->write("scene", {{"name", name}});
 }
 
@@ -215,15 +223,15 @@ void Engine::awake_scene(Scene& scene) {
 }
 
 void Engine::unload_active_scene() {
-  Scene& scene = *active_;
+  Scene& scene = *state_->active_;
   for (auto& m : modules_) m->scene_unloading(*this, scene);
   // Roots kept across loads move to the kept scene first.
   auto& roots = scene.roots_;
   for (auto it = roots.begin(); it != roots.end();) {
     if ((*it)->kept_) {
       Object& moved = **it;
-      visit_subtree(moved, [this](Object& o) { o.scene_ = kept_.get(); });
-      kept_->roots_.push_back(std::move(*it));
+      visit_subtree(moved, [this](Object& o) { o.scene_ = state_->kept_.get(); });
+      state_->kept_->roots_.push_back(std::move(*it));
       it = roots.erase(it);
     } else {
       ++it;
@@ -250,10 +258,10 @@ void Engine::unload_active_scene() {
     forget_component(*c);
   }
   sweep_forgotten();
-  destroy_queue_.erase(
-      std::remove_if(destroy_queue_.begin(), destroy_queue_.end(), [&](Object* o) { return &o->scene() == &scene; }),
-      destroy_queue_.end());
-  active_.reset();
+  state_->destroy_queue_.erase(std::remove_if(state_->destroy_queue_.begin(), state_->destroy_queue_.end(),
+                                              [&](Object* o) { return &o->scene() == &scene; }),
+                               state_->destroy_queue_.end());
+  state_->active_.reset();
   release_unused_scene_memory();
 }
 
@@ -288,7 +296,7 @@ void Engine::component_enabled(Component& component) {
   guarded(component, "on_enable", [&component] { component.on_enable(); });
   if (!component.started_ && !component.start_queued_) {
     component.start_queued_ = true;
-    start_queue_.push_back(&component);
+    state_->start_queue_.push_back(&component);
   }
 }
 
@@ -297,7 +305,7 @@ void Engine::component_disabled(Component& component) {
 }
 
 void Engine::end_sequences_of(const std::unordered_set<const Object*>& objects) {
-  for (auto& s : sequences_)
+  for (auto& s : state_->sequences_)
     if (objects.contains(&s.owner->object())) s.ended = true;
 }
 
@@ -306,15 +314,15 @@ void Engine::end_sequences_of(const std::unordered_set<const Object*>& objects) 
 void Engine::forget_component(Component& component) {
   if (component.forgotten_) return;
   component.forgotten_ = true;
-  ++forgotten_;
+  ++state_->forgotten_;
 }
 
 void Engine::sweep_forgotten() {
-  if (forgotten_ == 0) return;
-  std::erase_if(start_queue_, [](const Component* c) { return c->forgotten_; });
-  std::erase_if(sequences_, [](const RunningSequence& s) { return s.owner->forgotten_; });
-  std::erase_if(delayed_calls_, [](const DelayedCall& d) { return d.owner->forgotten_; });
-  forgotten_ = 0;
+  if (state_->forgotten_ == 0) return;
+  std::erase_if(state_->start_queue_, [](const Component* c) { return c->forgotten_; });
+  std::erase_if(state_->sequences_, [](const State::RunningSequence& s) { return s.owner->forgotten_; });
+  std::erase_if(state_->delayed_calls_, [](const State::DelayedCall& d) { return d.owner->forgotten_; });
+  state_->forgotten_ = 0;
 }
 
 std::unique_ptr<Object> Engine::retire_object(Object& object) {
@@ -352,26 +360,26 @@ void Engine::begin_sequence(Component& owner, Sequence sequence) {
   // Done already, or its first step switched its own object off.
   if (sequence.done() || !owner.object().active_in_hierarchy()) return;
   sequence.promise().wait.since_frame = time_.frame;
-  sequences_.push_back({&owner, std::move(sequence)});
+  state_->sequences_.push_back({&owner, std::move(sequence)});
 }
 
 void Engine::add_delayed_call(Component& owner, std::string_view operation, double delay) {
-  delayed_calls_.push_back({&owner, std::string(operation), delay, time_.frame});
+  state_->delayed_calls_.push_back({&owner, std::string(operation), delay, time_.frame});
 }
 
 void Engine::cancel_delayed_calls(const Component& owner, std::string_view operation) {
-  for (auto& d : delayed_calls_)
+  for (auto& d : state_->delayed_calls_)
     if (d.owner == &owner && (operation.empty() || d.operation == operation)) d.cancelled = true;
 }
 
 bool Engine::has_delayed_call(const Component& owner, std::string_view operation) const {
-  return std::any_of(delayed_calls_.begin(), delayed_calls_.end(), [&](const DelayedCall& d) {
+  return std::any_of(state_->delayed_calls_.begin(), state_->delayed_calls_.end(), [&](const State::DelayedCall& d) {
     return !d.cancelled && d.owner == &owner && (operation.empty() || d.operation == operation);
   });
 }
 
 bool Engine::call_operation(Component& target, std::string_view operation, const OperationArg& arg) {
-  const TypeInfo* type = types_.of(target);
+  const TypeInfo* type = state_->types_.of(target);
   const OperationInfo* op = type ? type->find_operation(operation) : nullptr;
   if (op == nullptr) return false;
   guarded(target, operation, [&] { op->call(target, arg); });
@@ -397,7 +405,7 @@ void Engine::step_frame(double unscaled_delta) {
   begin_frame(unscaled_delta);
   // A frame whose game time advanced runs all its phases, even when the app
   // goes to the background during it; the next frame is the one held.
-  const bool running = !in_background_at_begin_;
+  const bool running = !state_->in_background_at_begin_;
   drain_main_queue();
   if (running) {
     start_components();
@@ -413,15 +421,15 @@ void Engine::step_frame(double unscaled_delta) {
 
 void Engine::begin_frame(double unscaled_delta) {
   // The first frame is at time 0; every later one adds its length.
-  in_background_at_begin_ = in_background_;
-  if (frame_started_) {
+  state_->in_background_at_begin_ = in_background_;
+  if (state_->frame_started_) {
     ++time_.frame;
     time_.unscaled_delta = unscaled_delta;
     time_.unscaled_time += unscaled_delta;
     time_.delta = in_background_ ? 0.0 : unscaled_delta * time_.scale;
     time_.time += time_.delta;
   } else {
-    frame_started_ = true;
+    state_->frame_started_ = true;
     time_.unscaled_delta = time_.delta = 0.0;
   }
   for (auto& m : modules_) m->begin_frame(*this);
@@ -430,9 +438,9 @@ void Engine::begin_frame(double unscaled_delta) {
 void Engine::drain_main_queue() { main_thread_->drain(); }
 
 void Engine::start_components() {
-  while (!start_queue_.empty()) {
+  while (!state_->start_queue_.empty()) {
     std::vector<Component*> batch;
-    batch.swap(start_queue_);
+    batch.swap(state_->start_queue_);
     for (Component* c : batch) {
       c->start_queued_ = false;
       if (c->started_ || !c->active_and_enabled()) continue;
@@ -443,31 +451,31 @@ void Engine::start_components() {
 }
 
 void Engine::fixed_steps() {
-  fixed_accumulator_ += time_.delta;
-  while (fixed_accumulator_ + kTimeTolerance >= config_.fixed_step) {
-    fixed_accumulator_ -= config_.fixed_step;
+  state_->fixed_accumulator_ += time_.delta;
+  while (state_->fixed_accumulator_ + kTimeTolerance >= config_.fixed_step) {
+    state_->fixed_accumulator_ -= config_.fixed_step;
     for (auto& m : modules_) m->fixed_step(*this, config_.fixed_step);
   }
 }
 
 const std::vector<Component*>& Engine::running_components() {
-  if (!running_dirty_) return running_;
+  if (!running_dirty_) return state_->running_;
   running_dirty_ = false;
-  running_.clear();
-  updating_.clear();
-  late_updating_.clear();
+  state_->running_.clear();
+  state_->updating_.clear();
+  state_->late_updating_.clear();
   auto collect = [&](Object& o) {
     if (!o.active_in_hierarchy()) return;
     for (const auto& c : o.components()) {
-      running_.push_back(c.get());
+      state_->running_.push_back(c.get());
       if (!c->enabled_) continue;
-      if (!c->skips_update_) updating_.push_back(c.get());
-      if (!c->skips_late_update_) late_updating_.push_back(c.get());
+      if (!c->skips_update_) state_->updating_.push_back(c.get());
+      if (!c->skips_late_update_) state_->late_updating_.push_back(c.get());
     }
   };
-  if (active_) active_->for_each_object(collect);
-  kept_->for_each_object(collect);
-  return running_;
+  if (state_->active_) state_->active_->for_each_object(collect);
+  state_->kept_->for_each_object(collect);
+  return state_->running_;
 }
 
 // The lists hold only enabled components of active objects, so each is
@@ -493,54 +501,55 @@ void Engine::walk(std::vector<Component*>& listed, std::string_view what, bool C
 
 void Engine::update() {
   running_components();
-  walk(updating_, "on_update", &Component::skips_update_, [](Component& c) { c.on_update(); });
+  walk(state_->updating_, "on_update", &Component::skips_update_, [](Component& c) { c.on_update(); });
 }
 
 void Engine::resume_sequences() {
   // Index-based: steps may start new sequences, which are appended.
-  for (std::size_t i = 0; i < sequences_.size(); ++i) {
-    if (sequences_[i].ended) continue;
-    SequenceWait& wait = sequences_[i].sequence.promise().wait;
+  for (std::size_t i = 0; i < state_->sequences_.size(); ++i) {
+    if (state_->sequences_[i].ended) continue;
+    SequenceWait& wait = state_->sequences_[i].sequence.promise().wait;
     if (time_.frame <= wait.since_frame) continue;
     if (wait.kind == SequenceWait::Kind::Seconds) {
       wait.remaining -= time_.delta;
       if (wait.remaining > kTimeTolerance) continue;
     }
-    Component& owner = *sequences_[i].owner;
-    guarded(owner, "sequence", [this, i] { sequences_[i].sequence.resume(); });
-    if (sequences_[i].sequence.done())
-      sequences_[i].ended = true;
+    Component& owner = *state_->sequences_[i].owner;
+    guarded(owner, "sequence", [this, i] { state_->sequences_[i].sequence.resume(); });
+    if (state_->sequences_[i].sequence.done())
+      state_->sequences_[i].ended = true;
     else
-      sequences_[i].sequence.promise().wait.since_frame = time_.frame;
+      state_->sequences_[i].sequence.promise().wait.since_frame = time_.frame;
   }
-  std::erase_if(sequences_, [](const RunningSequence& s) { return s.ended; });
+  std::erase_if(state_->sequences_, [](const State::RunningSequence& s) { return s.ended; });
 }
 
 void Engine::run_delayed_calls() {
   // Calls added while these run wait for the next frame; one cancelled by an
   // earlier call of this frame does not run.
-  const std::size_t count = delayed_calls_.size();
+  const std::size_t count = state_->delayed_calls_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    DelayedCall& d = delayed_calls_[i];
+    State::DelayedCall& d = state_->delayed_calls_[i];
     if (d.cancelled) continue;
     if (time_.frame > d.since_frame) d.remaining -= time_.delta;
     d.due = d.remaining <= kTimeTolerance;
   }
   for (std::size_t i = 0; i < count; ++i) {
-    if (!delayed_calls_[i].due || delayed_calls_[i].cancelled) continue;
-    delayed_calls_[i].cancelled = true;
-    Component* owner = delayed_calls_[i].owner;
-    const std::string operation = delayed_calls_[i].operation;
+    if (!state_->delayed_calls_[i].due || state_->delayed_calls_[i].cancelled) continue;
+    state_->delayed_calls_[i].cancelled = true;
+    Component* owner = state_->delayed_calls_[i].owner;
+    const std::string operation = state_->delayed_calls_[i].operation;
     if (!call_operation(*owner, operation))
       diagnostics_->report("delayed call: " + owner->type_name() + " on '" + owner->object().path() +
                            "' has no operation '" + operation + "'");
   }
-  std::erase_if(delayed_calls_, [](const DelayedCall& d) { return d.cancelled; });
+  std::erase_if(state_->delayed_calls_, [](const State::DelayedCall& d) { return d.cancelled; });
 }
 
 void Engine::late_update() {
   running_components();
-  walk(late_updating_, "on_late_update", &Component::skips_late_update_, [](Component& c) { c.on_late_update(); });
+  walk(state_->late_updating_, "on_late_update", &Component::skips_late_update_,
+       [](Component& c) { c.on_late_update(); });
   for (auto& m : modules_) m->late_update(*this);
 }
 
@@ -551,22 +560,22 @@ void Engine::render() {
 void Engine::end_frame() {
   // Destroy the topmost of the marked objects; their subtrees go with them.
   std::vector<Object*> tops;
-  for (Object* o : destroy_queue_) {
+  for (Object* o : state_->destroy_queue_) {
     bool under_marked = false;
     for (Object* p = o->parent(); p != nullptr; p = p->parent())
       if (p->destroy_pending_) under_marked = true;
     if (!under_marked) tops.push_back(o);
   }
-  destroy_queue_.clear();
+  state_->destroy_queue_.clear();
   std::vector<std::unique_ptr<Object>> retired;
   for (Object* o : tops) retired.push_back(retire_object(*o));
   sweep_forgotten();
   retired.clear();
 
   advance_async_load();
-  if (requested_scene_) {
-    const int index = *std::exchange(requested_scene_, std::nullopt);
-    async_load_.reset();
+  if (state_->requested_scene_) {
+    const int index = *std::exchange(state_->requested_scene_, std::nullopt);
+    state_->async_load_.reset();
     switch_scene(index);
   }
 }
@@ -574,8 +583,8 @@ void Engine::end_frame() {
 // A background load: the file is read over a few frames, then it waits at 0.9
 // until activation is allowed, and replaces the scene at the end of a frame.
 void Engine::advance_async_load() {
-  if (!async_load_) return;
-  AsyncSceneLoad& load = *async_load_;
+  if (!state_->async_load_) return;
+  AsyncSceneLoad& load = *state_->async_load_;
   if (load.progress_ < 0.9f) {
     ++load.frames_loading_;
     load.progress_ = std::min(0.9f, 0.3f * static_cast<float>(load.frames_loading_));
@@ -583,8 +592,8 @@ void Engine::advance_async_load() {
   }
   if (!load.allow_activation_) return;
   const int index = scene_index(load.scene_name_);
-  auto finished = std::exchange(async_load_, nullptr);
-  requested_scene_.reset();
+  auto finished = std::exchange(state_->async_load_, nullptr);
+  state_->requested_scene_.reset();
   switch_scene(index);
   finished->progress_ = 1.0f;
   finished->done_ = true;

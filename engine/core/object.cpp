@@ -125,7 +125,7 @@ Component& Object::add_component(std::unique_ptr<Component> component) {
 void Object::destroy() {
   if (destroy_pending_) return;
   destroy_pending_ = true;
-  engine().destroy_queue_.push_back(this);
+  engine().state_->destroy_queue_.push_back(this);
 }
 
 void Object::keep_across_loads() { kept_ = true; }

@@ -1,7 +1,7 @@
 #include "engine/core/scene.h"
 
 #include "engine/core/component.h"
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 
 namespace engine {
 

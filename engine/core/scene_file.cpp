@@ -19,8 +19,13 @@
 #include <fstream>
 #include <map>
 
-#include "engine/core/engine.h"
+#include "engine/core/component.h"
+#include "engine/core/engine_api.h"
+#include "engine/core/field_reader.h"
 #include "engine/core/map_file.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/core/type_registry.h"
 #include "engine/platform/heap.h"
 
 namespace engine {

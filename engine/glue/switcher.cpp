@@ -1,6 +1,6 @@
 #include "engine/glue/switcher.h"
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
 

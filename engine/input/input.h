@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/math.h"
 #include "engine/ui/ui_element.h"
 

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
+#include "engine/core/object.h"
 #include "engine/physics/physics_internal.h"
 
 namespace engine {

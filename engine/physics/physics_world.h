@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/physics/rigid_body.h"
 
 #include "engine/core/diagnostics.h"
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/type_registry.h"
 #include "engine/physics/physics_internal.h"
 

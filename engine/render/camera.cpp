@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/object.h"
+#include "engine/core/scene.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/ui_element.h"
 

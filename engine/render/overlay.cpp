@@ -1,6 +1,7 @@
 #include "engine/render/overlay.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 

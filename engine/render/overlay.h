@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/math.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/screen.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/picture.h"

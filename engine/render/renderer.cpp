@@ -11,8 +11,9 @@
 #include <unordered_map>
 
 #include "engine/core/diagnostics.h"
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/object.h"
+#include "engine/core/scene.h"
 #include "engine/platform/assets.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"

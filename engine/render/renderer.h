@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/math.h"
 #include "engine/core/run_error.h"
 #include "engine/render/screen.h"

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "engine/core/diagnostics.h"
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
+#include "engine/core/json_document.h"
 #include "engine/core/type_registry.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/input/gamepad.h"
 #include "engine/input/input.h"
 #include "engine/platform/device.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/event_log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"

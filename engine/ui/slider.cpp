@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/render/draw_list.h"
 
 namespace engine {

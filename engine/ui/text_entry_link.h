@@ -5,7 +5,7 @@
 // edit), leaving the entry as a press elsewhere. The game sees only its
 // TextInput, whatever the platform.
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 
 namespace engine {
 

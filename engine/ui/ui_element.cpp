@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "engine/core/json_document.h"
 #include "engine/core/object.h"
 
 namespace engine {

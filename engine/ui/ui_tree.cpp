@@ -1,5 +1,6 @@
 #include "engine/ui/ui_tree.h"
 
+#include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/picture.h"

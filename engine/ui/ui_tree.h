@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/ui/ui_element.h"
 
 namespace engine {

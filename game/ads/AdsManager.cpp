@@ -1,6 +1,7 @@
 #include "game/ads/AdsManager.h"
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
+#include "engine/core/json_document.h"
 #include "engine/core/ref.h"
 #include "engine/core/type_registry.h"
 #include "engine/platform/device.h"

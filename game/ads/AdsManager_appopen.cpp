@@ -1,7 +1,7 @@
 // The ad service's app-open ad: shown on the return from the background, with
 // the banners that are on screen taken off while it covers the game.
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/error_log.h"
 #include "engine/core/type_registry.h"
 #include "game/ads/AdsManager.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/error_log.h"
 #include "engine/core/type_registry.h"
 #include "sdk/crash/crash_reporting.h"

@@ -1,6 +1,6 @@
 #include "game/ads/UmpManager.h"
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/error_log.h"
 #include "engine/core/type_registry.h"
 #include "game/ads/AdsManager.h"

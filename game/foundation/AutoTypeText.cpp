@@ -1,7 +1,6 @@
 #include "game/foundation/AutoTypeText.h"
 
-
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/type_registry.h"

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/core/component.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 

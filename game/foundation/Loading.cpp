@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "engine/core/engine.h"
+#include "engine/core/async_scene_load.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"

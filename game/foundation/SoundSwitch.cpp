@@ -1,7 +1,7 @@
 #include "game/foundation/SoundSwitch.h"
 
 #include "engine/audio/audio_player.h"
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/storage/settings_store.h"
 #include "game/foundation/SavedKeys.h"
 

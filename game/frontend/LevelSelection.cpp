@@ -1,6 +1,6 @@
 #include "game/frontend/LevelSelection.h"
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/type_registry.h"
 #include "engine/platform/device.h"
 #include "engine/storage/settings_store.h"

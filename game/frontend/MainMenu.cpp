@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/event_log.h"
 #include "engine/core/type_registry.h"
 #include "engine/platform/app_settings.h"

@@ -1,6 +1,6 @@
 #include "game/gameplay/CameraChoice.h"
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/type_registry.h"
 #include "engine/storage/settings_store.h"
 #include "game/foundation/SavedKeys.h"

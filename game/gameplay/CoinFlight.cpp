@@ -1,6 +1,6 @@
 #include "game/gameplay/CoinFlight.h"
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/camera.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/event_log.h"
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"

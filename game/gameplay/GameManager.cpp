@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/audio/audio_player.h"
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/event_log.h"
 #include "engine/core/type_registry.h"
 #include "engine/physics/rigid_body.h"

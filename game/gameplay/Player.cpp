@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/animation/animator.h"
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/type_registry.h"
 #include "engine/path/path_follower.h"
 #include "engine/physics/rigid_body.h"

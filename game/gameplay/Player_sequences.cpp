@@ -4,7 +4,7 @@
 // its last step; many start the next one, so an opening is a chain.
 
 #include "engine/animation/animator.h"
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/physics/rigid_body.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/Player.h"

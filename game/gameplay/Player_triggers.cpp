@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "engine/animation/animator.h"
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/event_log.h"
 #include "engine/physics/rigid_body.h"
 #include "game/ads/AdsManager.h"

@@ -5,6 +5,7 @@
 #include <limits>
 #include <queue>
 
+#include "engine/core/json_document.h"
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/sprite.h"

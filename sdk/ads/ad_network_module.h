@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/render/overlay.h"
 #include "sdk/ads/ad_network.h"
 

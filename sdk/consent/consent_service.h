@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/math.h"
 #include "engine/render/overlay.h"
 #include "sdk/consent/consent_settings.h"

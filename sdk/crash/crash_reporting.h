@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 
 namespace sdk::crash {
 

@@ -1,6 +1,6 @@
 #include "sdk/vehicle/pedal.h"
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/type_registry.h"
 #include "engine/input/input.h"
 #include "sdk/vehicle/control_picture.h"

@@ -7,7 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/engine.h"
+#include "engine/core/component.h"
+#include "engine/core/engine_api.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/core/sequence.h"
+#include "engine/core/time_tolerance.h"
+#include "engine/core/type_registry.h"
 
 namespace testing_support {
 

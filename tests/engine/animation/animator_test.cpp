@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
 #include "tests/support/run_game.h"

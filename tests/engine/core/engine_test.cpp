@@ -1,12 +1,12 @@
 // The engine's frame order, sequences, delayed calls, scene changes and
 // fault containment, on small fixture scenes.
 
-#include "engine/core/engine.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "engine/core/async_scene_load.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/error_log.h"
 #include "engine/core/main_thread_queue.h"
 #include "tests/support/test_engine.h"

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "tests/support/test_engine.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/ui/label.h"
 #include "tests/support/test_engine.h"
 

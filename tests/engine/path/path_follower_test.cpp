@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "tests/support/test_engine.h"
 
 namespace {

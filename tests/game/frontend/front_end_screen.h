@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/audio/audio_player.h"
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/event_log.h"
 #include "engine/platform/device.h"
 #include "engine/storage/settings_store.h"

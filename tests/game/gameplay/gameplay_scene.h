@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/core/object.h"
 #include "engine/storage/settings_store.h"
 #include "engine/ui/button.h"

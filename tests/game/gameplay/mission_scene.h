@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/animation/animator.h"
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/path/path_follower.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/platform/device.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
