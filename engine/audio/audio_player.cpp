@@ -250,9 +250,9 @@ void FieldReader::read(AudioClip& out) const {
   }
   std::string name;
   read(name);
+  if (const std::string problem = asset_file_problem("sounds", name); !problem.empty())
+    fail("sound file '" + echoed(name) + "' " + problem + "; name a WAV in assets/sounds or set null for no sound");
   const auto file = asset_file("sounds", name);
-  if (name.empty() || !std::filesystem::is_regular_file(file))
-    fail("sound file '" + file.string() + "' does not exist; put the WAV in assets/sounds or set null for no sound");
   auto& cache = clip_cache();
   std::shared_ptr<AudioClip::Data> data = cache[file].lock();
   if (!data) {

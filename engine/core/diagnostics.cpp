@@ -7,6 +7,23 @@
 
 namespace engine {
 
+std::string echoed(std::string_view input, std::size_t limit) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (std::size_t i = 0; i < input.size() && i < limit; ++i) {
+    const auto c = static_cast<unsigned char>(input[i]);
+    if (c >= 0x20 && c < 0x7f && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  if (input.size() > limit) out += "... (" + std::to_string(input.size()) + " bytes)";
+  return out;
+}
+
 Diagnostics::Diagnostics(EventLog& events) : Diagnostics(events, std::cerr) {}
 
 Diagnostics::Diagnostics(EventLog& events, std::ostream& err) : events_(events), err_(err) {}

@@ -6,13 +6,20 @@
 // stderr through it too ("busline: error: <line>"); the event log has them as
 // "error" lines already. Safe from any thread.
 
+#include <cstddef>
 #include <iosfwd>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 namespace engine {
 
 class EventLog;
+
+// Outside input (a name from a file, a script line) as a message echoes it:
+// at most `limit` bytes of it, every byte that is not printable ASCII as
+// \xNN, and what was cut said.
+std::string echoed(std::string_view input, std::size_t limit = 200);
 
 class Diagnostics {
  public:

@@ -1,5 +1,8 @@
 #include "engine/platform/assets.h"
 
+#include <algorithm>
+#include <system_error>
+
 namespace engine {
 
 namespace {
@@ -15,6 +18,29 @@ const std::filesystem::path& assets_dir() { return dir_storage(); }
 
 std::filesystem::path asset_file(std::string_view folder, std::string_view file) {
   return dir_storage() / folder / file;
+}
+
+std::string asset_file_problem(std::string_view folder, std::string_view name) {
+  constexpr std::size_t kLongestPart = 255;  // what Linux file systems take
+  constexpr std::size_t kLongestPath = 4095;
+  if (name.empty()) return "is empty";
+  if (name.find('\0') != std::string_view::npos) return "holds a NUL byte";
+  if (name.front() == '/') return "is not inside the assets folder (it starts with '/')";
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    const std::size_t end = std::min(name.find('/', start), name.size());
+    const std::string_view part = name.substr(start, end - start);
+    if (part == "..") return "leaves the assets folder ('..')";
+    if (part.size() > kLongestPart) return "has a part longer than 255 bytes";
+    start = end + 1;
+  }
+  const std::filesystem::path file = asset_file(folder, name);
+  if (file.native().size() > kLongestPath) return "is longer than a path can be";
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (!std::filesystem::exists(status)) return "does not exist";
+  if (!std::filesystem::is_regular_file(status)) return "is not a file";
+  return "";
 }
 
 }  // namespace engine

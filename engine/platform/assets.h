@@ -12,5 +12,11 @@ void set_assets_dir(std::filesystem::path dir);
 const std::filesystem::path& assets_dir();
 // assets/<folder>/<file>.
 std::filesystem::path asset_file(std::string_view folder, std::string_view file);
+// Why `name`, given by a scene, cannot be the file assets/<folder>/<name>,
+// as the end of a sentence about it ("is empty", "leaves the assets folder
+// ('..')", "does not exist", ...); "" when it can and the file is there. A
+// name stays inside the assets folder: relative, no '..', every part at
+// most 255 bytes. Never throws.
+std::string asset_file_problem(std::string_view folder, std::string_view name);
 
 }  // namespace engine

@@ -11,6 +11,7 @@ namespace {
 volatile std::sig_atomic_t g_received = 0;
 struct sigaction g_previous_int {};
 struct sigaction g_previous_term {};
+struct sigaction g_previous_hup {};
 
 void on_stop_signal(int signal) { g_received = signal; }
 
@@ -30,11 +31,14 @@ StopSignals::StopSignals() {
   g_received = 0;
   install(SIGINT, g_previous_int);
   install(SIGTERM, g_previous_term);
+  // A closed terminal asks the same as SIGTERM.
+  install(SIGHUP, g_previous_hup);
 }
 
 StopSignals::~StopSignals() {
   sigaction(SIGINT, &g_previous_int, nullptr);
   sigaction(SIGTERM, &g_previous_term, nullptr);
+  sigaction(SIGHUP, &g_previous_hup, nullptr);
 }
 
 int stop_signal() { return g_received; }
@@ -45,6 +49,8 @@ const char* stop_signal_name(int signal) {
       return "SIGINT";
     case SIGTERM:
       return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
     default:
       return "a signal";
   }

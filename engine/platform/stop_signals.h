@@ -1,5 +1,5 @@
 #pragma once
-// SIGINT and SIGTERM ask a run to stop. The app's frame loops look at
+// SIGINT, SIGTERM and SIGHUP ask a run to stop. The app's frame loops look at
 // stop_signal() after every frame and leave as they do at the end of
 // --run-for, so the settings store is closed and the event log is complete.
 // SDL's own handlers, which would turn the signals into quit events that a
@@ -19,7 +19,7 @@ class StopSignals {
 
 // The number of the stop signal received, or 0.
 int stop_signal();
-// "SIGINT", "SIGTERM".
+// "SIGINT", "SIGTERM", "SIGHUP".
 const char* stop_signal_name(int signal);
 
 }  // namespace engine

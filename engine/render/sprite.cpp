@@ -6,6 +6,7 @@
 #include "engine/core/engine_api.h"
 #include "engine/core/json_document.h"
 #include "engine/core/type_registry.h"
+#include "engine/platform/assets.h"
 
 namespace engine {
 
@@ -76,6 +77,9 @@ void Sprite::describe(TypeRegistry& types) {
   types.add<Sprite>("Sprite")
       .field("atlas", Reader([](Sprite& s, const FieldReader& r) {
                r.read(s.atlas_file_);
+               if (const std::string problem = asset_file_problem("pictures", s.atlas_file_); !problem.empty())
+                 r.fail("atlas file '" + echoed(s.atlas_file_) + "' " + problem +
+                        "; name an atlas in assets/pictures (python3 scripts/make_art writes them)");
                try {
                  s.atlas_ = &atlas_file(s.atlas_file_);
                } catch (const AtlasError& error) {

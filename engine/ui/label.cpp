@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/core/diagnostics.h"
 #include "engine/core/type_registry.h"
 #include "engine/platform/assets.h"
 #include "engine/render/draw_list.h"
@@ -20,10 +21,10 @@ TextAlign read_text_align(const FieldReader& reader) {
 std::string read_font_file(const FieldReader& reader) {
   std::string file;
   reader.read(file);
-  const auto path = asset_file("fonts", file);
-  if (file.empty() || !std::filesystem::is_regular_file(path))
-    reader.fail("font file '" + path.string() +
-                "' does not exist; put the .ttf file in assets/fonts or leave \"font\" out for the game's font");
+  const std::string problem = asset_file_problem("fonts", file);
+  if (!problem.empty())
+    reader.fail("font file '" + echoed(file) + "' " + problem +
+                "; name a .ttf file in assets/fonts or leave \"font\" out for the game's font");
   return file;
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/core/diagnostics.h"
 #include "engine/platform/assets.h"
 #include "engine/render/draw_list.h"
 
@@ -9,10 +10,10 @@ namespace engine {
 
 namespace {
 void check_picture_file(const FieldReader& reader, const std::string& file) {
-  const auto path = asset_file("pictures", file);
-  if (file.empty() || !std::filesystem::is_regular_file(path))
-    reader.fail("picture file '" + path.string() +
-                "' does not exist; put the PNG in assets/pictures or leave the field out");
+  const std::string problem = asset_file_problem("pictures", file);
+  if (!problem.empty())
+    reader.fail("picture file '" + echoed(file) + "' " + problem +
+                "; name a PNG in assets/pictures or leave the field out");
 }
 }  // namespace
 

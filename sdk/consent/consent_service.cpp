@@ -1,6 +1,8 @@
 #include "sdk/consent/consent_service.h"
 
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -179,9 +181,28 @@ void ConsentService::post(std::function<void()> work) { engine_.main_thread().po
 void ConsentService::load_choice() {
   if (state_dir_.empty()) return;
   const auto file = state_dir_ / kStateFile;
-  std::ifstream in(file);
-  if (!in) return;
-  const auto json = nlohmann::json::parse(in, nullptr, false);
+  // Only a small regular file is read: a folder or a device in its place
+  // (a pipe would never end) is named and the form asks again.
+  constexpr std::uintmax_t kLargest = 64 * 1024;
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (!std::filesystem::exists(status)) return;
+  const auto refuse = [&](const std::string& why) {
+    engine_.diagnostics().report("consent: " + file.string() + " " + why +
+                                 "; move it out of the way (the consent form will ask again)");
+  };
+  if (!std::filesystem::is_regular_file(status))
+    return refuse(std::filesystem::is_directory(status) ? "is a folder" : "is not a regular file");
+  if (std::filesystem::file_size(file, ec) > kLargest) return refuse("is larger than a consent record can be");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return refuse("cannot be read");
+  std::string text;
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    return refuse("cannot be read");
+  }
+  const auto json = nlohmann::json::parse(text, nullptr, false);
   if (json.is_object() && json.contains("consent") && json["consent"].is_boolean()) {
     choice_ = json["consent"].get<bool>();
     return;
@@ -199,7 +220,11 @@ void ConsentService::store_choice() {
   {
     std::ofstream out(temp, std::ios::trunc);
     out << nlohmann::json{{"consent", *choice_}}.dump() << '\n';
+    // A full disk shows only when the bytes leave the buffer: an empty file
+    // must never replace the one that holds the answer.
+    out.close();
     if (!out) {
+      std::filesystem::remove(temp, ec);
       engine_.diagnostics().report("consent: cannot write " + temp.string() + "; the choice is kept for this run only");
       return;
     }

@@ -73,26 +73,46 @@ TEST_P(BadSettingsFile, IsNamedAndLosesNothingThatWasSaved) {
 
 INSTANTIATE_TEST_SUITE_P(
     Startup, BadSettingsFile,
-    ::testing::Values(
-        BadSettings{"damaged",
-                    [](const fs::path& data) {
-                      fs::remove(data / "settings.db-wal");
-                      std::ofstream(data / "settings.db", std::ios::trunc) << "not a database at all";
-                    },
-                    0, "settings.db was damaged (file is not a database); moved it to ", "UserProfile"},
-        BadSettings{"read-only",
-                    [](const fs::path& data) {
-                      fs::permissions(data / "settings.db",
-                                      fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-                    },
-                    0, "settings.db (the file is read-only); this session's settings are kept in memory",
-                    "MainMenu", true},
-        BadSettings{"folder in place of the file",
-                    [](const fs::path& data) {
-                      fs::remove(data / "settings.db");
-                      fs::create_directory(data / "settings.db");
-                    },
-                    2, "settings.db is a folder; move it out of the way", nullptr}),
+    ::testing::Values(BadSettings{"damaged",
+                                  [](const fs::path& data) {
+                                    fs::remove(data / "settings.db-wal");
+                                    std::ofstream(data / "settings.db", std::ios::trunc) << "not a database at all";
+                                  },
+                                  0, "settings.db was damaged (file is not a database); moved it to ", "UserProfile"},
+                      BadSettings{"read-only",
+                                  [](const fs::path& data) {
+                                    fs::permissions(data / "settings.db", fs::perms::owner_read |
+                                                                              fs::perms::group_read |
+                                                                              fs::perms::others_read);
+                                  },
+                                  0, "settings.db (the file is read-only); this session's settings are kept in memory",
+                                  "MainMenu", true},
+                      BadSettings{"consent record a folder",
+                                  [](const fs::path& data) {
+                                    fs::remove(data / "consent.json");
+                                    fs::create_directory(data / "consent.json");
+                                  },
+                                  0,
+                                  "consent.json is a folder; move it out of the way (the consent form will ask again)",
+                                  "MainMenu"},
+                      BadSettings{"consent record a device",
+                                  [](const fs::path& data) {
+                                    fs::remove(data / "consent.json");
+                                    fs::create_symlink("/dev/zero", data / "consent.json");
+                                  },
+                                  0, "consent.json is not a regular file", "MainMenu"},
+                      BadSettings{"folder in place of the journal",
+                                  [](const fs::path& data) {
+                                    fs::remove(data / "settings.db-wal");
+                                    fs::create_directory(data / "settings.db-wal");
+                                  },
+                                  2, "settings.db-wal is a folder; move it out of the way", nullptr},
+                      BadSettings{"folder in place of the file",
+                                  [](const fs::path& data) {
+                                    fs::remove(data / "settings.db");
+                                    fs::create_directory(data / "settings.db");
+                                  },
+                                  2, "settings.db is a folder; move it out of the way", nullptr}),
     testing_support::ByWhat());
 
 }  // namespace

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/storage/settings_store.h"
 #include "tests/support/mounted_folder.h"
@@ -63,20 +65,31 @@ TEST(DataFolder, SecondCopyIsRefusedAndTheFirstKeepsItsCoins) {
 }
 
 // A 64 KB disk filled to each level before the run: the disk runs out at a
-// different moment of the road each time.
+// different moment of the road each time. Four runs at a time.
 TEST(DataFolder, FullDiskAtAnyMomentPlaysOnAndKeepsWhatWasSaved) {
   const TempFolder dir("small_disk");
-  for (int free_kb = 0; free_kb <= 64; free_kb += 4) {
-    SCOPED_TRACE(std::to_string(free_kb) + " KB free");
+  std::vector<int> levels;
+  for (int free_kb = 0; free_kb <= 64; free_kb += 4) levels.push_back(free_kb);
+  std::vector<testing_support::MountedFolder> disks;
+  for (const int free_kb : levels) {
     const fs::path disk_folder = dir / ("disk" + std::to_string(free_kb));
-    const auto disk = testing_support::MountedFolder::small_disk(disk_folder, 64 * 1024);
-    if (!disk.mounted()) GTEST_SKIP() << "mounting a small disk needs root";
+    disks.push_back(testing_support::MountedFolder::small_disk(disk_folder, 64 * 1024));
+    if (!disks.back().mounted()) GTEST_SKIP() << "mounting a small disk needs root";
     if (free_kb < 64) {
       std::ofstream filler(disk_folder / "filler", std::ios::binary);
       filler << std::string(static_cast<std::size_t>(64 - free_kb) * 1024, 'f');
     }
-    const fs::path data = disk_folder / "data";
-    const GameRun run = testing_support::run_game(whole_road(dir, data));
+  }
+  std::vector<GameRun> runs(levels.size());
+  for (std::size_t first = 0; first < levels.size(); first += 4) {
+    std::vector<testing_support::StartedGame> started;
+    for (std::size_t i = first; i < std::min(first + 4, levels.size()); ++i)
+      started.push_back(testing_support::start_game(whole_road(dir, disks[i].path() / "data")));
+    for (std::size_t i = 0; i < started.size(); ++i) runs[first + i] = testing_support::wait_for_game(started[i]);
+  }
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    SCOPED_TRACE(std::to_string(levels[i]) + " KB free");
+    const GameRun& run = runs[i];
     ASSERT_EQ(run.exit_code, 0) << run.err;
     const Events events = run.events();
     EXPECT_EQ(events.count({{"type", "outcome"}, {"outcome", "complete"}}), 11);
@@ -89,7 +102,7 @@ TEST(DataFolder, FullDiskAtAnyMomentPlaysOnAndKeepsWhatWasSaved) {
       if (testing_support::carries(e, {{"type", "setting"}}) && e["value"].is_number())
         saved[e["key"].get<std::string>()] = e["value"].get<int>();
     }
-    const auto store = stored(data, dir / ("copy" + std::to_string(free_kb)));
+    const auto store = stored(disks[i].path() / "data", dir / ("copy" + std::to_string(levels[i])));
     for (const auto& [key, value] : saved) EXPECT_EQ(store->get_int(key), value) << key;
     if (events.count_if(is_memory_only_notice) == 1) {
       const auto cash = events.values({{"type", "setting"}, {"key", "TotalCash"}}, "value");

@@ -1,4 +1,4 @@
-// SIGINT and SIGTERM stop a headless run the clean way: the settings store
+// SIGINT, SIGTERM and SIGHUP stop a headless run the clean way: the settings store
 // closed, the event log complete, exit 128 plus the signal's number.
 
 #include <gtest/gtest.h>
@@ -69,7 +69,8 @@ TEST_P(StopSignal, EndsAHeadlessRunCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Startup, StopSignal,
-                         ::testing::Values(StopCase{SIGINT, 130, "SIGINT"}, StopCase{SIGTERM, 143, "SIGTERM"}),
+                         ::testing::Values(StopCase{SIGINT, 130, "SIGINT"}, StopCase{SIGTERM, 143, "SIGTERM"},
+                                           StopCase{SIGHUP, 129, "SIGHUP"}),
                          [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
