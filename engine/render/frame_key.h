@@ -8,8 +8,8 @@
 // Anything the renderer draws must be written into the key, or a change in
 // it alone would not show.
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -31,12 +31,12 @@ class FrameKey {
   void add(std::uint32_t word) { now_.push_back(word); }
   void add(int v) { add(static_cast<std::uint32_t>(v)); }
   void add(bool v) { add(static_cast<std::uint32_t>(v)); }
-  void add(float v) { add(std::bit_cast<std::uint32_t>(v)); }
+  void add(float v) { add(bits(v)); }
   void add(Vec2 v) {
     add(v.x);
     add(v.y);
   }
-  void add(Color c) { add(std::bit_cast<std::uint32_t>(c)); }
+  void add(Color c) { add(bits(c)); }
   void add(const ScreenRect& r);
   void add(std::string_view s);
   void add(const void* p);
@@ -45,6 +45,15 @@ class FrameKey {
   void add(const std::vector<DrawCommand>& commands);
 
  private:
+  // A value's four bytes as a word (the browser's library has no std::bit_cast).
+  template <class T>
+  static std::uint32_t bits(T v) {
+    static_assert(sizeof(T) == sizeof(std::uint32_t));
+    std::uint32_t w;
+    std::memcpy(&w, &v, sizeof w);
+    return w;
+  }
+
   std::vector<std::uint32_t> now_, last_;
   std::vector<DrawCommand> now_commands_, last_commands_;
   std::size_t commands_ = 0;  // this frame's commands so far

@@ -4,7 +4,6 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -85,7 +84,7 @@ struct Renderer::Impl {
       // In 64 bits whatever size_t is (32 in the browser build), folded down.
       const std::uint64_t shape = (static_cast<std::uint64_t>(k.size) << 20) ^
                                   (static_cast<std::uint64_t>(k.wrap) << 40) ^
-                                  (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(k.ink)) * 0x9e3779b1u);
+                                  (static_cast<std::uint64_t>(k.ink.r | k.ink.g << 8 | k.ink.b << 16) * 0x9e3779b1u);
       return h ^ static_cast<std::size_t>(shape ^ (shape >> 32));
     }
   };
