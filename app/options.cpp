@@ -7,10 +7,12 @@
 #include <optional>
 #include <sstream>
 
+#include "app/assets_location.h"
 #include "engine/core/diagnostics.h"
 #include "engine/core/event_log.h"
 #include "engine/core/run_error.h"
 #include "engine/input/script.h"
+#include "engine/platform/executable.h"
 
 namespace app {
 
@@ -59,14 +61,14 @@ const CLI::Validator kRegularFile(
     "FILE");
 
 // A usage error: said through the same sink as every other message (there is
-// no event log yet), and the run ends with exit code 2.
-void refuse(ParsedOptions& parsed, const std::string& message) {
+// no event log yet), and the run ends with exit code 2 (or the one given).
+void refuse(ParsedOptions& parsed, const std::string& message, int exit_code = engine::kExitUsage) {
   engine::EventLog no_log_yet;
   engine::Diagnostics diagnostics(no_log_yet);
   std::istringstream lines(message);
   for (std::string line; std::getline(lines, line);)
     if (!line.empty()) diagnostics.report(line);
-  parsed.exit_code = engine::kExitUsage;
+  parsed.exit_code = exit_code;
 }
 
 }  // namespace
@@ -74,8 +76,8 @@ void refuse(ParsedOptions& parsed, const std::string& message) {
 ParsedOptions parse_options(int argc, char** argv) {
   ParsedOptions parsed;
   AppOptions& o = parsed.options;
-  o.assets_dir = BUSLINE_ASSETS_DIR;
   CLI::App cli{"busline: a bus mission driving game"};
+  cli.set_version_flag("--version", std::string("busline ") + BUSLINE_VERSION);
   cli.add_flag("--headless", o.headless,
                "Run without a window: frames of exactly 1/60 s, as fast as the machine runs them");
   std::string data_dir;
@@ -86,7 +88,7 @@ ParsedOptions parse_options(int argc, char** argv) {
   cli.add_option("--events", o.events,
                  "Write the event log, one JSON object per line, to FILE ('-' for standard output)");
   std::string assets;
-  cli.add_option("--assets", assets, "Folder of the game's assets (default: the one it was built with)");
+  cli.add_option("--assets", assets, "Folder of the game's assets (default: the one beside the executable)");
   int level = -1;
   cli.add_option("--level", level, "Open the gameplay scene at this level (0-based: 0 to 9)")->check(CLI::Range(0, 9));
   int vehicle = -1;
@@ -153,7 +155,20 @@ ParsedOptions parse_options(int argc, char** argv) {
     return parsed;
   }
   o.data_dir = data_dir.empty() ? default_data_dir() : std::filesystem::path(data_dir);
-  if (!assets.empty()) o.assets_dir = assets;
+  if (!assets.empty()) {
+    o.assets_dir = assets;
+  } else {
+#ifdef __EMSCRIPTEN__
+    o.assets_dir = BUSLINE_ASSETS_DIR;  // the page's own file system, not the machine's
+#else
+    const AssetsSearch search = find_assets(engine::executable_dir());
+    if (search.found.empty()) {
+      refuse(parsed, search.message(), engine::kExitBrokenScene);
+      return parsed;
+    }
+    o.assets_dir = search.found;
+#endif
+  }
   o.ads_config = ads_config;
   if (device_memory_mb >= 0) o.device_memory_mb = device_memory_mb;
   if (o.data_dir.empty()) {

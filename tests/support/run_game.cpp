@@ -36,7 +36,13 @@ GameRun run_game(const std::vector<std::string>& args, const EnvChanges& env) {
   return wait_for_game(start_game(args, env));
 }
 
-StartedGame start_game(const std::vector<std::string>& args, const EnvChanges& env, bool unprivileged) {
+GameRun run_game_at(const std::filesystem::path& executable, const std::vector<std::string>& args,
+                    const EnvChanges& env) {
+  return wait_for_game(start_game(args, env, false, executable));
+}
+
+StartedGame start_game(const std::vector<std::string>& args, const EnvChanges& env, bool unprivileged,
+                       const std::filesystem::path& executable) {
   StartedGame game;
   const auto out_file = game.folder / "out.txt";
   const auto err_file = game.folder / "err.txt";
@@ -55,7 +61,7 @@ StartedGame start_game(const std::vector<std::string>& args, const EnvChanges& e
       else
         unsetenv(name.c_str());
     }
-    std::vector<std::string> argv_storage{BUSLINE_EXECUTABLE};
+    std::vector<std::string> argv_storage{executable.string()};
     argv_storage.insert(argv_storage.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argv_storage) argv.push_back(a.data());

@@ -23,6 +23,9 @@ struct GameRun {
 // env: variables to set (a value) or to unset (nullopt) for this run only.
 using EnvChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
 GameRun run_game(const std::vector<std::string>& args, const EnvChanges& env = {});
+// The same, of a copy of the executable somewhere else (an installed tree).
+GameRun run_game_at(const std::filesystem::path& executable, const std::vector<std::string>& args,
+                    const EnvChanges& env = {});
 
 // A run in the background, for signals sent while it plays.
 struct StartedGame {
@@ -31,7 +34,8 @@ struct StartedGame {
 };
 // unprivileged: when the tests run as root, the game runs without root's
 // power to pass file permissions, so that they hold for it.
-StartedGame start_game(const std::vector<std::string>& args, const EnvChanges& env = {}, bool unprivileged = false);
+StartedGame start_game(const std::vector<std::string>& args, const EnvChanges& env = {}, bool unprivileged = false,
+                       const std::filesystem::path& executable = BUSLINE_EXECUTABLE);
 // Waits for the run to end; after `timeout_seconds` it is killed (SIGKILL)
 // and the exit code says so (128 + 9).
 GameRun wait_for_game(const StartedGame& game, double timeout_seconds = 250);

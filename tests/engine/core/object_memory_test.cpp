@@ -144,7 +144,7 @@ TEST(ObjectMemory, ComponentsOfEveryTypeAreAlignedAndCounted) {
 // A component of an unusual size, so that the list of freed blocks of its size
 // holds only this test's.
 class Marker : public engine::Component {
-  std::array<std::byte, 960> payload_{};
+  [[maybe_unused]] std::array<std::byte, 960> payload_{};  // only its size matters
 };
 
 // `count` objects under one parent, each with a component of the type.

@@ -1,0 +1,7 @@
+#include "engine/platform/executable.h"
+
+namespace engine {
+
+std::filesystem::path executable_dir() { return {}; }
+
+}  // namespace engine
