@@ -10,6 +10,7 @@
 #include "app/autopilot.h"
 #include "bench/sdl_direct.h"
 #include "engine/core/object.h"
+#include "engine/render/particle_emitter.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
@@ -113,6 +114,32 @@ void BM_GameplayFrameInsets(benchmark::State& state) {
   for (auto _ : state) renderer->draw();
 }
 BENCHMARK(BM_GameplayFrameInsets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The drawn gameplay frame with no particles (0) and with the busiest
+// moment of the effects (1): a hit's sparks, dust off the road, coins in
+// flight and two fireworks bursting, held still: their cost as the rows' difference.
+void BM_GameplayFrameEffects(benchmark::State& state) {
+  auto e = gameplay_engine();
+  if (state.range(0) == 1) {
+    const engine::Vec2 bus = e->find("Buses/CityBus")->position();
+    auto emitter = [&](const char* path) { return e->find(path)->get_component<engine::ParticleEmitter>(); };
+    emitter("Effects/Sparks")->burst_at(bus + engine::Vec2{5, 0});
+    emitter("Effects/Coins")->fly({640, 360}, {980, 90});
+    auto* dust = emitter("Effects/Dust");
+    dust->object().set_position(bus - engine::Vec2{5, 0});
+    dust->emitting = true;
+    e->find("Canvas/Fireworks/Firework0")->set_active(true);
+    e->find("Canvas/Fireworks/Firework3")->set_active(true);
+  }
+  // Both rows move on the same frames, so only the particles differ.
+  e->set_time_scale(1.0);
+  testing_support::run_frames(*e, 10);
+  e->set_time_scale(0.0);
+  e->step_frame(testing_support::kFrame);
+  auto* renderer = e->module<engine::Renderer>();
+  for (auto _ : state) renderer->draw();
+}
+BENCHMARK(BM_GameplayFrameEffects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A scripted screenshot headless: the gameplay frame drawn and saved as a PNG.
 void BM_PhotographedGameplayFrame(benchmark::State& state) {
