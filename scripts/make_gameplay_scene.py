@@ -595,8 +595,11 @@ def hud():
             obj("Cash", id="cash", comps=[label("0", "left", (52, 0), (110, 40), 30, align="left"),
                                           {"type": "CoinBalance"}]),
         ]),
-        obj("Settings", comps=[button("SET", gm("setting1"), "topRight", (-88, HUD_TOP), (64, 56), GREY, font=20)]),
-        obj("Pause", comps=[button("II", gm("pausee"), "topRight", (-16, HUD_TOP), (64, 56), GREY, font=26)]),
+        # The settings and pause buttons show drawn icons, not words.
+        obj("Settings", comps=[button("", gm("setting1"), "topRight", (-88, HUD_TOP), (64, 56), GREY, font=20)],
+            children=[obj("Icon", comps=[picture(size=(36, 36), image="icon_gear.png")])]),
+        obj("Pause", comps=[button("", gm("pausee"), "topRight", (-16, HUD_TOP), (64, 56), GREY, font=26)],
+            children=[obj("Icon", comps=[picture(size=(36, 36), image="icon_pause.png")])]),
         passengers_strip(),
     ])
 
@@ -664,8 +667,8 @@ def effects():
     return obj("Effects", children=[
         # A hit: a shower of hot sparks, quick and bright.
         obj("Sparks", id="sparks", comps=[emitter(["#fff59d", "#ffca28", "#ff7043", "#ffffff"], (0.3, 0.7),
-                                                  (9, 22), (1.3, 0.2), 7, count=26, drag=3.5, layer=EFFECT,
-                                                  max=104)]),
+                                                  (9, 22), (0.6, 0.15), 7, count=26, drag=3.5, layer=EFFECT,
+                                                  max=104, stretch=0.05)]),
         # Grass under moving wheels: soft brown puffs that hang and fade.
         obj("Dust", id="dust", comps=[emitter(["#a1887f99", "#8d6e6388", "#bcaaa477"], (0.6, 1.2), (1.5, 4),
                                               (1.2, 3.2), 5, rate=40, spread=70, drag=2.0, layer=EFFECT, max=80)]),
@@ -685,9 +688,10 @@ def fireworks():
     colours = ["#ff1744", "#ffea00", "#00e5ff", "#76ff03", "#d500f9", "#ff9100"]
     for i, (x, y) in enumerate(spots):
         out.append(obj(f"Firework{i}", (640 + x, 360 + y), id=f"fw{i}", active=False, comps=[
-            emitter([colours[i % 6], colours[(i + 2) % 6], "#ffffff"], (0.8, 1.4), (90, 240), (10, 3), 20 + i,
+            emitter([colours[i % 6], colours[(i + 2) % 6], "#ffffff"], (0.8, 1.4), (90, 240), (7, 3), 20 + i,
                     count=36, drag=1.6, gravity=[0, 110], screen=True, burstOnEnable=True,
-                    burstEvery=1.0 + (i % 3) * 0.15, spots=[[0, 0], [70, -40], [-60, 30]], max=120)]))
+                    burstEvery=1.0 + (i % 3) * 0.15, spots=[[0, 0], [70, -40], [-60, 30]], max=120,
+                    stretch=0.04)]))
     return obj("Fireworks", children=out)
 
 

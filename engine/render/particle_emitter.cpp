@@ -147,6 +147,7 @@ void ParticleEmitter::describe(TypeRegistry& types) {
       .field("spots", Reader([](ParticleEmitter& e, const FieldReader& r) {
                e.spots = r.points("expects a list of points [[x, y], ...]", "a list of points [[x, y], ...]");
              }))
+      .field("stretch", &ParticleEmitter::stretch)
       .field("picture", Reader([](ParticleEmitter& e, const FieldReader& r) { e.picture = read_picture_file(r); }))
       .operation("Burst", &ParticleEmitter::burst);
 }

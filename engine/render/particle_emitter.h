@@ -15,6 +15,7 @@
 //   Steady: "rate" (particles a second while "emitting"). Repeated bursts while enabled: "burstEvery" (seconds),
 //   at "spots" ([[x, y], ...] from the object, taken in turn), the first at once when "burstOnEnable".
 //   "picture": a file in assets/pictures drawn for each particle, tinted by its colour.
+//   "stretch": an untextured particle drawn as a streak back along the way it came, this many seconds long.
 
 #include <cstdint>
 #include <string>
@@ -62,6 +63,7 @@ class ParticleEmitter : public Component {
   bool burst_on_enable = false;
   std::vector<Vec2> spots;
   std::string picture;
+  float stretch = 0.0f;  // seconds of its way a particle trails as a streak (none: a square)
 
   // A burst of `count` particles at the object's position (world) or at its
   // position as reference pixels (screen).

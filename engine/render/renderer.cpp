@@ -519,6 +519,18 @@ struct Renderer::Impl {
         const Vec2 c = to_screen(p.at);
         const float h = e.size_of(p) * pixels_per_unit / 2;
         const SDL_Color k = sdl(e.color_of(p));
+        // A streak reaches back along the way it came; too short a one is a square.
+        const Vec2 back = e.stretch > 0 ? to_screen(p.at - p.velocity * e.stretch) - c : Vec2{};
+        const float reach = back.length();
+        if (reach > h) {
+          const Vec2 across = Vec2{-back.y, back.x} * (h / reach);
+          const Vec2 tail = c + back;
+          const SDL_Vertex a{{c.x + across.x, c.y + across.y}, k, {0, 0}},
+              b{{c.x - across.x, c.y - across.y}, k, {0, 0}}, d{{tail.x - across.x, tail.y - across.y}, k, {0, 0}},
+              f{{tail.x + across.x, tail.y + across.y}, k, {0, 0}};
+          batch.insert(batch.end(), {a, b, d, a, d, f});
+          continue;
+        }
         const SDL_Vertex a{{c.x - h, c.y - h}, k, {0, 0}}, b{{c.x + h, c.y - h}, k, {0, 0}},
             d{{c.x + h, c.y + h}, k, {0, 0}}, f{{c.x - h, c.y + h}, k, {0, 0}};
         batch.insert(batch.end(), {a, b, d, a, d, f});

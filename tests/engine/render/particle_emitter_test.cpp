@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/renderer.h"
@@ -111,6 +113,31 @@ TEST(ParticleEmitter, DrawnByTheCameraInOneBatchOfTwoTrianglesEach) {
   const auto& stream = e->find("Stream")->get_component<ParticleEmitter>()->particles();
   const auto& bursts = e->find("Bursts")->get_component<ParticleEmitter>()->particles();
   EXPECT_EQ(particle_triangles, 2 * static_cast<int>(stream.size() + bursts.size()));
+}
+
+// A streak: a burst thrown right, trailing a tenth of a second, draws long
+// across the screen and as thick as its size down it.
+TEST(ParticleEmitter, AStretchedParticleIsDrawnAsAStreakBackAlongItsWay) {
+  auto e = testing_support::make_test_engine();
+  testing_support::load_scene_text(*e, kScene);
+  auto& bursts = *e->find("Bursts")->get_component<ParticleEmitter>();
+  e->find("Stream")->get_component<ParticleEmitter>()->set_enabled(false);
+  bursts.burst_every = 0;
+  bursts.spread = 0;
+  bursts.stretch = 0.1f;
+  testing_support::run_frames(*e, 31);  // the bursts of enabling are over
+  bursts.burst_at({0, 0});
+  testing_support::run_frames(*e, 2);
+  float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+  for (const auto& call : e->module<engine::Renderer>()->record_frame())
+    if (call.kind == engine::RecordedCall::Kind::Triangles)
+      for (const auto& v : call.vertices) {
+        left = std::min(left, v.at.x), right = std::max(right, v.at.x);
+        top = std::min(top, v.at.y), bottom = std::max(bottom, v.at.y);
+      }
+  const float ppm = 20.0f;  // the camera's zoom on a 720-pixel screen
+  EXPECT_NEAR(right - left, 4.0f * 0.1f * ppm, 1.0f) << "4 m/s for a tenth of a second";
+  EXPECT_NEAR(bottom - top, 0.6f * ppm, 0.5f);
 }
 
 TEST(ParticleEmitter, BadRangesAndColourListsAreLoadErrorsNamingTheField) {
