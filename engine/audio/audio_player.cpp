@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/audio/audio_system.h"
+#include "engine/audio/sound_library_messages.h"
 #include "engine/core/diagnostics.h"
 #include "engine/core/engine_api.h"
 #include "engine/core/event_log.h"
@@ -162,6 +163,7 @@ class Mixer {
   };
 
   bool open_device() {
+    quiet_sound_library_messages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = kRate;

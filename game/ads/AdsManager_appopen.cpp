@@ -42,6 +42,8 @@ void AdsManager::LoadAppOpenAd() {
           RegisterAppOpenEventHandlers(ad);
           return;
         }
+        // Nothing to show is the network's ordinary answer, in the event log already.
+        if (error && error->code == sdk::ads::kNoFillCode) return;
         engine().errors().write(error ? error->to_string() : "app-open ad failed to load");
       }));
 }

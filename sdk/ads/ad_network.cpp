@@ -196,7 +196,7 @@ AdNetwork::Outcome AdNetwork::draw_outcome(AdFormat format, const std::string& a
   const double roll = std::uniform_real_distribution<double>(0.0, 1.0)(random_);
   if (ad_unit.empty()) return {false, {format, 1, "Invalid request: the ad unit id is empty."}};
   if (roll < settings_.of(format).fill_rate) return {true, {}};
-  if (settings_.failure_codes.empty()) return {false, {format, 3, "No fill."}};
+  if (settings_.failure_codes.empty()) return {false, {format, kNoFillCode, "No fill."}};
   const auto pick = std::uniform_int_distribution<std::size_t>(0, settings_.failure_codes.size() - 1)(random_);
   const FailureCode& failure = settings_.failure_codes[pick];
   return {false, {format, failure.code, failure.message}};

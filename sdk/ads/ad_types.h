@@ -75,6 +75,10 @@ struct AdRequest {
 };
 
 // Why a load ended without an ad.
+// The load error of an ad network with nothing to show: an ordinary outcome,
+// not a fault.
+inline constexpr int kNoFillCode = 3;
+
 struct LoadError {
   AdFormat format = AdFormat::Banner;
   int code = 0;
