@@ -26,7 +26,8 @@ using testing_support::GameRun;
 using testing_support::TempFolder;
 
 std::vector<std::string> whole_road(const fs::path& dir, const fs::path& data) {
-  std::ofstream(dir / "ads.json") << R"({"fill_rate": 0})";
+  // Written once: runs started together read it while the next one starts.
+  if (!fs::exists(dir / "ads.json")) std::ofstream(dir / "ads.json") << R"({"fill_rate": 0})";
   return {"--headless",  "--data-dir", data.string(), "--ads-config", (dir / "ads.json").string(),
           "--autopilot", "--run-for",  "5000",        "--events",     "-"};
 }
