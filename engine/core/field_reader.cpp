@@ -142,7 +142,7 @@ Object* FieldReader::object() const {
   if (!value_.is_string()) fail("expects an object path like \"Canvas/Panel\" or null");
   const std::string_view path = value_.text();
   Object* found = scene_.find(path);
-  if (found == nullptr) fail("no object at path '" + std::string(path) + "'; check the names from the scene's root");
+  if (found == nullptr) fail("no object at path '" + std::string(path) + "'; " + scene_.missing(path));
   return found;
 }
 

@@ -50,6 +50,11 @@ class SceneLookup {
   // An object by its path from the scene's root, or null.
   virtual Object* find(std::string_view path) = 0;
   virtual OperationBinding bind(JsonValue value, const SceneContext& where) = 0;
+  // What to check when no object is at `path`.
+  virtual std::string missing(std::string_view path) {
+    (void)path;
+    return "check the names from the scene's root";
+  }
 
  protected:
   ~SceneLookup() = default;

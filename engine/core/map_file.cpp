@@ -64,7 +64,7 @@ class MapReader {
   MapReader(const std::filesystem::path& file, MapBuilder& builder)
       : path_(file), file_(builder.remember_file(file.string())), builder_(builder) {}
 
-  void read(std::string name, Object* parent) {
+  Object& read(std::string name, Object* parent) {
     const JsonValue root =
         builder_.keep(read_scene_json(path_, "cannot open the map; check that it exists under assets/maps"));
     const auto type = root.find("type");
@@ -81,6 +81,7 @@ class MapReader {
     const auto layers = root.find("layers");
     if (!layers || !layers->is_array()) throw SceneLoadError(origin.text() + ": 'layers' expects a list of layers");
     for (const JsonValue layer : *layers) read_layer(layer, o);
+    return o;
   }
 
  private:
@@ -346,8 +347,8 @@ bool is_map_name(std::string_view name) {
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; });
 }
 
-void read_map(const std::filesystem::path& file, std::string name, Object* parent, MapBuilder& builder) {
-  MapReader(file, builder).read(std::move(name), parent);
+Object& read_map(const std::filesystem::path& file, std::string name, Object* parent, MapBuilder& builder) {
+  return MapReader(file, builder).read(std::move(name), parent);
 }
 
 }  // namespace engine

@@ -59,8 +59,9 @@ class MapBuilder {
 // A map's name as a scene file gives it: letters, digits, '_' and '-'.
 bool is_map_name(std::string_view name);
 
-// Builds the map's object tree under `parent` (a root when null); throws
-// SceneLoadError naming the map file, the layer or object and its property.
-void read_map(const std::filesystem::path& file, std::string name, Object* parent, MapBuilder& builder);
+// Builds the map's object tree under `parent` (a root when null) and returns
+// its root; throws SceneLoadError naming the map file, the layer or object and
+// its property.
+Object& read_map(const std::filesystem::path& file, std::string name, Object* parent, MapBuilder& builder);
 
 }  // namespace engine

@@ -263,6 +263,18 @@ class SceneFileReader final : public SceneLookup, MapBuilder {
 
   Object* find(std::string_view path) override { return scene_.find(path); }
 
+  // A path into an object built from a map names the map to look in.
+  std::string missing(std::string_view path) override {
+    for (std::size_t cut = path.rfind('/'); cut != std::string_view::npos && cut > 0; cut = path.rfind('/', cut - 1)) {
+      const Object* o = scene_.find(path.substr(0, cut));
+      for (; o != nullptr; o = o->parent())
+        if (const auto map = map_roots_.find(o); map != map_roots_.end())
+          return "the map " + map->second + " builds '" + o->path() + "': check the names of its layers and objects";
+      if (cut == 0) break;
+    }
+    return "check the names from the scene's root";
+  }
+
   OperationBinding bind(JsonValue v, const SceneContext& where) override {
     if (v.is_null()) return {};
     const auto target_path = v.find("target");
@@ -272,7 +284,7 @@ class SceneFileReader final : public SceneLookup, MapBuilder {
     const std::string path(target_path->text());
     const std::string op(operation->text());
     Object* target = scene_.find(path);
-    if (target == nullptr) throw SceneLoadError(where.text() + ": no object at path '" + path + "'");
+    if (target == nullptr) throw SceneLoadError(where.text() + ": no object at path '" + path + "'; " + missing(path));
     Component* component = nullptr;
     const OperationInfo* info = nullptr;
     if (const auto type_name = v.find("component")) {
@@ -327,7 +339,9 @@ class SceneFileReader final : public SceneLookup, MapBuilder {
         if (!arg || !arg->is_string())
           throw SceneLoadError(where.text() + ": operation '" + op + "' needs an object path \"arg\"");
         Object* o = scene_.find(arg->text());
-        if (o == nullptr) throw SceneLoadError(where.text() + ": no object at path '" + std::string(arg->text()) + "'");
+        if (o == nullptr)
+          throw SceneLoadError(where.text() + ": no object at path '" + std::string(arg->text()) + "'; " +
+                               missing(arg->text()));
         binding.arg = o;
         break;
       }
@@ -388,7 +402,12 @@ class SceneFileReader final : public SceneLookup, MapBuilder {
       throw SceneLoadError(where + ": an object from a map has only \"name\" and \"map\"; the map holds the rest");
     if (!map.is_string() || !is_map_name(map.text()))
       throw SceneLoadError(where + ": 'map' expects the name of a map under assets/maps, such as \"level_03\"");
-    read_map(maps_dir_ / (std::string(map.text()) + ".tmj"), std::move(name), parent, *this);
+    const std::filesystem::path file = maps_dir_ / (std::string(map.text()) + ".tmj");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+      throw SceneLoadError(where + ": no map '" + std::string(map.text()) + "' at " + file.string() +
+                           "; check the name (maps live under assets/maps)");
+    map_roots_.emplace(&read_map(file, std::move(name), parent, *this), file.string());
   }
 
   void add_map_component(Object& o, const TypeInfo& type, JsonValue fields, const MapObjectOrigin& origin) override {
@@ -493,6 +512,7 @@ class SceneFileReader final : public SceneLookup, MapBuilder {
   std::deque<JsonDocument> documents_;
   std::deque<MapObjectOrigin> origins_;
   std::deque<std::string> map_files_;
+  std::map<const Object*, std::string> map_roots_;
   std::vector<Component*> waking_;
 };
 

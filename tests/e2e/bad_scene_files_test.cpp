@@ -116,4 +116,28 @@ INSTANTIATE_TEST_SUITE_P(
                "put the splash scene 'Splash' first"}),
     testing_support::ByWhat());
 
+TEST(BadMapFile, EndsTheLevelsRunWithExitThreeNamingTheMapTheObjectAndTheProperty) {
+  const TempFolder dir("bad-map");
+  const auto assets = assets_with(dir, "Splash.json", "");
+  fs::copy(BUSLINE_ASSETS_DIR "/scenes/Splash.json", assets / "scenes" / "Splash.json",
+           fs::copy_options::overwrite_existing);
+  fs::remove(assets / "maps");
+  fs::copy(fs::path(BUSLINE_ASSETS_DIR) / "maps", assets / "maps");
+  const fs::path map = assets / "maps" / "level_03.tmj";
+  std::ifstream in(map);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string tag = "\"name\":\"tag\",\n";
+  const auto at = text.find(tag);
+  ASSERT_NE(at, std::string::npos);
+  const auto type = text.find("\"type\":\"string\"", at);
+  text.replace(type, 15, "\"type\":\"int\"");
+  std::ofstream(map, std::ios::trunc) << text;
+  const auto run = run_game({"--headless", "--level", "2", "--run-for", "2", "--assets", assets.string(), "--data-dir",
+                             (dir / "data").string()});
+  EXPECT_EQ(run.exit_code, 3) << run.err;
+  EXPECT_NE(run.err.find("level_03.tmj: object "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("(object 'Levels/Level3/"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("property 'tag' expects a string"), std::string::npos) << run.err;
+}
+
 }  // namespace

@@ -1,0 +1,222 @@
+// Tiled maps as parts of a scene: how layers, objects and properties become
+// objects and components, and the load errors of a damaged map, each naming
+// the map, the layer or object by id and name, and what it expected.
+
+#include "engine/core/map_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/camera.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_engine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixture = fs::path(BUSLINE_TEST_DATA_DIR) / "maps";
+
+std::string read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class MapPart : public ::testing::Test {
+ protected:
+  void SetUp() override { engine_->load_scene_file_now(kFixture / "scenes" / "Mapped.json"); }
+  engine::Object& at(const std::string& path) {
+    engine::Object* o = engine_->find(path);
+    if (o == nullptr) throw std::runtime_error("no object at " + path);
+    return *o;
+  }
+  std::unique_ptr<engine::Engine> engine_ = testing_support::make_test_engine();
+};
+
+TEST_F(MapPart, TheMapIsTheObjectTheSceneFileNamesInItsPlace) {
+  auto& place = at("Holder/Place");
+  EXPECT_EQ(place.parent(), &at("Holder"));
+  ASSERT_EQ(place.components().size(), 1u);
+  EXPECT_EQ(place.get_component<engine::Camera>()->depth, 5);
+  // The scene file's own objects before and after it are read as ever.
+  EXPECT_EQ(at("After").get_component<engine::Camera>()->depth, 2);
+}
+
+TEST_F(MapPart, LayersAreObjectsAtTheirOffsetAndObjectsSitInThem) {
+  auto& stop = at("Holder/Place/Stops/Stop");
+  EXPECT_FLOAT_EQ(stop.local().position.x, 10.0f);  // 40 px at 4 px to the metre
+  EXPECT_FLOAT_EQ(stop.local().position.y, 5.0f);   // Tiled's y points down
+  EXPECT_FLOAT_EQ(stop.local().rotation, 45.0f);
+  auto& cam = at("Holder/Place/Stops/Stop/Cam");
+  EXPECT_FLOAT_EQ(cam.local().position.x, 2.5f);
+  EXPECT_FLOAT_EQ(cam.local().position.y, 1.5f);
+  EXPECT_FLOAT_EQ(cam.local().rotation, 90.0f);
+  EXPECT_EQ(cam.tag(), "Pick");
+  EXPECT_FALSE(cam.active_self());
+  // A tile layer makes no object.
+  EXPECT_EQ(engine_->find("Holder/Place/Ground"), nullptr);
+}
+
+TEST_F(MapPart, TheClassComesFirstAndClassPropertiesFillTheComponentsFields) {
+  auto& cam = at("Holder/Place/Stops/Stop/Cam");
+  ASSERT_EQ(cam.components().size(), 2u);
+  EXPECT_EQ(cam.components()[0]->type_name(), "Camera");
+  EXPECT_EQ(cam.components()[1]->type_name(), "BoxCollider");
+  EXPECT_FLOAT_EQ(cam.get_component<engine::Camera>()->zoom, 12.0f);
+  EXPECT_FLOAT_EQ(cam.get_component<engine::BoxCollider>()->size.x, 3.0f);
+  EXPECT_FLOAT_EQ(cam.get_component<engine::BoxCollider>()->size.y, 1.5f);
+}
+
+// A damage to the fixture map: `from` replaced by `to` in place.tmj (or in
+// the file `file`), and what the message must hold besides the map's name.
+struct MapDamage {
+  const char* what;
+  const char* from;
+  std::string to;
+  std::vector<std::string> message;
+  const char* file = "maps/place.tmj";
+};
+
+void PrintTo(const MapDamage& damage, std::ostream* out) { *out << damage.what; }
+
+class DamagedMap : public ::testing::TestWithParam<MapDamage> {};
+
+TEST_P(DamagedMap, IsALoadErrorNamingTheMapTheObjectAndTheFault) {
+  const MapDamage& damage = GetParam();
+  const testing_support::TempFolder dir("damaged-map");
+  fs::copy(kFixture, dir.path(), fs::copy_options::recursive);
+  const fs::path damaged = dir / damage.file;
+  std::string text = read(damaged);
+  const auto at = text.find(damage.from);
+  ASSERT_NE(at, std::string::npos) << damage.from;
+  text.replace(at, std::string_view(damage.from).size(), damage.to);
+  std::ofstream(damaged, std::ios::binary | std::ios::trunc) << text;
+
+  auto engine = testing_support::make_test_engine();
+  try {
+    engine->read_scene_file(dir / "scenes" / "Mapped.json", "Mapped", 0);
+    FAIL() << "the scene loaded";
+  } catch (const engine::SceneLoadError& error) {
+    const std::string message = error.what();
+    EXPECT_NE(message.find((dir / "maps" / "place.tmj").string()), std::string::npos) << message;
+    for (const auto& part : damage.message) EXPECT_NE(message.find(part), std::string::npos) << message;
+  }
+}
+
+std::string deep(int levels) {
+  std::string text;
+  for (int i = 0; i < levels; ++i) text += R"({"type": "group", "name": "G", "layers": [)";
+  for (int i = 0; i < levels; ++i) text += "]}";
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MapFile, DamagedMap,
+    ::testing::Values(
+        MapDamage{"missing tileset",
+                  "\"source\":\"tiles.tsj\"",
+                  "\"source\":\"gone.tsj\"",
+                  {"gone.tsj", "cannot open the tileset"}},
+        MapDamage{"tileset without its picture",
+                  "\"image\":\"tiles.png\"",
+                  "\"image\":\"gone.png\"",
+                  {"tileset 'tiles.tsj'", "'gone.png' is missing"},
+                  "maps/tiles.tsj"},
+        MapDamage{"unknown object class",
+                  "\"type\":\"Camera\"",
+                  "\"type\":\"Camra\"",
+                  {"object 7 'Cam'", "unknown object class 'Camra'"}},
+        MapDamage{"unknown component property",
+                  "\"name\":\"BoxCollider\"",
+                  "\"name\":\"BoxColider\"",
+                  {"object 7 'Cam'", "unknown class property 'BoxColider'"}},
+        MapDamage{"plain property of the wrong type",
+                  "\"type\":\"bool\"",
+                  "\"type\":\"string\"",
+                  {"object 7 'Cam'", "property 'active' expects a bool"}},
+        MapDamage{"field of the wrong type",
+                  "\"zoom\":12",
+                  "\"zoom\":\"near\"",
+                  {"object 7 'Cam'", "property 'Camera': field 'zoom'", "number"}},
+        MapDamage{
+            "unknown field", "\"zoom\":12", "\"zom\":12", {"object 7 'Cam'", "property 'Camera': unknown field 'zom'"}},
+        MapDamage{"unknown plain property",
+                  "\"name\":\"tag\"",
+                  "\"name\":\"label\"",
+                  {"object 7 'Cam'", "unknown property 'label'"}},
+        MapDamage{"polyline of one point",
+                  "\"polyline\":[",
+                  "\"polyline\":[{\"x\":0, \"y\":0}], \"unread\":[",
+                  {"object 8 'Path'", "'polyline' expects at least two points"}},
+        MapDamage{"tile id outside the tileset",
+                  "[1, 2, 0, 4]",
+                  "[1, 9, 0, 4]",
+                  {"layer 1 'Ground'", "tile id 9 at column 1, row 0 is outside every tileset"}},
+        MapDamage{"object without a name", "\"name\":\"Cam\"", "\"name\":\"\"", {"object 7", "non-empty name"}},
+        MapDamage{"coordinate past the limit", "\"x\":10,", "\"x\":1e300,", {"object 7 'Cam'", "'x' expects a number"}},
+        MapDamage{"not a map", "\"type\":\"map\"", "\"type\":\"tileset\"", {"expects a Tiled map"}},
+        MapDamage{"image layer",
+                  "\"type\":\"tilelayer\"",
+                  "\"type\":\"imagelayer\"",
+                  {"layer 1 'Ground'", "layers of type 'imagelayer' are not read"}},
+        MapDamage{"nested past the limit",
+                  "\"layers\":[\n        {\n         \"data\"",
+                  "\"layers\":[" + deep(70) + ",{\"data\"",
+                  {"nested deeper than 64 levels"}}));
+
+TEST(MapFile, AMapOverTheSizeLimitIsRefusedBeforeItIsRead) {
+  const testing_support::TempFolder dir("huge-map");
+  fs::copy(kFixture, dir.path(), fs::copy_options::recursive);
+  fs::resize_file(dir / "maps" / "place.tmj", 40u * 1024 * 1024);  // sparse: nothing is written
+  auto engine = testing_support::make_test_engine();
+  try {
+    engine->read_scene_file(dir / "scenes" / "Mapped.json", "Mapped", 0);
+    FAIL() << "the scene loaded";
+  } catch (const engine::SceneLoadError& error) {
+    const std::string message = error.what();
+    EXPECT_NE(message.find("place.tmj: the file is larger than 32 MB"), std::string::npos) << message;
+  }
+}
+
+struct BadReference {
+  const char* what;
+  const char* object;
+  const char* message;
+};
+
+class BadMapReference : public ::testing::TestWithParam<BadReference> {};
+
+TEST_P(BadMapReference, IsALoadErrorNamingTheSceneFile) {
+  const testing_support::TempFolder dir("map-reference");
+  fs::copy(kFixture, dir.path(), fs::copy_options::recursive);
+  std::ofstream(dir / "scenes" / "Mapped.json", std::ios::trunc)
+      << std::string(R"({"objects": [)") + GetParam().object + "]}";
+  auto engine = testing_support::make_test_engine();
+  try {
+    engine->read_scene_file(dir / "scenes" / "Mapped.json", "Mapped", 0);
+    FAIL() << "the scene loaded";
+  } catch (const engine::SceneLoadError& error) {
+    const std::string message = error.what();
+    EXPECT_NE(message.find("Mapped.json"), std::string::npos) << message;
+    EXPECT_NE(message.find(GetParam().message), std::string::npos) << message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(MapFile, BadMapReference,
+                         ::testing::Values(BadReference{"map beside components",
+                                                        R"({"name": "P", "map": "place", "components": []})",
+                                                        "an object from a map has only \"name\" and \"map\""},
+                                           BadReference{"a path for a name", R"({"name": "P", "map": "../maps/place"})",
+                                                        "'map' expects the name of a map under assets/maps"},
+                                           BadReference{"missing map", R"({"name": "P", "map": "nowhere"})",
+                                                        "object 'P': no map 'nowhere' at"}));
+
+}  // namespace
