@@ -24,6 +24,7 @@
 #include "engine/platform/assets.h"
 #include "engine/platform/device.h"
 #include "engine/platform/stop_signals.h"
+#include "engine/render/display_watch.h"
 #include "engine/render/frame_pacer.h"
 #include "engine/render/render_types.h"
 #include "engine/render/renderer.h"
@@ -77,7 +78,8 @@ void run_windowed(engine::Engine& engine, engine::Window& window, const AppOptio
   engine::FramePacer pacer;
   window.elapsed_seconds();
   double dt = 0.0;
-  while (!engine.quit_requested() && engine::stop_signal() == 0) {
+  while (!engine.quit_requested() && engine::stop_signal() == 0 &&
+         engine::display_loss() == engine::DisplayLoss::Intact) {
     window.poll_events(engine);
     if (engine.quit_requested()) break;
     engine.step_frame(dt);
@@ -214,6 +216,20 @@ int run(const AppOptions& options) {
       code = engine::kExitScriptLinesFailed;
     }
     if (events.failed() && code == engine::kExitClean) code = engine::kExitUsage;
+    // The window gone from outside ends the run as closing it would; the
+    // display itself gone, as no display does.
+    switch (engine::display_loss()) {
+      case engine::DisplayLoss::Intact:
+        break;
+      case engine::DisplayLoss::WindowDestroyed:
+        diagnostics.report(
+            "the game window was destroyed by another program; the game stopped, what was saved is kept");
+        break;
+      case engine::DisplayLoss::DisplayGone:
+        diagnostics.report("the connection to the display was lost; the game stopped, what was saved is kept");
+        code = engine::kExitNoDisplay;
+        break;
+    }
     if (const int signal = engine::stop_signal(); signal != 0) {
       diagnostics.report(std::string("stopped by ") + engine::stop_signal_name(signal));
       code = engine::kExitSignalBase + signal;

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "app/assets_location.h"
 #include "engine/core/diagnostics.h"
@@ -17,7 +18,8 @@
 namespace app {
 
 std::filesystem::path default_data_dir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
+  // A relative XDG_DATA_HOME is not valid and is ignored, as the XDG rules say.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/')
     return std::filesystem::path(xdg) / "busline";
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
     return std::filesystem::path(home) / ".local" / "share" / "busline";
@@ -99,7 +101,7 @@ ParsedOptions parse_options(int argc, char** argv) {
                "--level that level's route and panels");
   cli.add_option("--autopilot-levels", o.autopilot_levels,
                  "With --autopilot: stop after this many levels have ended (default: play the road to its end)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Range(0, 1000000));
   std::string script;
   cli.add_option("--script", script,
                  "Scripted input, one action a line: '<seconds> click <path>|key <name> down|up|type <text>|"
@@ -123,6 +125,16 @@ ParsedOptions parse_options(int argc, char** argv) {
   cli.add_option("--device-memory-mb", device_memory_mb,
                  "Report this much system memory in megabytes (ads are off below 2048 when the game says so)")
       ->check(CLI::Range(0, kMostDeviceMemoryMb));
+  // Asked for help, the player gets it, whatever else is on the line.
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") break;
+    if (arg == "--help" || arg == "-h") {
+      std::cout << cli.help();
+      parsed.exit_code = engine::kExitClean;
+      return parsed;
+    }
+  }
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -132,6 +144,10 @@ ParsedOptions parse_options(int argc, char** argv) {
       parsed.exit_code = engine::kExitClean;
     else
       refuse(parsed, error.str());
+    return parsed;
+  }
+  if (cli.count("--autopilot-levels") > 0 && !o.autopilot) {
+    refuse(parsed, "--autopilot-levels counts the levels the autopilot plays; add --autopilot");
     return parsed;
   }
   if (run_for >= 0) o.run_for = run_for;

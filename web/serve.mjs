@@ -1,5 +1,7 @@
 // Serves the browser build from one folder on 127.0.0.1, with the
-// cross-origin isolation headers that let the page use shared memory.
+// cross-origin isolation headers that let the page use shared memory. Only
+// the page's own files are served: the build folder also holds the build's
+// cache, compile commands and libraries, which are nobody's business.
 //
 //   node web/serve.mjs build/web [PORT]      (PORT 0 or none: any free port)
 import fs from "node:fs";
@@ -15,6 +17,16 @@ const types = {
   ".data": "application/octet-stream",
   ".png": "image/png",
 };
+
+// The files the page loads, by the address's path.
+export const pageFiles = new Set([
+  "/index.html",
+  "/page.js",
+  "/busline.js",
+  "/busline.wasm",
+  "/busline.data",
+  "/busline.worker.js",
+]);
 
 // Resolves to {server, url} once listening. `isolated: false` leaves the
 // isolation headers out, as a misconfigured web server would.
@@ -34,13 +46,12 @@ export function serve(folder, port = 0, { isolated = true } = {}) {
       response.writeHead(400, headers).end("bad address\n");
       return;
     }
-    if (relative.endsWith("/")) relative += "index.html";
-    const file = path.resolve(root, "." + relative);
-    // Nothing outside the served folder.
-    if (file !== root && !file.startsWith(root + path.sep)) {
-      response.writeHead(403, headers).end("outside the served folder\n");
+    if (relative === "/") relative = "/index.html";
+    if (!pageFiles.has(relative)) {
+      response.writeHead(404, headers).end("not found\n");
       return;
     }
+    const file = path.join(root, relative);
     fs.stat(file, (error, stats) => {
       if (error || !stats.isFile()) {
         response.writeHead(404, headers).end("not found\n");

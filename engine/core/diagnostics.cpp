@@ -28,8 +28,26 @@ Diagnostics::Diagnostics(EventLog& events) : Diagnostics(events, std::cerr) {}
 
 Diagnostics::Diagnostics(EventLog& events, std::ostream& err) : events_(events), err_(err) {}
 
+Diagnostics::~Diagnostics() {
+  for (const auto& [shape, seen] : shapes_) {
+    if (seen.count <= kSameShapeShown) continue;
+    err_ << "busline: " << seen.count - kSameShapeShown << " more message(s) like \"" << echoed(seen.first, 120)
+         << "\" (all of them in the event log)" << std::endl;
+  }
+}
+
 void Diagnostics::report(std::string_view message) {
-  to_stderr("busline: ", message);
+  std::string shape;
+  for (const char c : message.substr(0, 400))
+    if (c < '0' || c > '9') shape += c;
+  bool shown = true;
+  {
+    std::lock_guard lock(mutex_);
+    Shape& seen = shapes_[shape];
+    if (seen.count++ == 0) seen.first = message;
+    shown = seen.count <= kSameShapeShown;
+  }
+  if (shown) to_stderr("busline: ", message);
   events_.write("diagnostic", {{"message", std::string(message)}});
 }
 

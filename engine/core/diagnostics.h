@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -21,10 +22,18 @@ class EventLog;
 // \xNN, and what was cut said.
 std::string echoed(std::string_view input, std::size_t limit = 200);
 
+// Messages of one shape (the same words, numbers aside: "line 12: ..." and
+// "line 13: ...") reach stderr a few times; the rest are counted and the
+// count said once the run's messages end. The event log keeps every one.
 class Diagnostics {
  public:
+  static constexpr int kSameShapeShown = 5;
+
   explicit Diagnostics(EventLog& events);
   Diagnostics(EventLog& events, std::ostream& err);
+  ~Diagnostics();
+  Diagnostics(const Diagnostics&) = delete;
+  Diagnostics& operator=(const Diagnostics&) = delete;
 
   EventLog& events() { return events_; }
   void report(std::string_view message);
@@ -33,9 +42,15 @@ class Diagnostics {
  private:
   void to_stderr(std::string_view prefix, std::string_view text);
 
+  struct Shape {
+    std::string first;
+    int count = 0;
+  };
+
   EventLog& events_;
   std::ostream& err_;
   std::mutex mutex_;
+  std::map<std::string, Shape> shapes_;
 };
 
 }  // namespace engine

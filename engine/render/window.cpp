@@ -9,6 +9,7 @@
 #include "engine/input/gamepad.h"
 #include "engine/input/input.h"
 #include "engine/platform/device.h"
+#include "engine/render/display_watch.h"
 #include "engine/render/native_window.h"
 #include "engine/ui/ui_element.h"
 
@@ -51,6 +52,7 @@ Window::Window(const std::string& title, int width, int height) : impl_(std::mak
     throw DisplayError("cannot open the game window (" + why + "); run with --headless to play without a window");
   }
   SDL_SetWindowMinimumSize(impl_->window, 320, 180);
+  watch_display(impl_->window);
   // SDL keeps the screensaver off by default; the game asks for that itself.
   SDL_EnableScreenSaver();
   SDL_StartTextInput();
@@ -59,6 +61,10 @@ Window::Window(const std::string& title, int width, int height) : impl_(std::mak
 }
 
 Window::~Window() {
+  // A window or display that went away takes no more requests: SDL would
+  // make them with the X library's own error handler back, which ends the
+  // process.
+  if (display_loss() != DisplayLoss::Intact) return;
   SDL_StopTextInput();
   SDL_DestroyWindow(impl_->window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

@@ -53,6 +53,16 @@ INSTANTIATE_TEST_SUITE_P(
     Startup, BadOptions,
     ::testing::Values(
         BadInput{"run for nan", {"--data-dir", "DATA", "--run-for", "nan"}, "", 2, "'nan' is not a number of seconds"},
+        BadInput{"autopilot levels alone",
+                 {"--data-dir", "DATA", "--autopilot-levels", "2"},
+                 "",
+                 2,
+                 "--autopilot-levels counts the levels the autopilot plays; add --autopilot"},
+        BadInput{"autopilot levels below 0",
+                 {"--data-dir", "DATA", "--autopilot", "--autopilot-levels", "-1"},
+                 "",
+                 2,
+                 "not in range 0 to 1000000"},
         BadInput{"run for inf", {"--data-dir", "DATA", "--run-for", "inf"}, "", 2, "--run-for"},
         BadInput{"run for 1e300", {"--data-dir", "DATA", "--run-for", "1e300"}, "", 2, "from 0 to 1000000"},
         BadInput{"screenshot at nan",
@@ -110,6 +120,22 @@ TEST(ScriptedRun, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
                              (dir / "script.txt").string(), "--events", "-"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.events().count({{"type", "scene"}, {"name", "UserProfile"}}), 0) << "it quit at 0.5 s";
+}
+
+TEST(Options, HelpIsGivenWhateverElseIsOnTheLine) {
+  const auto run = run_game({"--no-such-option", "--help"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("--data-dir"), std::string::npos) << run.out;
+}
+
+// The XDG rules: a relative XDG_DATA_HOME is invalid and ignored.
+TEST(Options, RelativeXdgDataHomeIsIgnored) {
+  const TempFolder dir("xdg");
+  const auto run = run_game({"--headless", "--run-for", "0", "--events", "-"},
+                            {{"XDG_DATA_HOME", "relative/data"}, {"HOME", dir.string()}});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(fs::exists(dir / ".local" / "share" / "busline" / "settings.db")) << run.err;
+  EXPECT_FALSE(fs::exists("relative/data"));
 }
 
 }  // namespace

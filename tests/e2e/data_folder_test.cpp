@@ -91,7 +91,8 @@ TEST(DataFolder, FullDiskAtAnyMomentPlaysOnAndKeepsWhatWasSaved) {
   for (std::size_t i = 0; i < levels.size(); ++i) {
     SCOPED_TRACE(std::to_string(levels[i]) + " KB free");
     const GameRun& run = runs[i];
-    ASSERT_EQ(run.exit_code, 0) << run.err;
+    ASSERT_EQ(run.exit_code, 0) << run.err
+                                << run.out.substr(run.out.size() - std::min<std::size_t>(run.out.size(), 600));
     const Events events = run.events();
     EXPECT_EQ(events.count({{"type", "outcome"}, {"outcome", "complete"}}), 11);
     EXPECT_LE(events.count_if(is_memory_only_notice), 1) << "said once";

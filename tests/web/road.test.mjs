@@ -186,3 +186,10 @@ test("the page keeps the game's shape and says what a browser lacks", async () =
   assert.match(message, /cannot run the game: it lacks shared memory/);
   await page.close();
 });
+
+test("the server answers only for the page's own files", async () => {
+  for (const file of ["CMakeCache.txt", "compile_commands.json", "libbusline_engine.a", "build.ninja", "../README.md"])
+    assert.equal((await fetch(session.url + file)).status, 404, file);
+  for (const file of ["", "index.html", "page.js", "busline.js", "busline.wasm", "busline.data"])
+    assert.equal((await fetch(session.url + file, { method: "HEAD" })).status, 200, file);
+});

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
 
 #include "engine/core/error_log.h"
 #include "engine/core/event_log.h"
@@ -25,6 +26,36 @@ TEST(Diagnostics, AReportGoesToStderrAndToTheEventLogInTheSameWords) {
   EXPECT_EQ(err.str(), "busline: the settings file s.db was damaged\nbusline: error: consent update failed\n");
   EXPECT_EQ(log.str(),
             "{\"t\":0,\"frame\":0,\"type\":\"diagnostic\",\"message\":\"the settings file s.db was damaged\"}\n");
+}
+
+// 40,000 failing clicks must not write megabytes to stderr: messages that
+// differ only in their numbers are shown a few times, then counted.
+TEST(Diagnostics, MessagesOfOneShapeAreCountedAfterAFew) {
+  std::ostringstream err;
+  std::ostringstream log;
+  engine::EventLog events;
+  events.open(&log);
+  {
+    engine::Diagnostics diagnostics(events, err);
+    for (int line = 1; line <= 1000; ++line)
+      diagnostics.report("script.txt line " + std::to_string(line) + ": no control Canvas/Nowhere");
+    diagnostics.report("another message");
+  }
+  const std::string text = err.str();
+  EXPECT_NE(text.find("line 5: no control"), std::string::npos) << text;
+  EXPECT_EQ(text.find("line 6: no control"), std::string::npos) << text;
+  EXPECT_NE(text.find("busline: another message\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("busline: 995 more message(s) like \"script.txt line 1: no control Canvas/Nowhere\""),
+            std::string::npos)
+      << text;
+  EXPECT_LT(text.size(), 1000u);
+  EXPECT_EQ(testing_support::Events::parse(log.str()).count({{"type", "diagnostic"}}), 1001) << "the log keeps all";
+}
+
+TEST(Diagnostics, EchoedInputIsCappedAndEscaped) {
+  EXPECT_EQ(engine::echoed("plain name.png"), "plain name.png");
+  EXPECT_EQ(engine::echoed(std::string("a\0b\x01\xff\\", 6)), "a\\x00b\\x01\\xff\\x5c");
+  EXPECT_EQ(engine::echoed(std::string(10'000, 'x')), std::string(200, 'x') + "... (10000 bytes)");
 }
 
 TEST(Diagnostics, ErrorLogLinesAreErrorEventsNotDiagnostics) {
