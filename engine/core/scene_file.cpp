@@ -20,6 +20,7 @@
 #include <map>
 
 #include "engine/core/component.h"
+#include "engine/core/diagnostics.h"
 #include "engine/core/engine_api.h"
 #include "engine/core/field_reader.h"
 #include "engine/core/map_file.h"
@@ -438,7 +439,7 @@ class SceneFileReader final : public SceneLookup, MapBuilder {
     if (!type || !type->is_string()) throw SceneLoadError(context.text() + ": every component needs a \"type\"");
     const TypeInfo* info = engine_.types().find(type->text());
     if (info == nullptr)
-      throw SceneLoadError(context.text() + ": unknown component type '" + std::string(type->text()) + "'");
+      throw SceneLoadError(context.text() + ": unknown component type '" + echoed(type->text()) + "'");
     add_component(o, *info, desc, context, nullptr);
   }
 

@@ -57,7 +57,8 @@ std::vector<ScriptAction> parse_script(std::istream& in, const std::string& file
     const std::string line = trim(raw);
     if (line.empty() || line[0] == '#') continue;
     auto bad = [&](const std::string& why) {
-      return ScriptError(file_name + " line " + std::to_string(number) + ": " + why + " in '" + line + "'; " + kUsage);
+      return ScriptError(file_name + " line " + std::to_string(number) + ": " + why + " in '" + echoed(line) + "'; " +
+                         kUsage);
     };
     std::istringstream words(line);
     std::string time_text, action;
@@ -125,7 +126,7 @@ std::vector<ScriptAction> parse_script(std::istream& in, const std::string& file
                : action == "foreground" ? ScriptAction::Kind::Foreground
                                         : ScriptAction::Kind::Quit;
     } else {
-      throw bad(action.empty() ? std::string("no action") : "unknown action '" + action + "'");
+      throw bad(action.empty() ? std::string("no action") : "unknown action '" + echoed(action) + "'");
     }
     actions.push_back(std::move(a));
   }

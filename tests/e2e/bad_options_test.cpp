@@ -53,6 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
     Startup, BadOptions,
     ::testing::Values(
         BadInput{"run for nan", {"--data-dir", "DATA", "--run-for", "nan"}, "", 2, "'nan' is not a number of seconds"},
+        BadInput{"a binary script line",
+                 {"--data-dir", "DATA", "--script", "SCRIPT"},
+                 std::string("0.5 \x01\xfe\x00zz\n", 9),
+                 2,
+                 "unknown action '\\x01\\xfe\\x00zz'"},
         BadInput{"autopilot levels alone",
                  {"--data-dir", "DATA", "--autopilot-levels", "2"},
                  "",
