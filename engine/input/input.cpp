@@ -41,9 +41,9 @@ std::vector<std::string> Input::key_presses_after(std::uint64_t seen) const {
   return out;
 }
 
-std::optional<Vec2> Input::pointer_on(const UiElement& control) const {
+std::optional<Input::HeldPointer> Input::pointer_on(const UiElement& control) const {
   for (const Touch& t : touches_)
-    if (t.held == &control) return t.position;
+    if (t.held == &control) return HeldPointer{t.id, t.position, t.previous};
   return std::nullopt;
 }
 
@@ -113,7 +113,7 @@ std::size_t Input::live_pointers() const {
 void Input::pointer_pressed(Vec2 p, long long id) {
   if (touch(id) != nullptr) pointer_released(p, id);
   if (live_pointers() >= kMaxPointers) return;  // an eleventh finger: its moves and its lift find nothing
-  Touch t{id, p};
+  Touch t{id, p, p};
   if (id == 0 || live_pointers() == 0) pointer_ = p;
   if (auto* overlay = engine_->module<Overlay>(); overlay != nullptr && overlay->offer_press(p)) {
     t.to_overlay = true;
@@ -201,6 +201,7 @@ void Input::app_pause(Engine&, bool to_background) {
 void Input::late_update(Engine&) {
   pressed_this_frame_.clear();
   std::erase_if(touches_, [](const Touch& t) { return t.lifted; });
+  for (Touch& t : touches_) t.previous = t.position;
 }
 
 void Input::scene_unloading(Engine&, Scene&) {

@@ -65,10 +65,15 @@ class Input : public EngineModule {
     return std::any_of(touches_.begin(), touches_.end(), [](const Touch& t) { return !t.lifted; });
   }
 
-  // Where the pointer that went down on this control is, or nullopt when
-  // none holds it. A pointer that went down and up within this frame holds
-  // it for the frame.
-  std::optional<Vec2> pointer_on(const UiElement& control) const;
+  // The pointer that went down on this control (the first, when several
+  // did), or nullopt when none holds it. A pointer that went down and up
+  // within this frame holds it for the frame.
+  struct HeldPointer {
+    long long id;
+    Vec2 position;
+    Vec2 previous;  // at the end of the last frame, or where it went down since
+  };
+  std::optional<HeldPointer> pointer_on(const UiElement& control) const;
 
   // A press that began on this button is still held (drawn pressed).
   bool holding(const Component& button) const;
@@ -111,6 +116,7 @@ class Input : public EngineModule {
   struct Touch {
     long long id;
     Vec2 position;
+    Vec2 previous;  // position at the end of the last frame
     bool to_overlay = false;
     const Component* pressed = nullptr;  // the button the press began on (compared, never used)
     const UiElement* held = nullptr;     // the control that follows it (compared, never used)

@@ -35,12 +35,15 @@ void SteeringWheel::on_update() {
   const auto* input = engine().module<engine::Input>();
   // The pointer that went down on the wheel turns it, whichever other
   // fingers are down and wherever it wanders.
-  const std::optional<engine::Vec2> p = in_use() && input != nullptr ? input->pointer_on(*this) : std::nullopt;
-  if (p) {
-    const float a = screen_angle(*p, screen_rect().centre());
-    if (grabbed_) angle_ = std::clamp(angle_ + wrapped(a - grab_angle_), -max_angle, max_angle);
+  // It turns by the holding finger's movement round the centre since the
+  // last frame: a second finger on the wheel takes over when the first lets
+  // go, without a jump.
+  const auto held = in_use() && input != nullptr ? input->pointer_on(*this) : std::nullopt;
+  if (held) {
+    const engine::Vec2 centre = screen_rect().centre();
+    const float turn = wrapped(screen_angle(held->position, centre) - screen_angle(held->previous, centre));
+    angle_ = std::clamp(angle_ + turn, -max_angle, max_angle);
     grabbed_ = true;
-    grab_angle_ = a;
   } else {
     grabbed_ = false;
   }

@@ -41,7 +41,6 @@ class SteeringWheel : public ControlPicture {
  private:
   float angle_ = 0.0f;
   bool grabbed_ = false;
-  float grab_angle_ = 0.0f;  // pointer angle round the centre at the last frame
 };
 
 }  // namespace sdk::vehicle

@@ -51,7 +51,10 @@ class Fingers : public ::testing::Test {
     testing_support::run_frames(*e, 1);
   }
   const Grip& grip(const char* name) { return *e->find(name)->get_component<Grip>(); }
-  std::optional<engine::Vec2> on(const char* name) { return input.pointer_on(grip(name)); }
+  std::optional<engine::Vec2> on(const char* name) {
+    const auto held = input.pointer_on(grip(name));
+    return held ? std::optional(held->position) : std::nullopt;
+  }
 
   std::unique_ptr<engine::Engine> e = testing_support::make_test_engine();
   engine::Input& input = engine::Input::of(*e);

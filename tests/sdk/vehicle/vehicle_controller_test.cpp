@@ -161,6 +161,23 @@ TEST_F(VehicleYard, OnScreenControlsOfEachModeSteerAndDrive) {
   EXPECT_EQ(controller->input(), (VehicleInput{0.0f, 0.0f, 1.0f}));
 }
 
+TEST_F(VehicleYard, ASecondFingerOnTheWheelTakesOverWithoutAJumpWhenTheFirstLetsGo) {
+  show_controls();
+  auto& pointer = engine::Input::of(*e);
+  const engine::Vec2 wheel = e->find("UI/Wheel")->get_component<engine::UiElement>()->screen_rect().centre();
+  pointer.pointer_pressed(wheel + engine::Vec2{0.0f, -80.0f}, 1);  // the top of the rim
+  pointer.pointer_pressed(wheel + engine::Vec2{-80.0f, 0.0f}, 2);  // the left, a quarter turn away
+  run_frames(*e, 1);
+  pointer.pointer_moved(wheel + engine::Vec2{80.0f, 0.0f}, 1);  // finger 1 turns it a quarter clockwise
+  run_frames(*e, 1);
+  pointer.pointer_released(wheel + engine::Vec2{80.0f, 0.0f}, 1);
+  run_frames(*e, 1);
+  EXPECT_NEAR(controller->input().steer, 90.0f / 270.0f, 0.02f) << "finger 2 holds it where it was";
+  pointer.pointer_moved(wheel + engine::Vec2{0.0f, -80.0f}, 2);  // finger 2 turns it another quarter
+  run_frames(*e, 1);
+  EXPECT_NEAR(controller->input().steer, 180.0f / 270.0f, 0.02f);
+}
+
 // The mirror: a second camera on the bus with an inset viewport, shown and
 // hidden by the game, looking back from behind the bus as it drives and turns.
 TEST_F(VehicleYard, MirrorIsAnInsetRearViewThatFollowsTheBus) {
