@@ -1,6 +1,8 @@
 #include "sdk/sdk_settings.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -169,13 +171,29 @@ SdkSettings parse_sdk_settings(const json& root, const std::string& where) {
 }
 
 SdkSettings read_sdk_settings_file(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) throw SdkSettingsError("ads config " + file.string() + ": cannot be read; give an existing JSON file");
-  const json root = json::parse(in, nullptr, false);
-  if (root.is_discarded())
-    throw SdkSettingsError("ads config " + file.string() +
-                           ": is not valid JSON; see \"Ad network settings file\" in the README");
-  return parse_sdk_settings(root, "ads config " + file.string());
+  const std::string where = "ads config " + file.string();
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw SdkSettingsError(where + ": cannot be read; give an existing JSON file");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Where a byte is, as an editor shows it.
+  const auto place = [&text](std::size_t at) {
+    at = std::min(at, text.size());
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    const auto line_start = text.rfind('\n', at == 0 ? 0 : at - 1);
+    const auto column = line_start == std::string::npos || at == 0 ? at + 1 : at - line_start;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+  };
+  const std::string see = "; see \"Ad network settings file\" in the README";
+  if (const auto nul = text.find('\0'); nul != std::string::npos)
+    throw SdkSettingsError(where + ": is not valid JSON: a NUL byte at " + place(nul) + see);
+  json root;
+  try {
+    root = json::parse(text);
+  } catch (const json::parse_error& error) {
+    throw SdkSettingsError(where + ": is not valid JSON at " + place(error.byte > 0 ? error.byte - 1 : 0) + see);
+  }
+  if (!root.is_object()) throw SdkSettingsError(where + ": must hold one JSON object, {\"key\": value, ...}" + see);
+  return parse_sdk_settings(root, where);
 }
 
 void install_sdks(engine::Engine& engine, const SdkSettings& settings) {
