@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_api.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "tests/support/temp_folder.h"
