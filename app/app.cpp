@@ -200,8 +200,12 @@ int run(const AppOptions& options) {
       window = std::make_unique<engine::Window>("Bus Line", static_cast<int>(engine::kReferenceScreen.x),
                                                 static_cast<int>(engine::kReferenceScreen.y));
     auto engine = make_engine(options, window.get(), &diagnostics);
-    if (options.autopilot)
-      engine->add_module(std::make_unique<Autopilot>(options.autopilot_levels, !options.level && !options.vehicle));
+    Autopilot* autopilot = nullptr;
+    if (options.autopilot) {
+      auto module = std::make_unique<Autopilot>(options.autopilot_levels, !options.level && !options.vehicle);
+      autopilot = module.get();
+      engine->add_module(std::move(module));
+    }
     engine::InputScript* scripted = script.get();
     if (script) engine->add_module(std::move(script));
     engine->start();
@@ -215,6 +219,7 @@ int run(const AppOptions& options) {
       diagnostics.report(std::to_string(scripted->errors().size()) + " scripted input line(s) failed");
       code = engine::kExitScriptLinesFailed;
     }
+    if (autopilot != nullptr && autopilot->stuck()) code = engine::kExitAutopilotStuck;
     if (events.failed() && code == engine::kExitClean) code = engine::kExitUsage;
     // The window gone from outside ends the run as closing it would; the
     // display itself gone, as no display does.

@@ -43,6 +43,8 @@ class Autopilot : public engine::EngineModule {
   void scene_loaded(engine::Engine& engine, engine::Scene& scene) override;
 
   int outcomes() const { return outcomes_; }
+  // True when the run was stopped for a control the front end lacks.
+  bool stuck() const { return front_end_.stuck(); }
 
   // Seconds a panel is shown before the autopilot presses one of its buttons.
   static constexpr double kReadingTime = 1.0;

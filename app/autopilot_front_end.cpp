@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/autopilot.h"
+#include "engine/core/diagnostics.h"
 #include "engine/core/event_log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -29,16 +30,36 @@ void FrontEndPilot::scene_loaded(engine::Engine& engine) {
   step_ = 0;
   target_ = -1;
   bought_ = false;
+  waiting_for_.clear();
 }
 
 bool FrontEndPilot::press(engine::Engine& engine, const std::string& path) {
   engine::Object* o = engine.active_scene().find(path);
   auto* button = shown(o) ? o->get_component<engine::Button>() : nullptr;
-  if (button == nullptr || !button->usable()) return false;
+  if (button == nullptr || !button->usable()) {
+    waited_for(engine, path, o == nullptr || o->get_component<engine::Button>() == nullptr);
+    return false;
+  }
+  waiting_for_.clear();
   next_press_ = engine.time().unscaled_time + kPause;
   ++step_;
   engine.events().write("autopilot", {{"press", reached_operation(*button)}, {"path", path}});
   return button->press();
+}
+
+void FrontEndPilot::waited_for(engine::Engine& engine, const std::string& path, bool missing) {
+  const double now = engine.time().unscaled_time;
+  if (path != waiting_for_) {
+    waiting_for_ = path;
+    waiting_since_ = now;
+  }
+  if (stuck_ || now - waiting_since_ < kLongestWait) return;
+  stuck_ = true;
+  const std::string what = missing ? "has no button" : "keeps hidden or unusable the button";
+  engine.diagnostics().report("autopilot: the screen '" + engine.active_scene().name() + "' " + what + " '" + path +
+                              "' it needs (waited " + std::to_string(static_cast<int>(kLongestWait)) +
+                              " s); the run ends with exit code 4: check that scene's file");
+  engine.quit();
 }
 
 bool FrontEndPilot::all_levels_completed(engine::Engine& engine) const {

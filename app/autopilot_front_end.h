@@ -39,6 +39,9 @@ class FrontEndPilot {
  public:
   // Seconds between a screen appearing (or a press) and the next press.
   static constexpr double kPause = 0.5;
+  // Seconds of game time a needed control may stay missing or unusable
+  // before the run is given up (a damaged scene would otherwise wait for ever).
+  static constexpr double kLongestWait = 10.0;
   // The name typed on the profile.
   static constexpr const char* kName = "Autopilot";
 
@@ -51,6 +54,9 @@ class FrontEndPilot {
   bool playing_extra_level() const { return stage_ == Stage::ExtraLevel; }
   // Called when a level's outcome panel is answered.
   void level_ended() { came_from_level_ = true; }
+  // True once a needed control stayed missing or unusable for kLongestWait;
+  // the run has been stopped and the reason said.
+  bool stuck() const { return stuck_; }
 
  private:
   enum class Stage { Levels, ExtraLevel, Quitting };
@@ -64,13 +70,19 @@ class FrontEndPilot {
   // missing, hidden or not usable.
   bool press(engine::Engine& engine, const std::string& path);
   bool all_levels_completed(engine::Engine& engine) const;
+  // Counts the wait for a control that could not be pressed; past
+  // kLongestWait it says so once and stops the run.
+  void waited_for(engine::Engine& engine, const std::string& path, bool missing);
 
   Stage stage_ = Stage::Levels;
   bool came_from_level_ = false;
   double next_press_ = 0.0;
-  int step_ = 0;         // presses made on the current screen
-  int target_ = -1;      // the garage's bus to show next
-  bool bought_ = false;  // a bus bought on this visit
+  int step_ = 0;             // presses made on the current screen
+  int target_ = -1;          // the garage's bus to show next
+  bool bought_ = false;      // a bus bought on this visit
+  std::string waiting_for_;  // the control last not pressable, since waiting_since_
+  double waiting_since_ = 0.0;
+  bool stuck_ = false;
 };
 
 }  // namespace app

@@ -14,6 +14,7 @@
 #include "engine/core/run_error.h"
 #include "engine/input/script.h"
 #include "engine/platform/executable.h"
+#include "engine/platform/file_kind.h"
 
 namespace app {
 
@@ -53,12 +54,8 @@ const CLI::Validator kSeconds(
 // An input file: not a folder, a device or a pipe, which would be read for ever or not at all.
 const CLI::Validator kRegularFile(
     [](const std::string& text) -> std::string {
-      std::error_code ec;
-      const auto status = std::filesystem::status(text, ec);
-      if (!std::filesystem::exists(status)) return "'" + text + "' does not exist";
-      if (std::filesystem::is_directory(status)) return "'" + text + "' is a folder; give a file";
-      if (!std::filesystem::is_regular_file(status)) return "'" + text + "' is a device or a pipe; give a file";
-      return {};
+      const std::string problem = engine::file_kind_problem(text);
+      return problem.empty() ? problem : "'" + text + "' " + problem;
     },
     "FILE");
 

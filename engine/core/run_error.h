@@ -12,6 +12,8 @@ inline constexpr int kExitClean = 0;
 inline constexpr int kExitUsage = 2;  // an unusable data folder, option, input file or event log
 inline constexpr int kExitBrokenScene = 3;
 inline constexpr int kExitScriptLinesFailed = 4;
+// The autopilot found no way on (a control it needs missing): a failed input, as above.
+inline constexpr int kExitAutopilotStuck = kExitScriptLinesFailed;
 inline constexpr int kExitNoDisplay = 5;
 // Stopped by SIGINT or SIGTERM: 128 plus the signal's number, as shells report it.
 inline constexpr int kExitSignalBase = 128;

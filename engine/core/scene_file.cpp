@@ -27,6 +27,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/type_registry.h"
+#include "engine/platform/file_kind.h"
 #include "engine/platform/heap.h"
 
 namespace engine {
@@ -60,8 +61,9 @@ constexpr std::size_t kSceneFileBytesLimit = 32 * 1024 * 1024;
 constexpr JsonLimits kSceneLimits{.nesting = 64, .text_bytes = 10000};
 
 std::string read_text(const std::filesystem::path& file, std::string_view missing) {
+  if (const std::string problem = file_kind_problem(file); !problem.empty())
+    throw SceneLoadError(file.string() + ": " + (problem == "does not exist" ? std::string(missing) : problem));
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) throw SceneLoadError(file.string() + ": " + std::string(missing));
   const auto size = std::filesystem::file_size(file, ec);
   if (ec || size > kSceneFileBytesLimit)
     throw SceneLoadError(file.string() + ": the file is larger than " +

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "engine/platform/file_kind.h"
+
 namespace engine {
 
 namespace {
@@ -36,11 +38,7 @@ std::string asset_file_problem(std::string_view folder, std::string_view name) {
   }
   const std::filesystem::path file = asset_file(folder, name);
   if (file.native().size() > kLongestPath) return "is longer than a path can be";
-  std::error_code ec;
-  const auto status = std::filesystem::status(file, ec);
-  if (!std::filesystem::exists(status)) return "does not exist";
-  if (!std::filesystem::is_regular_file(status)) return "is not a file";
-  return "";
+  return file_kind_problem(file);
 }
 
 }  // namespace engine

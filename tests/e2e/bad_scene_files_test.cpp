@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                one_object(R"("components": [{"type": "Picture", "image": "/etc/passwd"}])"),
                "picture file '/etc/passwd' is not inside the assets folder (it starts with '/')"},
         Damage{"picture name a folder", "Splash.json",
-               one_object(R"("components": [{"type": "Picture", "image": "."}])"), "picture file '.' is not a file"},
+               one_object(R"("components": [{"type": "Picture", "image": "."}])"), "picture file '.' is a folder"},
         Damage{
             "font name of 300 bytes", "Splash.json",
             one_object(R"("components": [{"type": "Label", "text": "x", "font": ")" + std::string(300, 'f') + R"("}])"),
@@ -141,6 +142,51 @@ TEST(BadMapFile, EndsTheLevelsRunWithExitThreeNamingTheMapTheObjectAndThePropert
   EXPECT_NE(run.err.find("level_03.tmj: object "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("(object 'Levels/Level3/"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("property 'tag' expects a string"), std::string::npos) << run.err;
+}
+
+TEST(BadSceneFile, ADeviceInPlaceOfASceneFileIsNamedAsADevice) {
+  const TempFolder dir("device-scene");
+  const auto assets = assets_with(dir, "Splash.json", "");
+  fs::remove(assets / "scenes" / "Splash.json");
+  fs::create_symlink("/dev/urandom", assets / "scenes" / "Splash.json");
+  const auto run =
+      run_game({"--headless", "--run-for", "1", "--assets", assets.string(), "--data-dir", (dir / "data").string()});
+  EXPECT_EQ(run.exit_code, 3) << run.err;
+  EXPECT_NE(run.err.find("Splash.json: is a device or a pipe, not a regular file"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("does not exist"), std::string::npos) << run.err;
+}
+
+// Drops every object named `name`, at any depth.
+void remove_objects(nlohmann::json& node, const std::string& name) {
+  if (node.is_array())
+    node.erase(
+        std::remove_if(node.begin(), node.end(),
+                       [&name](const nlohmann::json& o) { return o.is_object() && o.value("name", "") == name; }),
+        node.end());
+  if (node.is_array() || node.is_object())
+    for (auto& child : node) remove_objects(child, name);
+}
+
+TEST(BadSceneFile, TheAutopilotStopsWithExitFourWhenTheMenuLacksPlay) {
+  const TempFolder dir("menu-without-play");
+  nlohmann::json menu = nlohmann::json::parse(testing_support::read_text(BUSLINE_ASSETS_DIR "/scenes/MainMenu.json"));
+  remove_objects(menu, "Play");
+  const auto assets = assets_with(dir, "MainMenu.json", menu.dump());
+  const auto run = run_game({"--headless", "--autopilot", "--run-for", "300", "--events", "-", "--assets",
+                             assets.string(), "--data-dir", (dir / "data").string()});
+  EXPECT_EQ(run.exit_code, 4) << run.err;
+  const std::string said = "the screen 'MainMenu' has no button 'Canvas/MainPanel/Play'";
+  EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+  const auto events = run.events();
+  const auto messages = events.values({{"type", "diagnostic"}}, "message");
+  ASSERT_EQ(
+      std::count_if(messages.begin(), messages.end(),
+                    [&said](const nlohmann::json& m) { return m.get<std::string>().find(said) != std::string::npos; }),
+      1);
+  // Stopped soon after the wait, not at --run-for.
+  const auto times = events.values({{"type", "diagnostic"}}, "t");
+  ASSERT_FALSE(times.empty());
+  EXPECT_LT(times.back().get<double>(), 120.0);
 }
 
 }  // namespace
