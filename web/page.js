@@ -1,7 +1,9 @@
 // The page around the game: says what the browser lacks, shows the download's
 // progress, hands the address's options to the game as its command line,
 // keeps the player's data folder in the browser's persistent storage, and
-// lays a real text input over the game's focused text field.
+// lays a real text input over the game's focused text field. One tab plays
+// at a time; a download that fails or stalls says which file and offers a
+// reload.
 "use strict";
 
 (function () {
@@ -11,9 +13,16 @@
   const progress = document.getElementById("progress");
   const message = document.getElementById("message");
 
-  function show(text) {
+  function show(text, reload = false) {
     loading.style.display = "none";
     message.textContent = text;
+    if (reload) {
+      const button = document.createElement("button");
+      button.id = "reload";
+      button.textContent = "Reload";
+      button.onclick = () => location.reload();
+      message.append(button);
+    }
     message.style.display = "flex";
   }
 
@@ -29,126 +38,185 @@
     return;
   }
 
-  // ?autopilot&level=3 is --autopilot --level 3.
-  const options = [];
-  for (const [name, value] of new URLSearchParams(location.search)) {
-    options.push("--" + name);
-    if (value !== "") options.push(value);
+  // Two tabs would share one save folder: the second waits for the first's lock.
+  if (!navigator.locks) {
+    start();
+    return;
   }
-
-  const savesFolder = "/saves";
-  // The game waits for this after each write to its data folder.
-  function keepSavedFiles(done) {
-    FS.syncfs(false, (error) => {
-      if (error) console.error("busline: cannot keep the saves in this browser's storage: " + error);
-      done();
+  navigator.locks.request("busline-game", { ifAvailable: true }, (lock) => {
+    if (lock) return playing();
+    show("The game is open in another tab");
+    return navigator.locks.request("busline-game", () => {
+      message.style.display = "none";
+      loading.style.display = "flex";
+      return playing();
     });
+  });
+  // Held for as long as this tab lives.
+  function playing() {
+    start();
+    return new Promise(() => {});
   }
 
-  // A text input of the game that has focus gets a real input element over
-  // it, so a phone opens its own keyboard; the game draws the field, the
-  // element is see-through. The game takes the edits once a frame.
-  const entry = document.getElementById("entry");
-  const edits = { flags: 0, text: "" };
-  let entryOpen = false;
-  function closeEntry() {
-    if (!entryOpen) return;
-    entryOpen = false;
-    entry.style.display = "none";
-    if (document.activeElement === entry) canvas.focus();
-  }
-  entry.addEventListener("input", () => {
-    edits.text = entry.value;
-    edits.flags |= 1;
-  });
-  // Keys typed here are the element's, not the game's keyboard: only Tab goes
-  // on to the game (which moves its focus on), never to the page.
-  for (const type of ["keydown", "keypress", "keyup"]) {
-    entry.addEventListener(type, (event) => {
-      if (event.key === "Tab") {
-        event.preventDefault();
-        return;
-      }
-      event.stopPropagation();
-      if (type === "keydown" && event.key === "Enter") {
-        event.preventDefault();
-        edits.flags |= 2;
-        closeEntry();
-      }
-    });
-  }
-  entry.addEventListener("blur", () => {
-    if (!entryOpen) return;
-    edits.flags |= 4;
-    closeEntry();
-  });
+  function start() {
+    // ?autopilot&level=3 is --autopilot --level 3.
+    const options = [];
+    for (const [name, value] of new URLSearchParams(location.search)) {
+      options.push("--" + name);
+      if (value !== "") options.push(value);
+    }
 
-  window.Module = {
-    // x, y, w, h: the field in the game's window pixels, screenWidth of them
-    // across the canvas; font: its text size in them.
-    openTextEntry: (screenWidth, x, y, w, h, text, maxLength, font) => {
-      const box = canvas.getBoundingClientRect();
-      const scale = box.width / screenWidth;
-      Object.assign(entry.style, {
-        display: "block",
-        left: box.left + x * scale + "px",
-        top: box.top + y * scale + "px",
-        width: w * scale + "px",
-        height: h * scale + "px",
-        // Phones zoom in on inputs whose text is under 16 px.
-        fontSize: Math.max(16, font * scale) + "px",
+    const savesFolder = "/saves";
+    // The game waits for this after each write to its data folder.
+    function keepSavedFiles(done) {
+      FS.syncfs(false, (error) => {
+        if (error) console.error("busline: cannot keep the saves in this browser's storage: " + error);
+        done();
       });
-      entry.value = text;
-      if (maxLength > 0) entry.maxLength = maxLength;
-      else entry.removeAttribute("maxlength");
-      edits.flags = 0;
-      entryOpen = true;
-      entry.focus();
-    },
-    closeTextEntry: () => {
-      edits.flags = 0;
+    }
+
+    // A text input of the game that has focus gets a real input element over
+    // it, so a phone opens its own keyboard; the game draws the field, the
+    // element is see-through. The game takes the edits once a frame.
+    const entry = document.getElementById("entry");
+    const edits = { flags: 0, text: "" };
+    let entryOpen = false;
+    function closeEntry() {
+      if (!entryOpen) return;
+      entryOpen = false;
+      entry.style.display = "none";
+      if (document.activeElement === entry) canvas.focus();
+    }
+    entry.addEventListener("input", () => {
+      edits.text = entry.value;
+      edits.flags |= 1;
+    });
+    // Keys typed here are the element's, not the game's keyboard: only Tab goes
+    // on to the game (which moves its focus on), never to the page.
+    for (const type of ["keydown", "keypress", "keyup"]) {
+      entry.addEventListener(type, (event) => {
+        if (event.key === "Tab") {
+          event.preventDefault();
+          return;
+        }
+        event.stopPropagation();
+        if (type === "keydown" && event.key === "Enter") {
+          event.preventDefault();
+          edits.flags |= 2;
+          closeEntry();
+        }
+      });
+    }
+    entry.addEventListener("blur", () => {
+      if (!entryOpen) return;
+      edits.flags |= 4;
       closeEntry();
-    },
-    textEntryEdits: edits,
+    });
 
-    canvas: canvas,
-    arguments: options,
-    preRun: [
-      () => {
-        // The game's loop yields to the browser itself; SDL must not.
-        ENV.SDL_EMSCRIPTEN_ASYNCIFY = "0";
-        ENV.XDG_DATA_HOME = savesFolder;
-        FS.mkdir(savesFolder);
-        FS.mount(IDBFS, {}, savesFolder);
-        addRunDependency("saves");
-        FS.syncfs(true, (error) => {
-          if (error) console.error("busline: cannot read the saves from this browser's storage: " + error);
-          removeRunDependency("saves");
+    window.Module = {
+      // x, y, w, h: the field in the game's window pixels, screenWidth of them
+      // across the canvas; font: its text size in them.
+      openTextEntry: (screenWidth, x, y, w, h, text, maxLength, font) => {
+        const box = canvas.getBoundingClientRect();
+        const scale = box.width / screenWidth;
+        Object.assign(entry.style, {
+          display: "block",
+          left: box.left + x * scale + "px",
+          top: box.top + y * scale + "px",
+          width: w * scale + "px",
+          height: h * scale + "px",
+          // Phones zoom in on inputs whose text is under 16 px.
+          fontSize: Math.max(16, font * scale) + "px",
         });
+        entry.value = text;
+        if (maxLength > 0) entry.maxLength = maxLength;
+        else entry.removeAttribute("maxlength");
+        edits.flags = 0;
+        entryOpen = true;
+        entry.focus();
       },
-    ],
-    onRuntimeInitialized: () => {
-      loading.style.display = "none";
-      canvas.focus();
-    },
-    setStatus: (text) => {
-      const part = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
-      if (part) {
-        progress.max = Number(part[2]);
-        progress.value = Number(part[1]);
-      }
-      if (text) status.textContent = text.replace(/\s*\(.*\)$/, "");
-    },
-    print: (text) => console.log(text),
-    printErr: (text) => console.error(text),
-    keepSavedFiles: keepSavedFiles,
-    onExit: (code) => show(code === 0 ? "The game has ended. Reload the page to play again."
-                                      : "The game stopped (exit code " + code + "); see the browser's console."),
-    onAbort: (what) => show("The game stopped: " + what),
-  };
+      closeTextEntry: () => {
+        edits.flags = 0;
+        closeEntry();
+      },
+      textEntryEdits: edits,
 
-  const script = document.createElement("script");
-  script.src = "busline.js";
-  script.onerror = () => show("The game's files could not be loaded; reload the page.");
-  document.body.appendChild(script);
+      canvas: canvas,
+      arguments: options,
+      preRun: [
+        () => {
+          // The game's loop yields to the browser itself; SDL must not.
+          ENV.SDL_EMSCRIPTEN_ASYNCIFY = "0";
+          ENV.XDG_DATA_HOME = savesFolder;
+          FS.mkdir(savesFolder);
+          FS.mount(IDBFS, {}, savesFolder);
+          addRunDependency("saves");
+          FS.syncfs(true, (error) => {
+            if (error) console.error("busline: cannot read the saves from this browser's storage: " + error);
+            removeRunDependency("saves");
+          });
+        },
+      ],
+      onRuntimeInitialized: () => {
+        started = true;
+        loading.style.display = "none";
+        canvas.focus();
+      },
+      setStatus: (text) => {
+        const part = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
+        if (part) {
+          progress.max = Number(part[2]);
+          progress.value = Number(part[1]);
+        }
+        if (text !== lastStatus) movedAt = performance.now();
+        lastStatus = text;
+        if (text) status.textContent = text.replace(/\s*\(.*\)$/, "");
+      },
+      print: (text) => console.log(text),
+      printErr: (text) => console.error(text),
+      keepSavedFiles: keepSavedFiles,
+      onExit: (code) => show(code === 0 ? "The game has ended. Reload the page to play again."
+                                        : "The game stopped (exit code " + code + "); see the browser's console."),
+      onAbort: (what) => {
+        if (!started) failed(String(what));
+        else show("The game stopped: " + what);
+      },
+    };
+
+    // Until the game runs: a download that fails, or makes no progress for
+    // stallSeconds (a global tests may set first), names its file.
+    const files = ["busline.js", "busline.wasm", "busline.data"];
+    const stallSeconds = self.buslineStallSeconds ?? 15;
+    let started = false;
+    let stopped = false;
+    let lastStatus = "";
+    let movedAt = performance.now();
+    const finished = () => new Set(performance.getEntriesByType("resource").map((entry) => entry.name.split("/").pop()));
+    function failed(what) {
+      if (started || stopped) return;
+      stopped = true;
+      // None of the files is empty: an entry without a body is a refused download.
+      const entries = performance.getEntriesByType("resource");
+      const refused = files.filter((file) => entries.some((e) => e.name.endsWith("/" + file) && e.decodedBodySize === 0));
+      const named = files.filter((file) => what.includes(file));
+      const pending = files.filter((file) => !finished().has(file));
+      const file = [named, refused, pending, files].find((list) => list.length).join(", ");
+      show("The game's file " + file + " could not be downloaded (" + what + ").", true);
+    }
+    window.addEventListener("error", (event) => failed(String(event.message)));
+    window.addEventListener("unhandledrejection", (event) => failed(String(event.reason)));
+    let done = finished().size;
+    const watch = setInterval(() => {
+      if (started || stopped) return clearInterval(watch);
+      const now = finished().size;
+      if (now !== done) movedAt = performance.now();
+      done = now;
+      if (performance.now() - movedAt > stallSeconds * 1000) failed("no progress for " + stallSeconds + " s");
+    }, 250);
+
+    const script = document.createElement("script");
+    script.src = "busline.js";
+    script.onerror = () => failed("busline.js did not load");
+    document.body.appendChild(script);
+  }
 })();

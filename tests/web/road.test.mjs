@@ -193,3 +193,36 @@ test("the server answers only for the page's own files", async () => {
   for (const file of ["", "index.html", "page.js", "busline.js", "busline.wasm", "busline.data"])
     assert.equal((await fetch(session.url + file, { method: "HEAD" })).status, 200, file);
 });
+
+test("a second tab waits for the first and takes over when it closes", async () => {
+  await game.page.close();
+  const first = await openGame(session, "");
+  await first.scene("Splash", 30);
+  const second = await openGame(session, "");
+  await second.page.waitForFunction(
+    () => document.getElementById("message").textContent === "The game is open in another tab", { timeout: 10000 });
+  assert.equal(await second.page.evaluate(() => [...document.scripts].some((s) => s.src.endsWith("busline.js"))),
+               false, "the second tab loaded the game");
+  await first.page.close();
+  await second.scene("Splash", 30);
+  await second.page.close();
+});
+
+// The file refused, or never answered (with the stall shortened to 2 s).
+test("a download that fails or stalls names its file and offers a reload", async () => {
+  for (const [file, how] of [["busline.data", "fails"], ["busline.wasm", "fails"], ["busline.data", "stalls"]]) {
+    const page = await session.browser.newPage();
+    await page.setRequestInterception(true);
+    page.on("request", (request) => {
+      if (!request.url().endsWith("/" + file)) request.continue();
+      else if (how === "fails") request.abort();
+    });
+    if (how === "stalls") await page.evaluateOnNewDocument(() => (self.buslineStallSeconds = 2));
+    await page.goto(session.url);
+    await page.waitForSelector("#reload", { visible: true, timeout: 20000 });
+    const message = await page.$eval("#message", (element) => element.textContent);
+    assert.ok(message.includes(file), `${file} ${how}: the page says "${message}"`);
+    await Promise.all([page.waitForNavigation(), page.click("#reload")]);
+    await page.close();
+  }
+});
