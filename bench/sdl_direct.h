@@ -81,7 +81,9 @@ class Direct {
         case engine::RecordedCall::Kind::Picture:
           SDL_SetTextureBlendMode(
               s.texture, blending_ == Blending::Everything || s.translucent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-          if (!s.vertices.empty()) {
+          if (s.vertices.size() == 3) {  // one triangle of a quad drawn in two calls
+            SDL_RenderGeometry(renderer_, s.texture, s.vertices.data(), 3, nullptr, 0);
+          } else if (!s.vertices.empty()) {
             static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
             SDL_RenderGeometry(renderer_, s.texture, s.vertices.data(), 4, kQuad, 6);
           } else {

@@ -29,4 +29,14 @@ void split_picture_quad(const Vec2 (&at)[4], const Shape::Area& area, Vec2 texel
     }
 }
 
+bool sdl_would_copy_wrongly(const PictureQuad& q) {
+  // SDL's own test: the corners on the screen exactly those of an upright rectangle.
+  const bool upright =
+      (q.at[0].x == q.at[3].x && q.at[1].x == q.at[2].x && q.at[0].y == q.at[1].y && q.at[2].y == q.at[3].y) ||
+      (q.at[0].y == q.at[3].y && q.at[1].y == q.at[2].y && q.at[0].x == q.at[1].x && q.at[2].x == q.at[3].x);
+  // The copy is right when the picture's x runs along the screen's x: along
+  // an edge level on the screen the picture's y stays the same.
+  return upright && (q.at[0].y == q.at[1].y ? q.uv[0].y != q.uv[1].y : q.uv[0].x != q.uv[1].x);
+}
+
 }  // namespace engine

@@ -25,4 +25,12 @@ inline constexpr double kPictureQuadLimit = 1.5e8;
 // picture's size. Fills `out` with one quad, or a grid of them.
 void split_picture_quad(const Vec2 (&at)[4], const Shape::Area& area, Vec2 texels, std::vector<PictureQuad>& out);
 
+// Whether SDL's software renderer would draw the quad's two triangles wrongly:
+// it takes two triangles that make an upright rectangle on the screen for a
+// copy of the picture's rectangle from the first corner's texture coordinates
+// to the third's, screen x along the picture's x. A picture turned a quarter
+// (a bus heading north) then shows another part of its atlas, stretched. Such
+// a quad is drawn as two calls of one triangle each.
+bool sdl_would_copy_wrongly(const PictureQuad& q);
+
 }  // namespace engine

@@ -847,6 +847,17 @@ void Renderer::draw_world(const std::vector<Camera*>& cameras) {
             for (const PictureQuad& q : d.picture_quads) {
               SDL_Vertex v[4];
               for (int i = 0; i < 4; ++i) v[i] = {{q.at[i].x, q.at[i].y}, k, {q.uv[i].x, q.uv[i].y}};
+              if (sdl_would_copy_wrongly(q)) {
+                const SDL_Vertex halves[2][3] = {{v[0], v[1], v[2]}, {v[0], v[2], v[3]}};
+                for (const auto& half : halves) {
+                  SDL_RenderGeometry(d.renderer, texture, half, 3, nullptr, 0);
+                  if (RecordedCall* call = d.record(RecordedCall::Kind::Picture, {}, s.color)) {
+                    Impl::record_vertices(call, half, 3);
+                    call->text = file;
+                  }
+                }
+                continue;
+              }
               const int indices[6] = {0, 1, 2, 0, 2, 3};
               SDL_RenderGeometry(d.renderer, texture, v, 4, indices, 6);
               if (RecordedCall* call = d.record(RecordedCall::Kind::Picture, {}, s.color)) {

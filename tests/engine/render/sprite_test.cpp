@@ -6,7 +6,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/core/object.h"
@@ -22,13 +26,26 @@ namespace {
 using testing_support::load_scene_text;
 
 // A scene with one sprite of the world atlas; `sprite` is the component's extra fields.
-std::string sprite_scene(const std::string& sprite, float zoom = 16) {
+std::string sprite_scene(const std::string& sprite, float zoom = 16, double rotation = 0) {
   return R"({"objects": [
     {"name": "Camera", "components": [{"type": "Camera", "depth": 1, "zoom": )" +
          std::to_string(zoom) + R"(, "background": "#000000"}]},
-    {"name": "Bus", "components": [{"type": "Sprite", "atlas": "world.atlas.json", )" +
-         sprite + R"(}]}
+    {"name": "Bus", "rotation": )" +
+         std::to_string(rotation) + R"(, "components": [{"type": "Sprite", "atlas": "world.atlas.json", )" + sprite +
+         R"(}]}
   ]})";
+}
+
+// The frame of a scene with one sprite, saved and read back.
+SDL_Surface* sprite_shot(const std::string& sprite, float zoom, double rotation, const std::filesystem::path& file) {
+  auto e = testing_support::make_test_engine();
+  testing_support::load_scene_text(*e, sprite_scene(sprite, zoom, rotation));
+  testing_support::run_frames(*e, 1);
+  e->module<engine::Renderer>()->save_screenshot(file);
+  std::string error;
+  SDL_Surface* shot = engine::read_png(file, error);
+  EXPECT_NE(shot, nullptr) << error;
+  return shot;
 }
 
 engine::Sprite& the_sprite(engine::Engine& e) { return *e.active_scene().find("Bus")->get_component<engine::Sprite>(); }
@@ -90,6 +107,44 @@ TEST(Sprite, AFrameDrawnLargeShowsItselfWhereverItLiesInTheAtlas) {
     EXPECT_NEAR(b, ring.b, 8) << ring.dx;
   }
   SDL_FreeSurface(shot);
+}
+
+// Turned a quarter, its corners make an upright rectangle on the screen, which
+// SDL's software renderer draws as a copy of the picture untransposed (it
+// showed another part of the atlas). It must look as it does turned a hair
+// further, where SDL draws triangles.
+TEST(Sprite, TurnedByQuartersItShowsItsOwnFrameTurned) {
+  const testing_support::TempFolder dir("turned");
+  for (const double turn : {90.0, 180.0, 270.0, -90.0}) {
+    SDL_Surface* exact = sprite_shot(R"("frame": "bus_city")", 16, turn, dir / "exact.png");
+    SDL_Surface* near = sprite_shot(R"("frame": "bus_city")", 16, turn + 0.01, dir / "near.png");
+    ASSERT_TRUE(exact != nullptr && near != nullptr);
+    auto rgb = [](const SDL_Surface* shot, int x, int y) {
+      Uint32 value = 0;
+      std::memcpy(&value, static_cast<const Uint8*>(shot->pixels) + y * shot->pitch + x * 4, 4);
+      Uint8 r = 0, g = 0, b = 0;
+      SDL_GetRGB(value, shot->format, &r, &g, &b);
+      return std::array<int, 3>{r, g, b};
+    };
+    // A pixel matches when one within a pixel of it in the other frame has its colour.
+    int drawn = 0, different = 0;
+    for (int y = 1; y + 1 < exact->h; ++y)
+      for (int x = 1; x + 1 < exact->w; ++x) {
+        const auto a = rgb(exact, x, y);
+        drawn += a[0] + a[1] + a[2] > 0;
+        bool found = false;
+        for (int dy = -1; dy <= 1 && !found; ++dy)
+          for (int dx = -1; dx <= 1 && !found; ++dx) {
+            const auto b = rgb(near, x + dx, y + dy);
+            found = std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])}) <= 48;
+          }
+        different += !found;
+      }
+    EXPECT_GT(drawn, 5000) << turn;
+    EXPECT_LT(different, drawn / 50) << turn << " degrees: " << different << " of " << drawn << " pixels differ";
+    SDL_FreeSurface(exact);
+    SDL_FreeSurface(near);
+  }
 }
 
 TEST(Sprite, PlaysItsAnimationAtItsRateAndShowsAStillFrameOnRequest) {
