@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/utf8.h"
+
 namespace engine {
 
 namespace {
@@ -22,51 +24,6 @@ int hex_value(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-// Writes code point cp as UTF-8 at out; returns the bytes written.
-int put_utf8(char* out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out[0] = static_cast<char>(cp);
-    return 1;
-  }
-  if (cp < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (cp >> 6));
-    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 2;
-  }
-  if (cp < 0x10000) {
-    out[0] = static_cast<char>(0xE0 | (cp >> 12));
-    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<char>(0xF0 | (cp >> 18));
-  out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-  out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-  out[3] = static_cast<char>(0x80 | (cp & 0x3F));
-  return 4;
-}
-
-// The length of the well-formed UTF-8 sequence at p (lead byte >= 0x80), or
-// 0: no overlong forms, no surrogates, nothing past U+10FFFF.
-int utf8_sequence(const unsigned char* p) {
-  const unsigned char c = p[0];
-  auto tail = [&](int i) { return (p[i] & 0xC0) == 0x80; };
-  if (c >= 0xC2 && c <= 0xDF) return tail(1) ? 2 : 0;
-  if (c >= 0xE0 && c <= 0xEF) {
-    if (!tail(1) || !tail(2)) return 0;
-    if (c == 0xE0 && p[1] < 0xA0) return 0;
-    if (c == 0xED && p[1] > 0x9F) return 0;
-    return 3;
-  }
-  if (c >= 0xF0 && c <= 0xF4) {
-    if (!tail(1) || !tail(2) || !tail(3)) return 0;
-    if (c == 0xF0 && p[1] < 0x90) return 0;
-    if (c == 0xF4 && p[1] > 0x8F) return 0;
-    return 4;
-  }
-  return 0;
 }
 
 }  // namespace
@@ -274,8 +231,8 @@ class JsonParser {
       if (c == '"') break;
       if (c < 0x20) fail("a control character inside a text; write it as an escape such as \\n");
       if (c >= 0x80) {
-        const int n = utf8_sequence(reinterpret_cast<const unsigned char*>(p_));
-        if (n == 0 || end_ - p_ < n) fail("a text that is not valid UTF-8");
+        const auto n = static_cast<std::ptrdiff_t>(utf8::sequence_length({p_, static_cast<std::size_t>(end_ - p_)}));
+        if (n == 0) fail("a text that is not valid UTF-8");
         std::memmove(out, p_, static_cast<std::size_t>(n));
         out += n;
         p_ += n;
@@ -323,7 +280,7 @@ class JsonParser {
           if (low < 0xDC00 || low > 0xDFFF) fail("a high surrogate without its low surrogate");
           cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
         }
-        return put_utf8(out, cp);
+        return static_cast<int>(utf8::encode(cp, out));
       }
       default:
         p_ -= 2;

@@ -6,42 +6,27 @@
 #include "engine/core/engine_api.h"
 #include "engine/core/event_log.h"
 #include "engine/core/object.h"
+#include "engine/core/utf8.h"
 #include "engine/input/input.h"
 #include "engine/render/draw_list.h"
 
 namespace engine {
 
-namespace {
-bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-std::size_t characters(std::string_view s) {
-  std::size_t n = 0;
-  for (char c : s)
-    if (!continuation_byte(c)) ++n;
-  return n;
-}
-}  // namespace
-
+// Bytes that are not UTF-8 arrive as U+FFFD, so the field always holds text
+// that draws, saves and logs as typed, and a stray byte counts and erases as
+// one character.
 void TextInput::append(std::string_view typed) {
-  std::size_t count = characters(text_);
-  std::size_t i = 0;
-  while (i < typed.size()) {
-    std::size_t end = i + 1;
-    while (end < typed.size() && continuation_byte(typed[end])) ++end;
+  std::size_t count = utf8::count_characters(text_);
+  for (std::size_t i = 0; i < typed.size();) {
     if (max_length > 0 && count >= static_cast<std::size_t>(max_length)) break;
-    text_.append(typed.substr(i, end - i));
+    const utf8::Decoded d = utf8::decode(typed, i);
+    utf8::append(text_, d.code_point);
     ++count;
-    i = end;
+    i += d.length;
   }
 }
 
-void TextInput::erase_last_character() {
-  while (!text_.empty()) {
-    const char last = text_.back();
-    text_.pop_back();
-    if (!continuation_byte(last)) break;
-  }
-}
+void TextInput::erase_last_character() { text_.resize(utf8::without_last_character(text_)); }
 
 void TextInput::end_edit() {
   if (!on_end_edit) return;

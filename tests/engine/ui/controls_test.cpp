@@ -116,6 +116,17 @@ TEST_F(Controls, TextInputTakesFocusKeepsItsLimitAndEndsItsEditOnce) {
   EXPECT_EQ(input().focused(), nullptr);
 }
 
+TEST_F(Controls, TextInputTakesBytesThatAreNotUtf8AsOneReplacementEach) {
+  click(centre("Canvas/Name"));
+  // Stray bytes once went in raw and uncounted, so the limit never held.
+  input().type_text("a\x80\xFF\xC0\xAF");
+  input().type_text("b");
+  auto& name = *e->find("Canvas/Name")->get_component<engine::TextInput>();
+  EXPECT_EQ(name.text(), "a\uFFFD\uFFFD\uFFFD");
+  input().erase_last_character();
+  EXPECT_EQ(name.text(), "a\uFFFD\uFFFD");
+}
+
 TEST_F(Controls, WidgetsKeepTheirAnchorsAsTheWindowChanges) {
   engine::set_ui_screen_size({2560, 1440});
   const auto play = e->find("Canvas/Play")->get_component<engine::UiElement>()->screen_rect();

@@ -85,4 +85,16 @@ TEST_F(Typewriter, CharacterOutsideTheBasicPlaneTakesTwoSteps) {
             "b");
 }
 
+TEST_F(Typewriter, BytesThatAreNotUtf8TypeAsReplacementsAndTakeNothingWithThem) {
+  e->find("Line")->set_active(false);
+  // A cut three-byte sequence once swallowed the two letters after it.
+  label("Line").set_text(
+      "\xE2\x82"
+      "AB");
+  e->find("Line")->set_active(true);
+  EXPECT_EQ(label("Line").text(), "\uFFFD");
+  run_until(*e, 0.6);
+  EXPECT_EQ(label("Line").text(), "\uFFFD\uFFFDAB");
+}
+
 }  // namespace
