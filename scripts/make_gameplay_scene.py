@@ -286,7 +286,7 @@ def bus_look(b, prefix=None):
     for kind, points in lamps.items():
         frame, animations = ("bus_brake_off", None) if kind == "brake" else ("bus_indicator_off", BLINK)
         parts += [obj(f"{kind.title()}Lamp{i}", at, id=pid(f"{kind}{i}"),
-                      comps=[sprite(frame, (0.75, 0.75), VEHICLE, animations)]) for i, at in enumerate(points)]
+                      comps=[sprite(frame, (1.25, 1.25), VEHICLE, animations)]) for i, at in enumerate(points)]
     return parts
 
 
@@ -682,9 +682,11 @@ def fireworks():
     """A completion's fireworks: each a screen emitter the mission script
     switches on, bursting at once and again at its spots while it shows."""
     out = []
-    # Spots round the screen's centre, clear of the outcome panel below it.
-    spots = [(-420, -180), (400, -200), (-250, -90), (0, -150), (-500, 20), (500, 60), (250, -100), (-120, -240),
-             (120, -240), (0, -250)]
+    # Spots round the bus at the screen's centre, where the sparks (about 130 px
+    # out, then falling) stay clear of the level's goal text at the top left,
+    # the minimap at the top right and the outcome panel that follows.
+    spots = [(-20, -70), (210, -60), (-170, 60), (100, -10), (-280, 70), (260, 60), (140, 80), (-40, 40),
+             (40, 90), (-220, 100)]
     colours = ["#ff1744", "#ffea00", "#00e5ff", "#76ff03", "#d500f9", "#ff9100"]
     for i, (x, y) in enumerate(spots):
         out.append(obj(f"Firework{i}", (640 + x, 360 + y), id=f"fw{i}", active=False, comps=[
