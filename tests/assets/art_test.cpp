@@ -5,7 +5,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "tests/support/temp_folder.h"
 
@@ -41,6 +45,83 @@ TEST(Art, ADrawingThatDoesNotConvertFailsWithItsNameAndTheConvertersMessage) {
   EXPECT_NE(output.find("things/broken.svg"), std::string::npos) << output;
   EXPECT_NE(output.find("does not convert"), std::string::npos) << output;
   EXPECT_FALSE(std::filesystem::exists(dir / "out" / "things.png")) << "nothing is written from a broken drawing";
+}
+
+std::string drawing(int width, int height) {
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
+         std::to_string(height) + "\"><rect width=\"8\" height=\"8\" fill=\"#4a4d52\"/></svg>";
+}
+
+// Runs make_art on a tileset folder art/town holding `tiles` (file name, width, height).
+std::pair<int, std::string> make_tileset(const testing_support::TempFolder& dir,
+                                         const std::vector<std::tuple<std::string, int, int>>& tiles) {
+  std::filesystem::create_directories(dir / "art" / "town");
+  std::filesystem::create_directories(dir / "out");
+  std::filesystem::create_directories(dir / "maps");
+  for (const auto& [name, width, height] : tiles) std::ofstream(dir / "art" / "town" / name) << drawing(width, height);
+  return run("python3 '" + kScript + "' --art '" + (dir / "art").string() + "' --out '" + (dir / "out").string() +
+             "' --maps '" + (dir / "maps").string() + "'");
+}
+
+std::vector<std::tuple<std::string, int, int>> eight_tiles() {
+  std::vector<std::tuple<std::string, int, int>> tiles;
+  for (int id = 0; id < 8; ++id) tiles.emplace_back("0" + std::to_string(id) + "_tile.svg", 8, 8);
+  return tiles;
+}
+
+TEST(Art, ATilesetGivesTiledItsTilesInIdOrderWholeRowsOfEight) {
+  const testing_support::TempFolder dir("art");
+  const auto [status, output] = make_tileset(dir, eight_tiles());
+  ASSERT_EQ(status, 0) << output;
+  std::ifstream tileset(dir / "maps" / "town.tsj");
+  const std::string text((std::istreambuf_iterator<char>(tileset)), std::istreambuf_iterator<char>());
+  for (const char* field : {"\"columns\":8", "\"tilecount\":8", "\"imagewidth\":256", "\"imageheight\":32",
+                            "\"tilewidth\":32", "\"image\":\"town.png\""})
+    EXPECT_NE(text.find(field), std::string::npos) << field << " in\n" << text;
+  std::ifstream preview(dir / "maps" / "town.png", std::ios::binary);
+  char header[24] = {};
+  preview.read(header, sizeof header);
+  const auto big_endian = [&](int at) {
+    return (static_cast<unsigned char>(header[at]) << 24) | (static_cast<unsigned char>(header[at + 1]) << 16) |
+           (static_cast<unsigned char>(header[at + 2]) << 8) | static_cast<unsigned char>(header[at + 3]);
+  };
+  EXPECT_EQ(big_endian(16), 256) << "the preview is 8 tiles of 32 px across";
+  EXPECT_EQ(big_endian(20), 32);
+  std::ifstream atlas(dir / "out" / "town.atlas.json");
+  const std::string frames((std::istreambuf_iterator<char>(atlas)), std::istreambuf_iterator<char>());
+  EXPECT_NE(frames.find("\"07_tile\""), std::string::npos) << frames;
+}
+
+TEST(Art, ABadTilesetFailsNamingTheDrawing) {
+  struct Case {
+    std::string what;
+    std::vector<std::tuple<std::string, int, int>> tiles;
+    std::string message;
+  };
+  auto gap = eight_tiles();
+  std::get<0>(gap[3]) = "08_tile.svg";
+  auto twice = eight_tiles();
+  std::get<0>(twice[3]) = "02_again.svg";
+  auto sizes = eight_tiles();
+  std::get<1>(sizes[5]) = 16;
+  auto unnamed = eight_tiles();
+  std::get<0>(unnamed[4]) = "grass.svg";
+  auto short_row = eight_tiles();
+  short_row.pop_back();
+  const std::vector<Case> cases = {
+      {"an id missing", gap, "art/town/04_tile.svg: tile id 3 is missing before it"},
+      {"an id twice", twice, "has tile id 2, as art/town/02_"},
+      {"a tile of another size", sizes, "art/town/05_tile.svg is 16x8 px: every tile of art/town is 8x8 px"},
+      {"a name without its id", unnamed, "art/town/grass.svg: a tile's name starts with its id"},
+      {"a row not full", short_row, "art/town/06_tile.svg is tile 6: Tiled counts whole rows of 8 tiles"},
+  };
+  for (const auto& c : cases) {
+    const testing_support::TempFolder dir("art");
+    const auto [status, output] = make_tileset(dir, c.tiles);
+    EXPECT_NE(status, 0) << c.what << ": " << output;
+    EXPECT_NE(output.find(c.message), std::string::npos) << c.what << ": " << output;
+    EXPECT_FALSE(std::filesystem::exists(dir / "maps" / "town.tsj")) << c.what << ": nothing is written";
+  }
 }
 
 }  // namespace
