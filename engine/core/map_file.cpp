@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -18,13 +19,58 @@ namespace {
 // The largest coordinate a map may hold: scene files' numbers are at most
 // 1e6 metres.
 constexpr double kMapCoordinateLimit = 1e6 * kMapPixelsPerMetre;
-// Tiled keeps a tile's flips in the top bits of its id.
+// Tiled keeps a tile's flips in the top bits of its id; the fourth (a
+// hexagonal map's turn) is not drawn.
 constexpr std::uint32_t kTileFlipBits = 0xF0000000u;
+constexpr std::uint32_t kTileHexagonalTurn = 0x10000000u;
+// The most tiles a layer holds (a town of 4 km by 4 km in 4 m tiles).
+constexpr std::int64_t kMaxTiles = 1'000'000;
 
 struct Tileset {
   std::int64_t first = 1;
   std::int64_t count = 0;
+  std::string name;  // its "name"
+  std::string where;
+  std::int64_t tile_width = 0, tile_height = 0;
 };
+
+// Tiled's base64 tile data (uncompressed): four bytes a tile, little-endian.
+std::optional<std::vector<std::uint32_t>> decode_base64_tiles(std::string_view text) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(text.size() / 4 * 3);
+  std::uint32_t bits = 0;
+  int held = 0, padding = 0;
+  for (const char c : text) {
+    int v = -1;
+    if (c >= 'A' && c <= 'Z')
+      v = c - 'A';
+    else if (c >= 'a' && c <= 'z')
+      v = c - 'a' + 26;
+    else if (c >= '0' && c <= '9')
+      v = c - '0' + 52;
+    else if (c == '+')
+      v = 62;
+    else if (c == '/')
+      v = 63;
+    else if (c == '=') {
+      ++padding;
+      continue;
+    } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+      continue;
+    }
+    if (v < 0 || padding > 0) return std::nullopt;
+    bits = (bits << 6) | static_cast<std::uint32_t>(v);
+    if ((held += 6) >= 8) {
+      held -= 8;
+      bytes.push_back(static_cast<std::uint8_t>(bits >> held));
+    }
+  }
+  if (padding > 2 || bytes.size() % 4 != 0) return std::nullopt;
+  std::vector<std::uint32_t> tiles(bytes.size() / 4);
+  for (std::size_t i = 0; i < tiles.size(); ++i)
+    tiles[i] = bytes[4 * i] | bytes[4 * i + 1] << 8 | bytes[4 * i + 2] << 16 | std::uint32_t{bytes[4 * i + 3]} << 24;
+  return tiles;
+}
 
 // The members of a map's layer or object the reader takes, in one pass.
 struct Members {
@@ -71,6 +117,7 @@ class MapReader {
     if (!root.is_object() || !type || !type->is_string() || type->text() != "map")
       throw SceneLoadError(file_ + ": expects a Tiled map ({\"type\": \"map\", ...}); save it from Tiled as JSON");
     read_tilesets(root);
+    read_grid(root);
     Object& o = builder_.make_object(parent, std::move(name));
     const MapObjectOrigin& origin = builder_.remember({file_, "map", -1, {}, &o});
     const auto list = root.find("properties");
@@ -126,7 +173,7 @@ class MapReader {
       const auto first = set.find("firstgid");
       if (!set.is_object() || !first || !first->is_number_integer() || first->integer() < 1)
         throw SceneLoadError(file_ + ": every tileset needs a whole-number \"firstgid\" of at least 1");
-      Tileset t{first->integer(), 0};
+      Tileset t{first->integer(), 0, {}, {}, 0, 0};
       JsonValue desc = set;
       std::string where = file_ + ": tileset at firstgid " + std::to_string(t.first);
       std::filesystem::path dir = path_.parent_path();
@@ -148,37 +195,124 @@ class MapReader {
                                "' is missing; keep it beside the tileset");
       }
       t.count = count->integer();
-      tilesets_.push_back(t);
+      const auto name = desc.find("name");
+      const auto tw = desc.find("tilewidth");
+      const auto th = desc.find("tileheight");
+      if (!name || !name->is_string() || !tw || !tw->is_number_integer() || !th || !th->is_number_integer())
+        throw SceneLoadError(where + ": expects a Tiled tileset with \"name\", \"tilewidth\" and \"tileheight\"");
+      t.name = name->text();
+      t.tile_width = tw->integer();
+      t.tile_height = th->integer();
+      t.where = where;
+      tilesets_.push_back(std::move(t));
     }
   }
 
-  void check_tiles(JsonValue layer, const MapObjectOrigin& origin) const {
+  void read_grid(JsonValue root) {
+    auto whole = [&](std::string_view key) -> std::int64_t {
+      const auto v = root.find(key);
+      return v && v->is_number_integer() ? v->integer() : -1;
+    };
+    map_columns_ = whole("width");
+    map_rows_ = whole("height");
+    tile_width_ = whole("tilewidth");
+    tile_height_ = whole("tileheight");
+    if (const auto infinite = root.find("infinite"); infinite && infinite->is_boolean())
+      infinite_ = infinite->boolean();
+  }
+
+  // A tile layer's grid, checked against the map and its tileset.
+  MapTiles read_tiles(JsonValue layer, const MapObjectOrigin& origin) const {
     const std::string where = origin.text();
-    if (const auto encoding = layer.find("encoding"); encoding && !(encoding->is_string() && encoding->text() == "csv"))
-      throw SceneLoadError(where + ": tile data is read as CSV only; set the map's tile layer format to CSV in Tiled");
-    const auto data = layer.find("data");
+    if (infinite_ || layer.find("chunks"))
+      throw SceneLoadError(where +
+                           ": tiles of an infinite map are not read; untick 'Infinite' in the map's properties");
     const auto width = layer.find("width");
-    if (!data || !data->is_array() || !width || !width->is_number_integer() || width->integer() < 1)
-      throw SceneLoadError(where + ": a tile layer needs \"width\" and a \"data\" list of tile ids");
-    std::size_t i = 0;
-    for (const JsonValue tile : *data) {
+    const auto height = layer.find("height");
+    if (!width || !width->is_number_integer() || !height || !height->is_number_integer())
+      throw SceneLoadError(where + ": a tile layer needs a whole-number \"width\" and \"height\"");
+    const std::int64_t columns = width->integer(), rows = height->integer();
+    const auto size = [](std::int64_t w, std::int64_t h) { return std::to_string(w) + "x" + std::to_string(h); };
+    if (columns != map_columns_ || rows != map_rows_)
+      throw SceneLoadError(where + ": a tile layer of " + size(columns, rows) + " tiles in a map of " +
+                           size(map_columns_, map_rows_) + "; a layer is as large as its map (resize it in Tiled)");
+    if (columns < 1 || rows < 1 || columns * rows > kMaxTiles)
+      throw SceneLoadError(where + ": expects from 1 to " + std::to_string(kMaxTiles) + " tiles");
+    if (tile_width_ < 1 || tile_width_ != tile_height_)
+      throw SceneLoadError(where + ": expects the map's tiles square (\"tilewidth\" and \"tileheight\" the same)");
+    std::vector<std::uint32_t> ids;
+    const auto encoding = layer.find("encoding");
+    const auto data = layer.find("data");
+    if (encoding && encoding->is_string() && encoding->text() == "base64") {
+      if (const auto c = layer.find("compression"); c && !(c->is_string() && c->text().empty()))
+        throw SceneLoadError(where +
+                             ": compressed tile data is not read; set the layer's format to CSV or Base64 "
+                             "(uncompressed) in Tiled");
+      std::optional<std::vector<std::uint32_t>> decoded;
+      if (data && data->is_string()) decoded = decode_base64_tiles(data->text());
+      if (!decoded) throw SceneLoadError(where + ": \"data\" expects base64 text of four bytes a tile");
+      ids = std::move(*decoded);
+    } else if (!encoding || (encoding->is_string() && encoding->text() == "csv")) {
+      if (!data || !data->is_array()) throw SceneLoadError(where + ": a tile layer needs a \"data\" list of tile ids");
+      ids.reserve(data->size());
+      for (const JsonValue tile : *data) {
+        if (!tile.is_number_integer() || tile.integer() < 0 || tile.integer() > 0xFFFFFFFFll)
+          throw SceneLoadError(where + ": tile " + std::to_string(ids.size()) + " of \"data\" expects a tile id");
+        ids.push_back(static_cast<std::uint32_t>(tile.integer()));
+      }
+    } else {
+      throw SceneLoadError(where +
+                           ": tile data is read as CSV or base64; set the layer's format to one of them in Tiled");
+    }
+    if (static_cast<std::int64_t>(ids.size()) != columns * rows)
+      throw SceneLoadError(where + ": holds " + std::to_string(ids.size()) + " tile ids; a layer of " +
+                           size(columns, rows) + " tiles expects " + std::to_string(columns * rows));
+    MapTiles tiles;
+    tiles.columns = static_cast<int>(columns);
+    tiles.rows = static_cast<int>(rows);
+    tiles.tile_size = static_cast<float>(static_cast<double>(tile_width_) / kMapPixelsPerMetre);
+    tiles.cells.resize(ids.size());
+    const Tileset* set = nullptr;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
       const auto at = [&] {
-        return " at column " + std::to_string(i % width->integer()) + ", row " + std::to_string(i / width->integer());
+        return " at column " + std::to_string(static_cast<std::int64_t>(i) % columns) + ", row " +
+               std::to_string(static_cast<std::int64_t>(i) / columns);
       };
-      if (!tile.is_number_integer() || tile.integer() < 0 || tile.integer() > 0xFFFFFFFFll)
-        throw SceneLoadError(where + ": tile" + at() + " expects a tile id");
-      const std::int64_t gid = static_cast<std::uint32_t>(tile.integer()) & ~kTileFlipBits;
-      if (gid != 0 && !known_tile(gid))
+      const std::uint32_t flips = ids[i] & kTileFlipBits;
+      const std::int64_t gid = ids[i] & ~kTileFlipBits;
+      if (gid == 0) continue;
+      if ((flips & kTileHexagonalTurn) != 0)
+        throw SceneLoadError(where + ": tile" + at() +
+                             " is turned as on a hexagonal map; flip it or rotate it by 90 degrees instead");
+      const Tileset* in = tileset_of(gid);
+      if (in == nullptr)
         throw SceneLoadError(where + ": tile id " + std::to_string(gid) + at() +
                              " is outside every tileset of the map; draw it from the map's tilesets");
-      ++i;
+      if (set != nullptr && in != set)
+        throw SceneLoadError(where + ": tile" + at() + " comes from " + in->where.substr(file_.size() + 2) +
+                             " and others from " + set->where.substr(file_.size() + 2) +
+                             "; a layer draws from one tileset: put the others' tiles on a layer of their own");
+      if (set == nullptr) {
+        set = in;
+        if (in->tile_width != tile_width_ || in->tile_height != tile_height_)
+          throw SceneLoadError(where + ": " + in->where.substr(file_.size() + 2) + " has tiles of " +
+                               size(in->tile_width, in->tile_height) + " pixels in a map of " +
+                               size(tile_width_, tile_height_) + "; make them the same");
+      }
+      tiles.cells[i] = flips | static_cast<std::uint32_t>(gid - in->first + 1);
     }
+    if (set != nullptr) tiles.tileset = set->name;
+    return tiles;
+  }
+
+  const Tileset* tileset_of(std::int64_t gid) const {
+    for (const Tileset& t : tilesets_)
+      if (gid >= t.first && gid < t.first + t.count) return &t;
+    return nullptr;
   }
 
   bool known_tile(std::int64_t id) const {
-    const std::int64_t gid = static_cast<std::uint32_t>(id) & ~kTileFlipBits;
-    return std::any_of(tilesets_.begin(), tilesets_.end(),
-                       [&](const Tileset& t) { return gid >= t.first && gid < t.first + t.count; });
+    return tileset_of(static_cast<std::uint32_t>(id) & ~kTileFlipBits) != nullptr;
   }
 
   Properties properties(std::optional<JsonValue> list, const SceneContext& where, bool layer) const {
@@ -232,16 +366,21 @@ class MapReader {
     if (p.active) o.set_active(*p.active);
   }
 
+  void add_component(Object& o, std::string_view type_name, std::optional<JsonValue> fields, const std::string& what,
+                     const MapObjectOrigin& origin) {
+    const TypeInfo* type = builder_.find_type(type_name);
+    if (type == nullptr)
+      fail(origin, "unknown " + what + " '" + std::string(type_name) + "'; it names a component type");
+    if (!fields) {
+      if (!empty_) empty_ = builder_.keep(JsonDocument::parse("{}"));
+      fields = *empty_;
+    }
+    builder_.add_map_component(o, *type, *fields, origin);
+  }
+
   void add_components(Object& o, const Properties& p, const MapObjectOrigin& origin) {
     auto add = [&](std::string_view type_name, std::optional<JsonValue> fields, const std::string& what) {
-      const TypeInfo* type = builder_.find_type(type_name);
-      if (type == nullptr)
-        fail(origin, "unknown " + what + " '" + std::string(type_name) + "'; it names a component type");
-      if (!fields) {
-        if (!empty_) empty_ = builder_.keep(JsonDocument::parse("{}"));
-        fields = *empty_;
-      }
-      builder_.add_map_component(o, *type, *fields, origin);
+      add_component(o, type_name, fields, what, origin);
     };
     // The class: the components that come first, in its order, split by spaces.
     std::vector<std::string_view> leading;
@@ -267,7 +406,7 @@ class MapReader {
     const Members m(layer);
     const std::string_view kind = m.type && m.type->is_string() ? m.type->text() : std::string_view();
     const std::string_view name = name_of(m, "layer");
-    if (kind == "tilelayer") return check_tiles(layer, MapObjectOrigin(file_, "layer", id_of(m), name, nullptr));
+    if (kind == "tilelayer") return read_tile_layer(layer, m, name, parent);
     if (kind != "group" && kind != "objectgroup")
       throw SceneLoadError(MapObjectOrigin(file_, "layer", id_of(m), name, nullptr).text() + ": layers of type '" +
                            std::string(kind) + "' are not read; use group, object or tile layers");
@@ -287,6 +426,29 @@ class MapReader {
       else
         read_object(item, o);
     }
+  }
+
+  // A tile layer: an object at the layer's offset whose tile-drawing
+  // component (named by its properties, or added) takes the tiles.
+  void read_tile_layer(JsonValue layer, const Members& m, std::string_view name, Object& parent) {
+    Object& o = builder_.make_object(&parent, std::string(name));
+    const MapObjectOrigin& origin = builder_.remember({file_, "layer", id_of(m), name, &o});
+    Properties props = properties(m.properties, origin, true);
+    apply(o, props, origin);
+    o.local().position = position(m.offsetx ? number(*m.offsetx, origin, "offsetx") : 0,
+                                  m.offsety ? number(*m.offsety, origin, "offsety") : 0);
+    if (props.rotation) o.local().rotation = *props.rotation;
+    MapTiles tiles = read_tiles(layer, origin);
+    add_components(o, props, origin);
+    auto user = [&]() -> MapTileUser* {
+      for (const auto& c : o.components())
+        if (auto* u = dynamic_cast<MapTileUser*>(c.get())) return u;
+      return nullptr;
+    };
+    if (user() == nullptr) add_component(o, kTileLayerType, std::nullopt, "tile layer component", origin);
+    MapTileUser* drawer = user();
+    if (drawer == nullptr) fail(origin, "its '" + std::string(kTileLayerType) + "' cannot draw tiles");
+    drawer->take_tiles(std::move(tiles), origin);
   }
 
   void read_object(JsonValue item, Object& parent) {
@@ -328,6 +490,8 @@ class MapReader {
   const std::string& file_;
   MapBuilder& builder_;
   std::vector<Tileset> tilesets_;
+  std::int64_t map_columns_ = -1, map_rows_ = -1, tile_width_ = -1, tile_height_ = -1;
+  bool infinite_ = false;
   std::optional<JsonValue> empty_;
 };
 

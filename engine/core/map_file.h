@@ -6,13 +6,15 @@
 // its fields, and the object's class (a layer's or the map's "class"
 // property) names the components that come first, split by spaces, the
 // others following in name order as Tiled keeps properties; "active", "tag"
-// and, on layers, "rotation" are plain properties. Tile layers are checked against
-// their tilesets and make no objects.
+// and, on layers, "rotation" are plain properties. A tile layer is an object
+// too, whose tile-drawing component (kTileLayerType, added when the layer's
+// properties do not name it) takes the layer's tiles as MapTiles.
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/json_document.h"
 #include "engine/core/type_registry.h"
@@ -22,6 +24,33 @@ namespace engine {
 class Object;
 
 inline constexpr double kMapPixelsPerMetre = 4.0;
+
+// A finite map's tile layer: a grid of tiles of one tileset, row by row from
+// the top as Tiled keeps it. A cell holds its tile's id in the tileset plus
+// one (0: no tile) and Tiled's flip bits on top.
+struct MapTiles {
+  int columns = 0;
+  int rows = 0;
+  float tile_size = 0;  // metres a side
+  std::string tileset;  // the tileset's name
+  std::vector<std::uint32_t> cells;
+};
+inline constexpr std::uint32_t kTileFlippedAcross = 0x80000000u;      // left and right swapped
+inline constexpr std::uint32_t kTileFlippedDown = 0x40000000u;        // top and bottom swapped
+inline constexpr std::uint32_t kTileFlippedDiagonally = 0x20000000u;  // x and y swapped, before the two above
+inline constexpr std::uint32_t kTileIdBits = 0x0FFFFFFFu;
+// The component type a tile layer's object draws with.
+inline constexpr std::string_view kTileLayerType = "TileLayer";
+
+// What the component that draws a tile layer takes from the map; it throws
+// SceneLoadError, starting with where.text(), for tiles it cannot draw.
+class MapTileUser {
+ public:
+  virtual void take_tiles(MapTiles tiles, const SceneContext& where) = 0;
+
+ protected:
+  ~MapTileUser() = default;
+};
 
 // Where an object of a map came from, for the messages of its fields: the
 // map file, "object" or "layer" with its id and name, or the map itself.

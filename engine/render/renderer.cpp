@@ -24,6 +24,7 @@
 #include "engine/render/png_file.h"
 #include "engine/render/shape.h"
 #include "engine/render/shape_placement.h"
+#include "engine/render/tile_layer.h"
 #include "engine/render/window.h"
 #include "engine/ui/ui_tree.h"
 
@@ -131,6 +132,8 @@ struct Renderer::Impl {
   bool watching_window = false;
   std::vector<Vec2> corners;               // a shape's outline on the screen, kept for its storage
   std::vector<PictureQuad> picture_quads;  // a picture's quads on the screen, kept for their storage
+  std::vector<PictureQuad> tile_scratch;   // one tile's quads, kept for their storage
+  std::vector<Vec2> tile_corners;          // a tile layer's grid on the screen, kept for its storage
   bool batch_blends = false;               // some triangle of the batch is translucent
   // SDL's draw blend mode as last set. Fully opaque fills and triangles go
   // without blending: the same pixels, without the per-pixel blend.
@@ -563,6 +566,55 @@ struct Renderer::Impl {
                        static_cast<int>(quad_indices.size()));
   }
 
+  // The tiles of a layer the viewport shows, in one batch of its atlas's
+  // 1x or 2x picture, as its sprites would draw them.
+  template <class ToScreen>
+  void tiles(const TileLayer& t, const ScreenRect& viewport, ToScreen screen) {
+    const Vec2 origin = screen({0, 0});
+    const TileLayer::Range range = t.range_in_view(origin, screen({1, 0}) - origin, screen({0, 1}) - origin, viewport);
+    if (range.empty() || t.picture.empty()) return;
+    const float size = t.tile_size();
+    const std::string& file = picture_for(t, (screen({size, 0}) - origin).length());
+    const PictureTexture& image = picture(file);
+    if (image.texture == nullptr) return;
+    // Each grid corner once: the tiles that share it meet there exactly.
+    const int across = range.column1 - range.column0 + 1;
+    tile_corners.clear();
+    for (int row = range.row0; row <= range.row1; ++row)
+      for (int column = range.column0; column <= range.column1; ++column)
+        tile_corners.push_back(screen({static_cast<float>(column) * size, -static_cast<float>(row) * size}));
+    auto corner = [&](int column, int row) {
+      return tile_corners[static_cast<std::size_t>((row - range.row0) * across + column - range.column0)];
+    };
+    int tw = 0, th = 0;
+    SDL_QueryTexture(image.texture, nullptr, nullptr, &tw, &th);
+    t.quads(range, corner, {static_cast<float>(tw), static_cast<float>(th)}, picture_quads, tile_scratch);
+    if (picture_quads.empty()) return;
+    flush();
+    quads.clear();
+    quad_indices.clear();
+    const SDL_Color k = sdl(t.color);
+    for (const PictureQuad& q : picture_quads) {
+      const int first = static_cast<int>(quads.size());
+      for (int i = 0; i < 4; ++i) quads.push_back({{q.at[i].x, q.at[i].y}, k, {q.uv[i].x, q.uv[i].y}});
+      // Recorded one picture a tile: the same pixels as the one batch (a
+      // turned tile's pixels aside, at the same cost).
+      if (RecordedCall* call = record(RecordedCall::Kind::Picture, {}, t.color)) {
+        record_vertices(call, quads.data() + first, 4);
+        call->text = file;
+      }
+      if (q.transposed) {
+        const Vec2 at = (q.at[0] + q.at[2]) * 0.5f, uv = (q.uv[0] + q.uv[2]) * 0.5f;
+        quads.push_back({{at.x, at.y}, k, {uv.x, uv.y}});
+        for (int i : {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4}) quad_indices.push_back(first + i);
+      } else {
+        for (int i : {0, 1, 2, 0, 2, 3}) quad_indices.push_back(first + i);
+      }
+    }
+    SDL_RenderGeometry(renderer, blended_as_needed(image, t.color), quads.data(), static_cast<int>(quads.size()),
+                       quad_indices.data(), static_cast<int>(quad_indices.size()));
+  }
+
   // The UI's and the overlay's commands, in order.
   void run(const std::vector<DrawCommand>& commands) {
     for (const DrawCommand& c : commands) {
@@ -900,6 +952,9 @@ void Renderer::draw_world(const std::vector<Camera*>& cameras) {
                          outline[static_cast<std::size_t>(tri[i + 2])], s.color);
           break;
         }
+        case Shape::Kind::Tiles:
+          d.tiles(static_cast<const TileLayer&>(s), vp, screen);
+          continue;
         case Shape::Kind::Line: {
           const float w = s.width * grow * ppm;
           for (std::size_t i = 0; i + 1 < s.points.size(); ++i)

@@ -12,7 +12,7 @@ namespace engine {
 
 class Shape : public Component {
  public:
-  enum class Kind { Rectangle, Circle, Polygon, Line };
+  enum class Kind { Rectangle, Circle, Polygon, Line, Tiles };
 
   // Scene fields: "shape" ("rectangle", "circle", "polygon", "line"),
   // "size" [w, h] (rectangle, centred on the object), "radius" (circle),

@@ -21,6 +21,8 @@ float reach(const Shape& s) {
       return Vec2{s.size.x / 2, s.size.y / 2}.length();
     case Shape::Kind::Circle:
       return s.radius;
+    case Shape::Kind::Tiles:  // from its top left corner, at the object
+      return s.size.length();
     default: {
       float r = 0;
       for (Vec2 p : s.points) r = std::max(r, p.length());

@@ -13,7 +13,9 @@
 
 #include "engine/core/engine_api.h"
 #include "engine/physics/box_collider.h"
+#include "engine/platform/assets.h"
 #include "engine/render/camera.h"
+#include "engine/render/tile_layer.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_engine.h"
 
@@ -22,6 +24,18 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kFixture = fs::path(BUSLINE_TEST_DATA_DIR) / "maps";
+
+// The fixture's tileset draws from its own atlas (fixture/pictures) while a test runs.
+class FixtureAssets {
+ public:
+  FixtureAssets() { engine::set_assets_dir(kFixture); }
+  ~FixtureAssets() { engine::set_assets_dir(previous_); }
+  FixtureAssets(const FixtureAssets&) = delete;
+  FixtureAssets& operator=(const FixtureAssets&) = delete;
+
+ private:
+  fs::path previous_ = engine::assets_dir();
+};
 
 std::string read(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -39,6 +53,7 @@ class MapPart : public ::testing::Test {
     return *o;
   }
   std::unique_ptr<engine::Engine> engine_ = testing_support::make_test_engine();
+  FixtureAssets assets_;
 };
 
 TEST_F(MapPart, TheMapIsTheObjectTheSceneFileNamesInItsPlace) {
@@ -61,8 +76,37 @@ TEST_F(MapPart, LayersAreObjectsAtTheirOffsetAndObjectsSitInThem) {
   EXPECT_FLOAT_EQ(cam.local().rotation, 90.0f);
   EXPECT_EQ(cam.tag(), "Pick");
   EXPECT_FALSE(cam.active_self());
-  // A tile layer makes no object.
-  EXPECT_EQ(engine_->find("Holder/Place/Ground"), nullptr);
+}
+
+TEST_F(MapPart, ATileLayerIsAnObjectDrawingItsTilesFromTheTilesetsAtlas) {
+  const auto* tiles = at("Holder/Place/Ground").get_component<engine::TileLayer>();
+  ASSERT_NE(tiles, nullptr);
+  EXPECT_EQ(tiles->columns(), 2);
+  EXPECT_EQ(tiles->rows(), 2);
+  EXPECT_FLOAT_EQ(tiles->tile_size(), 8.0f);  // the map's 32 px tiles at 4 px to the metre
+  EXPECT_EQ(tiles->picture, "tiles.png");     // the atlas named after the tileset: tiles.atlas.json
+  EXPECT_NE(tiles->frame_at(1, 1), nullptr);
+  EXPECT_EQ(tiles->frame_at(0, 1), nullptr);  // id 0: no tile
+}
+
+// Tiled's base64 layer format (uncompressed) holds the same tiles as CSV.
+TEST(MapFile, Base64TileDataReadsAsItsCsv) {
+  const testing_support::TempFolder dir("base64-map");
+  fs::copy(kFixture, dir.path(), fs::copy_options::recursive);
+  std::string text = read(dir / "maps" / "place.tmj");
+  // 1, 2, 0, 4 as four little-endian 32-bit ids.
+  text.replace(text.find("[1, 2, 0, 4]"), 12, R"("AQAAAAIAAAAAAAAABAAAAA==", "encoding":"base64")");
+  std::ofstream(dir / "maps" / "place.tmj", std::ios::binary | std::ios::trunc) << text;
+  auto engine = testing_support::make_test_engine();
+  const FixtureAssets assets;  // after the engine, which sets the game's
+  engine->load_scene_file_now(dir / "scenes" / "Mapped.json");
+  const auto* tiles = engine->find("Holder/Place/Ground")->get_component<engine::TileLayer>();
+  ASSERT_NE(tiles, nullptr);
+  EXPECT_NE(tiles->frame_at(0, 0), nullptr);
+  EXPECT_NE(tiles->frame_at(1, 0), nullptr);
+  EXPECT_EQ(tiles->frame_at(0, 1), nullptr);
+  EXPECT_NE(tiles->frame_at(1, 1), nullptr);
+  EXPECT_NE(tiles->frame_at(0, 0)->x0, tiles->frame_at(1, 0)->x0);
 }
 
 TEST_F(MapPart, TheClassComesFirstAndClassPropertiesFillTheComponentsFields) {
@@ -101,6 +145,7 @@ TEST_P(DamagedMap, IsALoadErrorNamingTheMapTheObjectAndTheFault) {
   std::ofstream(damaged, std::ios::binary | std::ios::trunc) << text;
 
   auto engine = testing_support::make_test_engine();
+  const FixtureAssets assets;
   try {
     engine->read_scene_file(dir / "scenes" / "Mapped.json", "Mapped", 0);
     FAIL() << "the scene loaded";
@@ -160,6 +205,37 @@ INSTANTIATE_TEST_SUITE_P(
                   "[1, 2, 0, 4]",
                   "[1, 9, 0, 4]",
                   {"layer 1 'Ground'", "tile id 9 at column 1, row 0 is outside every tileset"}},
+        MapDamage{"layer of the wrong size",
+                  "[1, 2, 0, 4]",
+                  "[1, 2, 0]",
+                  {"layer 1 'Ground'", "holds 3 tile ids; a layer of 2x2 tiles expects 4"}},
+        MapDamage{"layer not the map's size",
+                  "\"height\":2,\n \"infinite\"",
+                  "\"height\":3,\n \"infinite\"",
+                  {"layer 1 'Ground'", "a tile layer of 2x2 tiles in a map of 2x3"}},
+        MapDamage{"tile id without a drawing",  // the fixture's atlas has no frame 02
+                  "[1, 2, 0, 4]",
+                  "[1, 2, 3, 4]",
+                  {"layer 1 'Ground'", "tile id 2 at column 0, row 1 has no drawing in the atlas 'tiles.atlas.json'"}},
+        MapDamage{"tileset without an atlas",
+                  "\"name\":\"tiles\"",
+                  "\"name\":\"tiled\"",
+                  {"layer 1 'Ground'", "the atlas 'tiled.atlas.json' of the tileset 'tiled'"},
+                  "maps/tiles.tsj"},
+        MapDamage{"compressed tile data",
+                  "[1, 2, 0, 4]",
+                  "\"eJxjZGBgYGJgYGAEAAAcAAU=\", \"encoding\":\"base64\", \"compression\":\"zlib\"",
+                  {"layer 1 'Ground'", "compressed tile data is not read"}},
+        MapDamage{"infinite map", "\"infinite\":false", "\"infinite\":true", {"layer 1 'Ground'", "untick 'Infinite'"}},
+        MapDamage{"tile turned as on a hexagonal map",
+                  "[1, 2, 0, 4]",
+                  "[1, 268435458, 0, 4]",
+                  {"layer 1 'Ground'", "tile at column 1, row 0 is turned as on a hexagonal map"}},
+        MapDamage{"tiles of another size than the map's",
+                  "\"tilewidth\":32",
+                  "\"tilewidth\":16",
+                  {"layer 1 'Ground'", "has tiles of 16x32 pixels in a map of 32x32"},
+                  "maps/tiles.tsj"},
         MapDamage{"object without a name", "\"name\":\"Cam\"", "\"name\":\"\"", {"object 7", "non-empty name"}},
         MapDamage{"coordinate past the limit", "\"x\":10,", "\"x\":1e300,", {"object 7 'Cam'", "'x' expects a number"}},
         MapDamage{"not a map", "\"type\":\"map\"", "\"type\":\"tileset\"", {"expects a Tiled map"}},
