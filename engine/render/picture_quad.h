@@ -15,11 +15,6 @@ namespace engine {
 struct PictureQuad {
   Vec2 at[4];  // screen corners, in the order of the whole quad's
   Vec2 uv[4];  // picture coordinates, 0..1
-  // The picture's x runs along the quad's y (a tile flipped diagonally):
-  // drawn as four triangles round its centre, because SDL's software
-  // renderer takes two triangles making a rectangle for a copy it can only
-  // flip, not turn.
-  bool transposed = false;
 };
 
 // The most a quad's pixel area times its largest texel coordinate may be.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <unordered_map>
 
@@ -594,21 +595,28 @@ struct Renderer::Impl {
     quads.clear();
     quad_indices.clear();
     const SDL_Color k = sdl(t.color);
-    for (const PictureQuad& q : picture_quads) {
-      const int first = static_cast<int>(quads.size());
-      for (int i = 0; i < 4; ++i) quads.push_back({{q.at[i].x, q.at[i].y}, k, {q.uv[i].x, q.uv[i].y}});
-      // Recorded one picture a tile: the same pixels as the one batch (a
-      // turned tile's pixels aside, at the same cost).
+    // Recorded one picture a tile, as the sprites' are: the same pixels as the one batch.
+    auto record_picture = [&](std::initializer_list<SDL_Vertex> corners) {
       if (RecordedCall* call = record(RecordedCall::Kind::Picture, {}, t.color)) {
-        record_vertices(call, quads.data() + first, 4);
+        record_vertices(call, corners.begin(), corners.size());
         call->text = file;
       }
-      if (q.transposed) {
+    };
+    for (const PictureQuad& q : picture_quads) {
+      const int first = static_cast<int>(quads.size());
+      SDL_Vertex v[4];
+      for (int i = 0; i < 4; ++i) v[i] = {{q.at[i].x, q.at[i].y}, k, {q.uv[i].x, q.uv[i].y}};
+      quads.insert(quads.end(), v, v + 4);
+      if (sdl_would_copy_wrongly(q)) {
+        // Four triangles round its centre: no two of them make a rectangle.
         const Vec2 at = (q.at[0] + q.at[2]) * 0.5f, uv = (q.uv[0] + q.uv[2]) * 0.5f;
         quads.push_back({{at.x, at.y}, k, {uv.x, uv.y}});
         for (int i : {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4}) quad_indices.push_back(first + i);
+        record_picture({v[0], v[1], v[2]});
+        record_picture({v[0], v[2], v[3]});
       } else {
         for (int i : {0, 1, 2, 0, 2, 3}) quad_indices.push_back(first + i);
+        record_picture({v[0], v[1], v[2], v[3]});
       }
     }
     SDL_RenderGeometry(renderer, blended_as_needed(image, t.color), quads.data(), static_cast<int>(quads.size()),

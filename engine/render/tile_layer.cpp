@@ -119,7 +119,6 @@ void TileLayer::place_quad(std::uint32_t cell, const Vec2 (&grid)[4], Vec2 texel
     at[k] = grid[v == 1 ? u : 3 - u];
   }
   split_picture_quad(at, frames_[(cell & kTileIdBits) - 1], texels, scratch);
-  for (PictureQuad& q : scratch) q.transposed = (cell & kTileFlippedDiagonally) != 0;
   out.insert(out.end(), scratch.begin(), scratch.end());
 }
 
