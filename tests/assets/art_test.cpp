@@ -65,7 +65,7 @@ std::pair<int, std::string> make_tileset(const testing_support::TempFolder& dir,
 
 std::vector<std::tuple<std::string, int, int>> eight_tiles() {
   std::vector<std::tuple<std::string, int, int>> tiles;
-  for (int id = 0; id < 8; ++id) tiles.emplace_back("0" + std::to_string(id) + "_tile.svg", 8, 8);
+  for (int id = 0; id < 8; ++id) tiles.emplace_back("0" + std::to_string(id) + "_tile.svg", 16, 16);
   return tiles;
 }
 
@@ -75,8 +75,8 @@ TEST(Art, ATilesetGivesTiledItsTilesInIdOrderWholeRowsOfEight) {
   ASSERT_EQ(status, 0) << output;
   std::ifstream tileset(dir / "maps" / "town.tsj");
   const std::string text((std::istreambuf_iterator<char>(tileset)), std::istreambuf_iterator<char>());
-  for (const char* field : {"\"columns\":8", "\"tilecount\":8", "\"imagewidth\":256", "\"imageheight\":32",
-                            "\"tilewidth\":32", "\"image\":\"town.png\""})
+  for (const char* field : {"\"columns\":8", "\"tilecount\":8", "\"imagewidth\":32", "\"imageheight\":4",
+                            "\"tilewidth\":4", "\"image\":\"town.png\""})
     EXPECT_NE(text.find(field), std::string::npos) << field << " in\n" << text;
   std::ifstream preview(dir / "maps" / "town.png", std::ios::binary);
   char header[24] = {};
@@ -85,8 +85,8 @@ TEST(Art, ATilesetGivesTiledItsTilesInIdOrderWholeRowsOfEight) {
     return (static_cast<unsigned char>(header[at]) << 24) | (static_cast<unsigned char>(header[at + 1]) << 16) |
            (static_cast<unsigned char>(header[at + 2]) << 8) | static_cast<unsigned char>(header[at + 3]);
   };
-  EXPECT_EQ(big_endian(16), 256) << "the preview is 8 tiles of 32 px across";
-  EXPECT_EQ(big_endian(20), 32);
+  EXPECT_EQ(big_endian(16), 32) << "the preview is 8 tiles across at a quarter of their size";
+  EXPECT_EQ(big_endian(20), 4);
   std::ifstream atlas(dir / "out" / "town.atlas.json");
   const std::string frames((std::istreambuf_iterator<char>(atlas)), std::istreambuf_iterator<char>());
   EXPECT_NE(frames.find("\"07_tile\""), std::string::npos) << frames;
@@ -103,7 +103,7 @@ TEST(Art, ABadTilesetFailsNamingTheDrawing) {
   auto twice = eight_tiles();
   std::get<0>(twice[3]) = "02_again.svg";
   auto sizes = eight_tiles();
-  std::get<1>(sizes[5]) = 16;
+  std::get<1>(sizes[5]) = 32;
   auto unnamed = eight_tiles();
   std::get<0>(unnamed[4]) = "grass.svg";
   auto short_row = eight_tiles();
@@ -111,7 +111,7 @@ TEST(Art, ABadTilesetFailsNamingTheDrawing) {
   const std::vector<Case> cases = {
       {"an id missing", gap, "art/town/04_tile.svg: tile id 3 is missing before it"},
       {"an id twice", twice, "has tile id 2, as art/town/02_"},
-      {"a tile of another size", sizes, "art/town/05_tile.svg is 16x8 px: every tile of art/town is 8x8 px"},
+      {"a tile of another size", sizes, "art/town/05_tile.svg is 32x16 px: every tile of art/town is 16x16 px"},
       {"a name without its id", unnamed, "art/town/grass.svg: a tile's name starts with its id"},
       {"a row not full", short_row, "art/town/06_tile.svg is tile 6: Tiled counts whole rows of 8 tiles"},
   };
