@@ -29,14 +29,32 @@ void split_picture_quad(const Vec2 (&at)[4], const Shape::Area& area, Vec2 texel
     }
 }
 
+namespace {
+
+// SDL's own test: the corners on the screen exactly those of an upright rectangle.
+bool upright(const PictureQuad& q) {
+  return (q.at[0].x == q.at[3].x && q.at[1].x == q.at[2].x && q.at[0].y == q.at[1].y && q.at[2].y == q.at[3].y) ||
+         (q.at[0].y == q.at[3].y && q.at[1].y == q.at[2].y && q.at[0].x == q.at[1].x && q.at[2].x == q.at[3].x);
+}
+
+}  // namespace
+
 bool sdl_would_copy_wrongly(const PictureQuad& q) {
-  // SDL's own test: the corners on the screen exactly those of an upright rectangle.
-  const bool upright =
-      (q.at[0].x == q.at[3].x && q.at[1].x == q.at[2].x && q.at[0].y == q.at[1].y && q.at[2].y == q.at[3].y) ||
-      (q.at[0].y == q.at[3].y && q.at[1].y == q.at[2].y && q.at[0].x == q.at[1].x && q.at[2].x == q.at[3].x);
-  // The copy is right when the picture's x runs along the screen's x: along
-  // an edge level on the screen the picture's y stays the same.
-  return upright && (q.at[0].y == q.at[1].y ? q.uv[0].y != q.uv[1].y : q.uv[0].x != q.uv[1].x);
+  if (!upright(q)) return false;
+  // The copy is right when the picture's x runs along the screen's x (along
+  // an edge level on the screen the picture's y stays the same), both
+  // growing from the top left.
+  const int tl = first_corner_for_sdl(q), br = (tl + 2) % 4;
+  const bool along = q.at[0].y == q.at[1].y ? q.uv[0].y == q.uv[1].y : q.uv[0].x == q.uv[1].x;
+  return !along || q.uv[tl].x >= q.uv[br].x || q.uv[tl].y >= q.uv[br].y;
+}
+
+int first_corner_for_sdl(const PictureQuad& q) {
+  if (!upright(q)) return 0;
+  int first = 0;
+  for (int i = 1; i < 4; ++i)
+    if (q.at[i].x + q.at[i].y < q.at[first].x + q.at[first].y) first = i;
+  return first;
 }
 
 }  // namespace engine

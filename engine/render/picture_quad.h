@@ -29,8 +29,15 @@ void split_picture_quad(const Vec2 (&at)[4], const Shape::Area& area, Vec2 texel
 // it takes two triangles that make an upright rectangle on the screen for a
 // copy of the picture's rectangle from the first corner's texture coordinates
 // to the third's, screen x along the picture's x. A picture turned a quarter
-// (a bus heading north) then shows another part of its atlas, stretched. Such
-// a quad is drawn as two calls of one triangle each.
+// (a bus heading north) then shows another part of its atlas, stretched; one
+// turned half-way is flipped by SDL's own rules. Such a quad is drawn as two
+// calls of one triangle each.
 bool sdl_would_copy_wrongly(const PictureQuad& q);
+
+// The corner to hand SDL first. An upright quad is copied fast only when its
+// first and third corners are the screen's top left and bottom right; from
+// the bottom left SDL sees a flipped copy and takes its slow path, four times
+// the cost (the garage's bus). 0 for a quad SDL draws as triangles.
+int first_corner_for_sdl(const PictureQuad& q);
 
 }  // namespace engine

@@ -906,7 +906,11 @@ void Renderer::draw_world(const std::vector<Camera*>& cameras) {
             SDL_Texture* texture = d.blended_as_needed(*picture, s.color);
             for (const PictureQuad& q : d.picture_quads) {
               SDL_Vertex v[4];
-              for (int i = 0; i < 4; ++i) v[i] = {{q.at[i].x, q.at[i].y}, k, {q.uv[i].x, q.uv[i].y}};
+              const int first = first_corner_for_sdl(q);
+              for (int i = 0; i < 4; ++i) {
+                const int c = (first + i) % 4;
+                v[i] = {{q.at[c].x, q.at[c].y}, k, {q.uv[c].x, q.uv[c].y}};
+              }
               if (sdl_would_copy_wrongly(q)) {
                 const SDL_Vertex halves[2][3] = {{v[0], v[1], v[2]}, {v[0], v[2], v[3]}};
                 for (const auto& half : halves) {

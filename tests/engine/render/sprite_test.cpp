@@ -67,13 +67,15 @@ TEST(Sprite, DrawsItsFrameOfTheAtlasAndTheLargerPictureWhenZoomedIn) {
     ASSERT_NE(drawn, nullptr) << zoom;
     EXPECT_EQ(drawn->text, picture) << zoom;
     ASSERT_EQ(drawn->vertices.size(), 4u);
-    // The first corner is the frame's bottom left, the third its top right.
+    // Upright on the screen, the first corner is the frame's top left and the
+    // third its bottom right: SDL copies such a quad without its flip path.
     EXPECT_FLOAT_EQ(drawn->vertices[0].uv.x, static_cast<float>(frame.x) / static_cast<float>(atlas.width));
-    EXPECT_FLOAT_EQ(drawn->vertices[0].uv.y, static_cast<float>(frame.y + frame.h) / static_cast<float>(atlas.height));
+    EXPECT_FLOAT_EQ(drawn->vertices[0].uv.y, static_cast<float>(frame.y) / static_cast<float>(atlas.height));
     EXPECT_FLOAT_EQ(drawn->vertices[2].uv.x, static_cast<float>(frame.x + frame.w) / static_cast<float>(atlas.width));
-    EXPECT_FLOAT_EQ(drawn->vertices[2].uv.y, static_cast<float>(frame.y) / static_cast<float>(atlas.height));
+    EXPECT_FLOAT_EQ(drawn->vertices[2].uv.y, static_cast<float>(frame.y + frame.h) / static_cast<float>(atlas.height));
+    EXPECT_LT(drawn->vertices[0].at.y, drawn->vertices[2].at.y) << zoom;
     // On the screen the sprite is as wide as its size at the camera's zoom.
-    EXPECT_NEAR(drawn->vertices[1].at.x - drawn->vertices[0].at.x, the_sprite(*e).size.x * zoom, 0.5f) << zoom;
+    EXPECT_NEAR(drawn->vertices[2].at.x - drawn->vertices[0].at.x, the_sprite(*e).size.x * zoom, 0.5f) << zoom;
   }
 }
 
