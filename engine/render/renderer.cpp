@@ -605,7 +605,11 @@ struct Renderer::Impl {
     for (const PictureQuad& q : picture_quads) {
       const int first = static_cast<int>(quads.size());
       SDL_Vertex v[4];
-      for (int i = 0; i < 4; ++i) v[i] = {{q.at[i].x, q.at[i].y}, k, {q.uv[i].x, q.uv[i].y}};
+      const int corner0 = first_corner_for_sdl(q);  // from the top left: SDL's fast copy
+      for (int i = 0; i < 4; ++i) {
+        const int c = (corner0 + i) % 4;
+        v[i] = {{q.at[c].x, q.at[c].y}, k, {q.uv[c].x, q.uv[c].y}};
+      }
       quads.insert(quads.end(), v, v + 4);
       if (sdl_would_copy_wrongly(q)) {
         // Four triangles round its centre: no two of them make a rectangle.
