@@ -21,6 +21,7 @@
 
 #include "engine/core/engine_api.h"
 #include "engine/platform/assets.h"
+#include "engine/render/picture_levels.h"
 #include "engine/render/png_file.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
@@ -159,7 +160,7 @@ class Direct {
     auto& p = pictures_[file];
     if (p.first != nullptr) return p;
     std::string error;
-    SDL_Surface* image = engine::read_png(engine::asset_file("pictures", file), error);
+    SDL_Surface* image = engine::read_picture(file, error);
     p.first = SDL_CreateTextureFromSurface(renderer_, image);
     p.second = true;
     for (int y = 0; y < image->h; ++y)

@@ -6,6 +6,7 @@
 
 #include "engine/core/json_document.h"
 #include "engine/platform/assets.h"
+#include "engine/render/picture_levels.h"
 
 namespace engine {
 
@@ -75,6 +76,7 @@ Atlas read_atlas(const std::filesystem::path& file) {
     return std::pair{w / scale, h / scale};
   };
   std::tie(atlas.width, atlas.height) = size_of(atlas.picture, 1);
+  if (atlas.width % 2 == 0 && atlas.height % 2 == 0) atlas.picture_half = half_size_picture(atlas.picture);
   if (!atlas.picture_2x.empty() && size_of(atlas.picture_2x, 2) != std::pair{atlas.width, atlas.height})
     throw AtlasError("the atlas '" + name + "': '" + atlas.picture_2x + "' is not twice the size of '" + atlas.picture +
                      "'; run python3 scripts/make_art");

@@ -29,6 +29,9 @@ class AtlasError : public std::runtime_error {
 struct Atlas {
   std::string picture;     // a file in assets/pictures
   std::string picture_2x;  // empty: none
+  // The picture at half the size, made when first drawn far out (picture_levels.h);
+  // empty when its sides are odd.
+  std::string picture_half;
   int width = 0, height = 0;
   std::map<std::string, AtlasFrame, std::less<>> frames;
 

@@ -21,6 +21,7 @@
 #include "engine/render/native_window.h"
 #include "engine/render/overlay.h"
 #include "engine/render/particle_emitter.h"
+#include "engine/render/picture_levels.h"
 #include "engine/render/picture_quad.h"
 #include "engine/render/png_file.h"
 #include "engine/render/shape.h"
@@ -47,9 +48,13 @@ SDL_Color sdl(Color c) { return {c.r, c.g, c.b, c.a}; }
 
 SDL_FRect frect(const ScreenRect& r) { return {r.x, r.y, r.w, r.h}; }
 
-// A shape's picture, or its twice-as-large one when it covers that many pixels across.
+// A shape's picture at the level nearest at or above the scale it is drawn at:
+// twice as large when it covers that many pixels across, half the size (a
+// box-filtered copy) far out, where the picture itself would alias.
 const std::string& picture_for(const Shape& s, float pixels_across) {
-  return !s.picture_2x.empty() && pixels_across > 1.25f * s.picture_px ? s.picture_2x : s.picture;
+  if (!s.picture_2x.empty() && pixels_across > 1.25f * s.picture_px) return s.picture_2x;
+  if (!s.picture_half.empty() && pixels_across <= 0.5f * s.picture_px) return s.picture_half;
+  return s.picture;
 }
 
 }  // namespace
@@ -315,10 +320,10 @@ struct Renderer::Impl {
   const PictureTexture& picture(const std::string& file) {
     auto& kept = reference_drawing ? pictures_as_read : pictures;
     if (auto it = kept.find(file); it != kept.end()) return it->second;
-    const auto path = asset_file("pictures", file);
+    const auto path = picture_path(file);
     std::string error;
     PictureTexture p;
-    if (SDL_Surface* image = read_png(path, error)) {
+    if (SDL_Surface* image = read_picture(file, error)) {
       p.opaque = every_pixel_opaque(image);
       SDL_Surface* converted = reference_drawing ? nullptr : in_target_format(image, p.opaque, path);
       p.texture = SDL_CreateTextureFromSurface(renderer, converted != nullptr ? converted : image);

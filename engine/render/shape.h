@@ -42,6 +42,9 @@ class Shape : public Component {
   Area picture_area;
   std::string picture_2x;
   float picture_px = 0;
+  // The same picture at half the size, drawn instead once the shape covers at
+  // most half `picture_px` pixels across (far out); empty: none.
+  std::string picture_half;
 
   // The polygon's triangles as indices into points (filled in on first use).
   const std::vector<int>& triangles() const;

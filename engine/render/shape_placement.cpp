@@ -87,7 +87,7 @@ const std::vector<ShapePlacement::Placed>& ShapePlacement::place() {
 
 // What a shape looks like is in its fields: one added must be written below,
 // or a change to it alone would not show in a window.
-static_assert(sizeof(void*) != 8 || sizeof(Shape) - sizeof(Component) == 184,
+static_assert(sizeof(void*) != 8 || sizeof(Shape) - sizeof(Component) == 216,
               "write the new field of Shape into the frame key");
 
 void ShapePlacement::write_key(FrameKey& key) const {
@@ -116,6 +116,7 @@ void ShapePlacement::write_key(FrameKey& key) const {
     key.add(s.picture_area.x1);
     key.add(s.picture_area.y1);
     key.add(std::string_view(s.picture_2x));
+    key.add(std::string_view(s.picture_half));
     key.add(s.picture_px);
     key.add(static_cast<std::uint32_t>(s.points.size()));
     for (Vec2 v : s.points) key.add(v);

@@ -87,6 +87,7 @@ void Sprite::describe(TypeRegistry& types) {
                }
                s.picture = s.atlas_->picture;
                s.picture_2x = s.atlas_->picture_2x;
+               s.picture_half = s.atlas_->picture_half;
                s.check(r);
              }))
       .field("frame", Reader([](Sprite& s, const FieldReader& r) {

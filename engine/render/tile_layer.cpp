@@ -74,6 +74,7 @@ void TileLayer::take_tiles(MapTiles tiles, const SceneContext& where) {
   }
   picture = atlas->picture;
   picture_2x = atlas->picture_2x;
+  picture_half = atlas->picture_half;
 }
 
 const Shape::Area* TileLayer::frame_at(int column, int row) const {
