@@ -586,9 +586,15 @@ struct Renderer::Impl {
     // Each grid corner once: the tiles that share it meet there exactly.
     const int across = range.column1 - range.column0 + 1;
     tile_corners.clear();
+    // In an upright view SDL copies each tile to a rectangle of whole pixels, rounding its x and width
+    // apart: corners on whole pixels make neighbours meet without a one-pixel gap.
+    const Vec2 east = screen({1, 0}) - origin;
+    const bool upright = east.y == 0.0f || east.x == 0.0f;
     for (int row = range.row0; row <= range.row1; ++row)
-      for (int column = range.column0; column <= range.column1; ++column)
-        tile_corners.push_back(screen({static_cast<float>(column) * size, -static_cast<float>(row) * size}));
+      for (int column = range.column0; column <= range.column1; ++column) {
+        const Vec2 at = screen({static_cast<float>(column) * size, -static_cast<float>(row) * size});
+        tile_corners.push_back(upright ? Vec2{std::round(at.x), std::round(at.y)} : at);
+      }
     auto corner = [&](int column, int row) {
       return tile_corners[static_cast<std::size_t>((row - range.row0) * across + column - range.column0)];
     };

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -204,6 +205,27 @@ TEST_F(TileLayers, OnlyTheCellsInViewAreDrawn) {
   EXPECT_LE(cells, 32 * 32);
   // Out of sight: nothing.
   EXPECT_TRUE(layer.range_in_view({5000, 5000}, {16, 0}, {0, -16}, view).empty());
+}
+
+// Neighbouring tiles meet without a line of the background between them at
+// any zoom and camera position, as they must when the town is seen from afar.
+TEST_F(TileLayers, NeighboursMeetWithoutAGapBetweenThem) {
+  for (const float zoom : {5.37f, 3.1f, 13.9f}) {
+    const std::string blue = R"({"name": "Camera", "position": [11.3, -12.1], "components": [{"type": "Camera",)"
+                             R"( "depth": 1, "zoom": )" +
+                             std::to_string(zoom) + R"(, "background": "#0000ff"}]})";
+    load_map(blue, 3, 3, "1, 1, 1, 1, 1, 1, 1, 1, 1");
+    const auto pixels = photograph("tiles");
+    // The layer's 24 m square on the 1280x720 screen, one pixel in from its edges.
+    const int x0 = static_cast<int>(std::ceil(640 - 11.3f * zoom)) + 1, x1 = static_cast<int>(640 + 12.7f * zoom) - 1;
+    const int y0 = static_cast<int>(std::ceil(360 - 12.1f * zoom)) + 1, y1 = static_cast<int>(360 + 11.9f * zoom) - 1;
+    int background = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) background += (pixels[static_cast<std::size_t>(y * 1280 + x)] & 0xFFFFFF) == 0xFF;
+    EXPECT_EQ(background, 0) << "zoom " << zoom;
+    fs::remove_all(dir_ / "maps");
+    fs::remove_all(dir_ / "scenes");
+  }
 }
 
 }  // namespace
