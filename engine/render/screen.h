@@ -25,6 +25,13 @@ inline float reference_scale(Vec2 window) {
   return std::min(window.x / kReferenceScreen.x, window.y / kReferenceScreen.y);
 }
 
+// A point in the window's units (its events') in the pixels it is drawn in:
+// the same on most screens, twice as many on a 2x high-density one.
+inline Vec2 window_to_pixels(Vec2 p, Vec2 window_units, Vec2 pixels) {
+  if (window_units.x < 1 || window_units.y < 1) return p;
+  return {p.x * pixels.x / window_units.x, p.y * pixels.y / window_units.y};
+}
+
 // How a line of text sits in its box across; it is always centred down.
 enum class TextAlign { Left, Centre, Right };
 

@@ -4,13 +4,20 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
+#include "engine/core/diagnostics.h"
 #include "engine/core/engine_api.h"
 #include "engine/input/gamepad.h"
 #include "engine/input/input.h"
 #include "engine/platform/device.h"
 #include "engine/render/display_watch.h"
+#include "engine/render/first_window_size.h"
+#include "engine/render/fullscreen_choice.h"
 #include "engine/render/native_window.h"
+#include "engine/render/screen.h"
+#include "engine/render/window_platform.h"
+#include "engine/storage/settings_store.h"
 #include "engine/ui/ui_element.h"
 
 namespace engine {
@@ -21,6 +28,49 @@ namespace {
 bool sends_to_background(Uint8 event) { return event == SDL_WINDOWEVENT_MINIMIZED || event == SDL_WINDOWEVENT_HIDDEN; }
 bool brings_to_foreground(Uint8 event) { return event == SDL_WINDOWEVENT_RESTORED || event == SDL_WINDOWEVENT_SHOWN; }
 
+// How long after showing the window its frame may take to be known.
+constexpr Uint64 kFrameWaitMs = 2000;
+
+// F11, or Alt with either Enter key.
+bool is_fullscreen_key(const SDL_Keysym& key) {
+  if (!window_on_a_desktop()) return false;
+  if (key.sym == SDLK_F11) return true;
+  return (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) != 0;
+}
+
+// The screen's area less panels and docks, of the display the window opens on.
+// SDL's dummy and off-screen displays are no screen: their 1024x768 is made
+// up, and there is nothing to fit.
+SDL_Rect usable_area(int display) {
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  SDL_Rect area{};
+  if (driver == "dummy" || driver == "offscreen" || SDL_GetDisplayUsableBounds(display, &area) != 0) return {};
+  return area;
+}
+
+// What the window manager puts around the window; zeros until it says.
+WindowFrame frame_of(SDL_Window* window) {
+  WindowFrame frame;
+  if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) return {};
+  return frame;
+}
+
+// The window's size in the pixels it is drawn in: on a high-density display
+// more than its size in the desktop's units (those of its events).
+Vec2 pixel_size(SDL_Window* window) {
+  int w = 0, h = 0;
+  if (SDL_Renderer* renderer = SDL_GetRenderer(window);
+      renderer == nullptr || SDL_GetRendererOutputSize(renderer, &w, &h) != 0)
+    SDL_GetWindowSizeInPixels(window, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vec2 window_units(SDL_Window* window) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
 }  // namespace
 
 struct Window::Impl {
@@ -28,6 +78,19 @@ struct Window::Impl {
   Uint64 last_counter = 0;
   bool minimised_us = false;  // this window sent the app to the background
   Gamepads gamepads;
+  PixelSize wanted;
+  // Keys that switched fullscreen: their releases are not the game's either.
+  std::set<SDL_Keycode> held_fullscreen_keys;
+
+  // The pointer in the pixels the UI is laid out in.
+  Vec2 pointer(int x, int y) const {
+    return window_to_pixels({static_cast<float>(x), static_cast<float>(y)}, window_units(window), pixel_size(window));
+  }
+  // Until then the window is fitted to the usable area once the window
+  // manager says how large its frame is (it says so after the window shows).
+  Uint64 fit_until_ms = 0;
+  void switch_fullscreen(Engine& engine);
+  void fit_to_usable_area();
 };
 
 Window::Window(const std::string& title, int width, int height) : impl_(std::make_unique<Impl>()) {
@@ -44,19 +107,26 @@ Window::Window(const std::string& title, int width, int height) : impl_(std::mak
         "no display to open the game window on (no X11 or Wayland session: DISPLAY or WAYLAND_DISPLAY is not set); "
         "run with --headless to play without a window");
   }
-  impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+  // On a desktop it opens hidden: attach() shows it, fullscreen when the
+  // player left it so.
+  impl_->wanted = {width, height};
+  const SDL_Rect area = usable_area(0);
+  const bool desktop = window_on_a_desktop();
+  const PixelSize size = desktop && area.w > 0 ? first_window_size(impl_->wanted, {area.w, area.h}, {}) : impl_->wanted;
+  const Uint32 flags = desktop ? SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI : SDL_WINDOW_SHOWN;
+  impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+                                   SDL_WINDOW_RESIZABLE | flags);
   if (impl_->window == nullptr) {
     const std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     throw DisplayError("cannot open the game window (" + why + "); run with --headless to play without a window");
   }
-  SDL_SetWindowMinimumSize(impl_->window, 320, 180);
+  SDL_SetWindowMinimumSize(impl_->window, kSmallestWindow.w, kSmallestWindow.h);
   watch_display(impl_->window);
   // SDL keeps the screensaver off by default; the game asks for that itself.
   SDL_EnableScreenSaver();
   SDL_StartTextInput();
-  set_ui_screen_size({static_cast<float>(width), static_cast<float>(height)});
+  set_ui_screen_size(pixel_size(impl_->window));
   impl_->last_counter = SDL_GetPerformanceCounter();
 }
 
@@ -78,10 +148,52 @@ void Window::attach(Engine& engine) {
       SDL_EnableScreenSaver();
   });
   if (engine.device().keep_screen_awake()) SDL_DisableScreenSaver();
+  if (!window_on_a_desktop()) return;
+  const bool fullscreen = kept_fullscreen_choice(engine.settings(), engine.diagnostics());
+  if (fullscreen && SDL_SetWindowFullscreen(impl_->window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    engine.diagnostics().report(std::string("cannot open the game window fullscreen (") + SDL_GetError() +
+                                "); it opens windowed");
+  SDL_ShowWindow(impl_->window);
+  if (!fullscreen) impl_->fit_until_ms = SDL_GetTicks64() + kFrameWaitMs;
+  set_ui_screen_size(pixel_size(impl_->window));
+}
+
+// Once shown, the window manager says how tall its title bar is: a window
+// that would reach past the usable area with it is made smaller, and centred.
+// Without a frame known in time (no window manager) the window stays as it is.
+void Window::Impl::fit_to_usable_area() {
+  if (fit_until_ms == 0) return;
+  const WindowFrame frame = frame_of(window);
+  const bool known = frame.left + frame.right + frame.top + frame.bottom > 0;
+  if (!known && SDL_GetTicks64() < fit_until_ms) return;
+  fit_until_ms = 0;
+  const SDL_Rect area = usable_area(std::max(0, SDL_GetWindowDisplayIndex(window)));
+  if (!known || area.w == 0 || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) return;
+  const PixelSize size = first_window_size(wanted, {area.w, area.h}, frame);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  if (size.w >= w && size.h >= h) return;
+  SDL_SetWindowSize(window, size.w, size.h);
+  const int outer_w = size.w + frame.left + frame.right;
+  const int outer_h = size.h + frame.top + frame.bottom;
+  SDL_SetWindowPosition(window, area.x + frame.left + std::max(0, (area.w - outer_w) / 2),
+                        area.y + frame.top + std::max(0, (area.h - outer_h) / 2));
+}
+
+void Window::Impl::switch_fullscreen(Engine& engine) {
+  const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0;
+  if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    engine.diagnostics().report(std::string("cannot switch the game window ") +
+                                (fullscreen ? "to fullscreen (" : "back from fullscreen (") + SDL_GetError() + ")");
+    return;
+  }
+  keep_fullscreen_choice(engine.settings(), fullscreen);
+  set_ui_screen_size(pixel_size(window));
 }
 
 void Window::poll_events(Engine& engine) {
   Input& input = Input::of(engine);
+  impl_->fit_to_usable_area();
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) {
     switch (e.type) {
@@ -90,7 +202,7 @@ void Window::poll_events(Engine& engine) {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          set_ui_screen_size({static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});
+          set_ui_screen_size(pixel_size(impl_->window));
         } else if (sends_to_background(e.window.event) && !engine.in_background()) {
           impl_->minimised_us = true;
           engine.set_in_background(true);
@@ -100,14 +212,18 @@ void Window::poll_events(Engine& engine) {
         }
         break;
       case SDL_KEYDOWN:
-        if (e.key.repeat == 0) {
+        if (is_fullscreen_key(e.key.keysym)) {
+          if (e.key.repeat == 0) impl_->switch_fullscreen(engine);
+          impl_->held_fullscreen_keys.insert(e.key.keysym.sym);
+        } else if (e.key.repeat == 0) {
           input.set_key(SDL_GetKeyName(e.key.keysym.sym), true);
         } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
           input.erase_last_character();  // held down, it goes on erasing
         }
         break;
       case SDL_KEYUP:
-        input.set_key(SDL_GetKeyName(e.key.keysym.sym), false);
+        if (impl_->held_fullscreen_keys.erase(e.key.keysym.sym) == 0)
+          input.set_key(SDL_GetKeyName(e.key.keysym.sym), false);
         break;
       case SDL_TEXTINPUT:
         input.type_text(e.text.text);
@@ -115,15 +231,14 @@ void Window::poll_events(Engine& engine) {
       // Mouse events that SDL makes up from touches come as finger events too.
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          input.pointer_pressed({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+          input.pointer_pressed(impl_->pointer(e.button.x, e.button.y));
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          input.pointer_released({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+          input.pointer_released(impl_->pointer(e.button.x, e.button.y));
         break;
       case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID)
-          input.pointer_moved({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+        if (e.motion.which != SDL_TOUCH_MOUSEID) input.pointer_moved(impl_->pointer(e.motion.x, e.motion.y));
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:

@@ -1,5 +1,8 @@
 #pragma once
-// The game window on the desktop: resizable, 1280x720 at start. Its events
+// The game window on the desktop: resizable, 1280x720 at start or the largest
+// 16:9 size that fits the screen's usable area, fullscreen when the player
+// left it so (F11 and Alt+Enter switch), drawn at the display's pixel density
+// on high-density screens. Its events
 // reach the engine: keys and pointer to the input module, closing quits,
 // minimising sends the app to the background and restoring brings it back.
 // The keep-screen-awake switch maps to the desktop's screensaver.
@@ -28,7 +31,9 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Hooks the engine's device services (keep-screen-awake) to the desktop.
+  // Hooks the engine's device services (keep-screen-awake) to the desktop and
+  // shows the window, fullscreen when the settings store kept that choice
+  // (in the browser the canvas is shown already).
   void attach(Engine& engine);
   // Hands the window's pending events to the engine.
   void poll_events(Engine& engine);

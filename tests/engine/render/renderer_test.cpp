@@ -210,6 +210,7 @@ TEST(Renderer, AWindowFrameLikeTheLastIsKeptAndAnyChangeIsDrawn) {
   auto e = testing_support::make_test_engine();
   e->load_scene_file_now(fixture_scene("render_probe"));
   engine::Window window("frame key", 1280, 720);
+  window.attach(*e);  // shows it
   auto renderer = engine::Renderer::windowed(*e, window, false, false);
   auto shown = [&](int x, int y) {
     SDL_Surface* s = SDL_GetWindowSurface(engine::native_window(window));

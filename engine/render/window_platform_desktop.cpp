@@ -1,0 +1,7 @@
+#include "engine/render/window_platform.h"
+
+namespace engine {
+
+bool window_on_a_desktop() { return true; }
+
+}  // namespace engine
