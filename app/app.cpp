@@ -24,6 +24,7 @@
 #include "engine/platform/assets.h"
 #include "engine/platform/device.h"
 #include "engine/platform/stop_signals.h"
+#include "engine/render/display_library_messages.h"
 #include "engine/render/display_watch.h"
 #include "engine/render/frame_pacer.h"
 #include "engine/render/render_types.h"
@@ -195,10 +196,13 @@ int run(const AppOptions& options) {
     open_event_log(options, events, events_file);
     report_event_log_failure(options, events, diagnostics);
     auto script = make_script(options);
+    std::unique_ptr<engine::DisplayLibraryMessages> display_library_messages;
     std::unique_ptr<engine::Window> window;
-    if (!options.headless)
+    if (!options.headless) {
+      display_library_messages = std::make_unique<engine::DisplayLibraryMessages>(diagnostics);
       window = std::make_unique<engine::Window>("Bus Line", static_cast<int>(engine::kReferenceScreen.x),
                                                 static_cast<int>(engine::kReferenceScreen.y));
+    }
     auto engine = make_engine(options, window.get(), &diagnostics);
     Autopilot* autopilot = nullptr;
     if (options.autopilot) {

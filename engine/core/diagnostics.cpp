@@ -51,6 +51,10 @@ void Diagnostics::report(std::string_view message) {
   events_.write("diagnostic", {{"message", std::string(message)}});
 }
 
+void Diagnostics::debug(std::string_view message) {
+  events_.write("diagnostic", {{"level", std::string("debug")}, {"message", std::string(message)}});
+}
+
 void Diagnostics::echo_error(std::string_view line) { to_stderr("busline: error: ", line); }
 
 void Diagnostics::to_stderr(std::string_view prefix, std::string_view text) {

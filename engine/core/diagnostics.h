@@ -37,6 +37,10 @@ class Diagnostics {
 
   EventLog& events() { return events_; }
   void report(std::string_view message);
+  // What only someone chasing a problem needs (a system library's own
+  // complaint that the game answers in its own words): the event log's
+  // "diagnostic" line with "level": "debug", nothing on stderr.
+  void debug(std::string_view message);
   void echo_error(std::string_view line);
 
  private:

@@ -6,14 +6,6 @@
 
 namespace engine {
 
-namespace {
-
-bool is_web_address(const std::string& address) {
-  return address.starts_with("http://") || address.starts_with("https://");
-}
-
-}  // namespace
-
 int Device::memory_mb() const {
   if (memory_override_) return *memory_override_;
   const long long megabytes = system_services::memory_mb();
@@ -23,6 +15,10 @@ int Device::memory_mb() const {
 void Device::set_keep_screen_awake(bool keep) {
   keep_awake_ = keep;
   if (keep_awake_handler_) keep_awake_handler_(keep);
+}
+
+bool Device::is_web_address(const std::string& address) {
+  return address.starts_with("http://") || address.starts_with("https://");
 }
 
 bool Device::open_url(const std::string& address) {

@@ -23,6 +23,8 @@ class Device {
   // Opens an address in the system browser. The address reaches the opener as
   // one argument, never through a shell. Returns false when it cannot start.
   bool open_url(const std::string& address);
+  // http:// and https:// addresses, the only ones open_url opens.
+  static bool is_web_address(const std::string& address);
   const std::vector<std::string>& opened_urls() const { return opened_; }
   // Tests and headless runs record addresses without starting a browser.
   void set_open_urls_for_real(bool real) { open_for_real_ = real; }

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "engine/core/diagnostics.h"
 #include "engine/core/engine_api.h"
 #include "engine/core/event_log.h"
 #include "engine/core/type_registry.h"
 #include "engine/platform/app_settings.h"
+#include "engine/platform/assets.h"
 #include "engine/platform/device.h"
 #include "engine/storage/settings_store.h"
 #include "engine/ui/label.h"
@@ -40,11 +42,18 @@ void MainMenu::rateus() { open_link("rateus", "rate"); }
 
 void MainMenu::open_link(std::string_view operation, std::string_view key) {
   const std::string address = engine::app_setting("links", key);
+  // A link that does not open is an ordinary event for the player (the menu
+  // stays as it is), said once in plain words, not a fault of the game.
+  if (!engine::Device::is_web_address(address)) {
+    engine().diagnostics().report((engine::assets_dir() / "app.json").string() + ": the link \"" + std::string(key) +
+                                  "\" is '" + engine::echoed(address) +
+                                  "', not an http or https address, so MainMenu." + std::string(operation) +
+                                  " opens nothing; write a web address there");
+    return;
+  }
   if (!engine().device().open_url(address)) {
-    engine().report_fault(*this, operation,
-                          "the link '" + address +
-                              "' was not opened: only http and https addresses are, and only "
-                              "where the system has a browser");
+    engine().diagnostics().report("the link '" + engine::echoed(address) +
+                                  "' did not open: no program to open web pages (xdg-open) was found");
     return;
   }
   engine().events().write("link", {{"address", address}});

@@ -1,8 +1,10 @@
 // The executable from a fresh data folder: the first and second runs, a run
 // stopped early, and the errors a player can meet at start.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -71,6 +73,28 @@ TEST(Startup, WithoutADisplayAWindowedRunSaysToUseHeadlessAndFails) {
                {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}});
   EXPECT_EQ(run.exit_code, 5);
   EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+}
+
+// SDL looks for a Wayland session first; without a runtime folder the Wayland
+// library complained on stderr before the game's own line.
+TEST(Startup, WithoutADisplayOrRuntimeFolderStderrHasTheGamesLineAlone) {
+  const TempFolder data("windowless");
+  const auto run =
+      run_game({"--data-dir", data.string(), "--run-for", "0.5", "--events", "-"}, {{"DISPLAY", std::nullopt},
+                                                                                    {"WAYLAND_DISPLAY", std::nullopt},
+                                                                                    {"SDL_VIDEODRIVER", std::nullopt},
+                                                                                    {"XDG_RUNTIME_DIR", std::nullopt}});
+  EXPECT_EQ(run.exit_code, 5);
+  EXPECT_TRUE(run.err.starts_with("busline: no display")) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  if (void* wayland = dlopen("libwayland-client.so.0", RTLD_NOW)) {
+    dlclose(wayland);
+    const int kept = run.events().count_if([](const testing_support::Event& e) {
+      return testing_support::carries(e, {{"type", "diagnostic"}, {"level", "debug"}}) &&
+             e["message"].get<std::string>().find("XDG_RUNTIME_DIR") != std::string::npos;
+    });
+    EXPECT_EQ(kept, 1) << "the Wayland library's line as a debug diagnostic in the event log:\n" << run.out;
+  }
 }
 
 }  // namespace

@@ -28,6 +28,19 @@ TEST(Diagnostics, AReportGoesToStderrAndToTheEventLogInTheSameWords) {
             "{\"t\":0,\"frame\":0,\"type\":\"diagnostic\",\"message\":\"the settings file s.db was damaged\"}\n");
 }
 
+TEST(Diagnostics, ADebugLineGoesToTheEventLogOnly) {
+  std::ostringstream err;
+  std::ostringstream log;
+  engine::EventLog events;
+  events.open(&log);
+  engine::Diagnostics diagnostics(events, err);
+  diagnostics.debug("the display library said: no runtime folder");
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(log.str(),
+            "{\"t\":0,\"frame\":0,\"type\":\"diagnostic\",\"level\":\"debug\",\"message\":\"the display library "
+            "said: no runtime folder\"}\n");
+}
+
 // 40,000 failing clicks must not write megabytes to stderr: messages that
 // differ only in their numbers are shown a few times, then counted.
 TEST(Diagnostics, MessagesOfOneShapeAreCountedAfterAFew) {

@@ -131,8 +131,8 @@ TEST(MainMenu, LinksHandTheAppsAddressesToTheSystemAndLogThem) {
   EXPECT_TRUE(screen.loads_of("MainMenu").empty()) << "the game goes on on the menu";
 }
 
-// An app file with an address that is not a web page: the menu refuses it
-// with a fault line and opens nothing.
+// An app file with an address that is not a web page: the menu opens nothing
+// and says so in plain words, naming the file and the link, not as a fault.
 TEST(MainMenu, ALinkThatIsNotAWebAddressIsRefused) {
   Screen screen;
   screen.open("MainMenu");
@@ -150,8 +150,31 @@ TEST(MainMenu, ALinkThatIsNotAWebAddressIsRefused) {
   for (const char* expected : {"MainMenu.more", "file:///etc/passwd", "MainMenu.ppolicy", "javascript:alert(1)",
                                "MainMenu.rateus", "market://x"})
     EXPECT_NE(faults.find(expected), std::string::npos) << expected << " in " << faults;
+  EXPECT_NE(faults.find((folder / "app.json").string() + ": the link \"more\""), std::string::npos) << faults;
+  EXPECT_EQ(faults.find("fault"), std::string::npos) << faults;
   EXPECT_TRUE(screen.engine->device().opened_urls().empty());
   EXPECT_TRUE(screen.events_of("link").empty());
+}
+
+// In a window with no program to open web pages: one plain line, and the
+// menu goes on as it was.
+TEST(MainMenu, ALinkWithNothingToOpenItSaysSoInPlainWords) {
+  Screen screen;
+  screen.open("MainMenu");
+  screen.engine->device().set_open_urls_for_real(true);
+  const testing_support::TempFolder empty("no-opener");
+  const char* path = ::getenv("PATH");
+  const std::string old_path = path != nullptr ? path : "";
+  ::setenv("PATH", empty.string().c_str(), 1);
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(screen.press("Canvas/MainPanel/More"));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ::setenv("PATH", old_path.c_str(), 1);
+
+  EXPECT_EQ(said, "busline: the link '" + engine::app_setting("links", "more") +
+                      "' did not open: no program to open web pages (xdg-open) was found\n");
+  EXPECT_TRUE(screen.events_of("link").empty());
+  EXPECT_TRUE(screen.shown("Canvas/MainPanel"));
 }
 
 TEST(MainMenu, TheExitPanelAsksFirstAndItsAnswersQuitOrReturn) {
