@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -100,15 +103,120 @@ struct Members {
         list = value;
       else if (key == "gid")
         gid = value;
+      else if (key == "polygon")
+        polygon = value;
+      else if (key == "width")
+        width = value;
+      else if (key == "height")
+        height = value;
+      else if (key == "point")
+        point = value;
     }
   }
-  std::optional<JsonValue> name, id, type, x, y, offsetx, offsety, rotation, properties, polyline, list, gid;
+  std::optional<JsonValue> name, id, type, x, y, offsetx, offsety, rotation, properties, polyline, list, gid, polygon,
+      width, height, point;
+};
+
+// Map pixels, y down.
+struct Pixels {
+  double x = 0, y = 0;
+};
+
+// `p` turned `degrees` clockwise on the map (y down), as Tiled turns an object
+// about its x and y. Quarter turns are exact, so a rectangle's corner read
+// back gives the centre it was written from.
+Pixels turned(Pixels p, double degrees) {
+  double c = 1, s = 0;
+  const double quarters = degrees / 90.0;
+  if (quarters == std::floor(quarters) && std::abs(quarters) < 1e9) {
+    static constexpr double kCos[] = {1, 0, -1, 0};
+    static constexpr double kSin[] = {0, 1, 0, -1};
+    const auto k = static_cast<std::size_t>(((static_cast<long long>(quarters) % 4) + 4) % 4);
+    c = kCos[k];
+    s = kSin[k];
+  } else {
+    const double r = degrees * 3.14159265358979323846 / 180.0;
+    c = std::cos(r);
+    s = std::sin(r);
+  }
+  if (s == 0 && c == 1) return p;
+  return {p.x * c - p.y * s, p.x * s + p.y * c};
+}
+
+// A number as the scene files' JSON holds it, read back to the same double.
+std::string json_number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+std::string json_string(std::string_view v) {
+  std::string out = "\"";
+  for (const char ch : v) {
+    if (ch == '"' || ch == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (static_cast<unsigned char>(ch) < 0x20) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(ch)));
+      out += esc;
+    } else {
+      out += ch;
+    }
+  }
+  return out + '"';
+}
+
+// Metres in the scene (y up) from map pixels.
+std::string metres(Pixels p) {
+  // 0 - y keeps a zero from turning into -0.
+  return "[" + json_number(p.x / kMapPixelsPerMetre) + ", " + json_number(0.0 - p.y / kMapPixelsPerMetre) + "]";
+}
+
+const char* outline_name(MapOutline outline) {
+  switch (outline) {
+    case MapOutline::Rectangle:
+      return "rectangle";
+    case MapOutline::Polygon:
+      return "polygon";
+    case MapOutline::Polyline:
+      return "polyline";
+  }
+  return "outline";
+}
+
+// What the lines of a map give one component of the object they lie in.
+struct LineFeed {
+  const TypeInfo* type = nullptr;
+  std::string line;  // the first line, for messages
+  std::string line_class;
+  std::vector<std::pair<std::string, std::string>> fields;
+  std::string note;  // why the object it lies in is not a layer of lines only  // field, its items joined by ", "
+
+  void add(const std::string& field, const std::string& item) {
+    auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == field; });
+    if (it == fields.end()) {
+      fields.emplace_back(field, item);
+    } else {
+      it->second += ", ";
+      it->second += item;
+    }
+  }
+  std::string json() const {
+    std::string text = "{";
+    for (const auto& [field, items] : fields)
+      text += (text.size() > 1 ? ", " : "") + json_string(field) + ": [" + items + "]";
+    return text + "}";
+  }
 };
 
 class MapReader {
  public:
   MapReader(const std::filesystem::path& file, MapBuilder& builder)
-      : path_(file), file_(builder.remember_file(file.string())), builder_(builder) {}
+      : path_(file),
+        file_(builder.remember_file(file.string())),
+        builder_(builder),
+        lines_(builder.types().map_lines()) {}
 
   Object& read(std::string name, Object* parent) {
     const JsonValue root =
@@ -124,10 +232,12 @@ class MapReader {
     Properties props = properties(list, origin, true);
     if (props.rotation) o.local().rotation = *props.rotation;
     apply(o, props, origin);
-    add_components(o, props, origin);
     const auto layers = root.find("layers");
     if (!layers || !layers->is_array()) throw SceneLoadError(origin.text() + ": 'layers' expects a list of layers");
-    for (const JsonValue layer : *layers) read_layer(layer, o);
+    std::vector<LineFeed> feeds;
+    collect_lines(*layers, true, {}, feeds);
+    add_components(o, props, origin, feeds);
+    for (const JsonValue layer : *layers) read_layer(layer, o, {});
     return o;
   }
 
@@ -347,8 +457,9 @@ class MapReader {
         expect(kind == "string" && value->is_string(), "a string");
         p.tag = value->text();
       } else if (layer && key == "rotation") {
-        expect((kind == "float" || kind == "int") && value->is_number(), "a float (degrees)");
-        p.rotation = static_cast<float>(number(*value, where, key));
+        expect((kind == "float" || kind == "int") && value->is_number(), "a float (degrees clockwise)");
+        // Clockwise, as Tiled turns objects; the scene turns counter-clockwise.
+        p.rotation = static_cast<float>(0.0 - number(*value, where, key));
       } else if (layer && key == "class") {
         expect(kind == "string" && value->is_string(), "a string naming the first component");
         p.first = value->text();
@@ -366,8 +477,9 @@ class MapReader {
     if (p.active) o.set_active(*p.active);
   }
 
+  // `outline`: the fields the map draws for the component, as JSON.
   void add_component(Object& o, std::string_view type_name, std::optional<JsonValue> fields, const std::string& what,
-                     const MapObjectOrigin& origin) {
+                     const MapObjectOrigin& origin, const std::string& outline = {}) {
     const TypeInfo* type = builder_.find_type(type_name);
     if (type == nullptr)
       fail(origin, "unknown " + what + " '" + std::string(type_name) + "'; it names a component type");
@@ -375,12 +487,37 @@ class MapReader {
       if (!empty_) empty_ = builder_.keep(JsonDocument::parse("{}"));
       fields = *empty_;
     }
-    builder_.add_map_component(o, *type, *fields, origin);
+    std::optional<JsonValue> outline_fields;
+    if (!outline.empty()) {
+      try {
+        outline_fields = builder_.keep(JsonDocument::parse(outline, {.nesting = 64, .text_bytes = 10000}));
+      } catch (const JsonSyntaxError& e) {
+        fail(origin, "the fields the map draws for '" + type->name + "' do not read back (" + e.what() + ")");
+      }
+      for (const auto& [field, value] : outline_fields->items())
+        if (fields->contains(field))
+          fail(origin, "property '" + type->name + "' sets field '" + std::string(field) +
+                           "', which the map draws (the object's outline or a line in it); keep one of them");
+    }
+    builder_.add_map_component(o, *type, *fields, outline_fields, origin);
   }
 
-  void add_components(Object& o, const Properties& p, const MapObjectOrigin& origin) {
+  // `feeds`: what lines in the object give its components; `shape`: the
+  // fields the object's own outline gives its first component.
+  void add_components(Object& o, const Properties& p, const MapObjectOrigin& origin,
+                      const std::vector<LineFeed>& feeds = {}, const std::string& shape = {}) {
+    std::vector<bool> fed(feeds.size(), false);
+    bool first = true;
     auto add = [&](std::string_view type_name, std::optional<JsonValue> fields, const std::string& what) {
-      add_component(o, type_name, fields, what, origin);
+      std::string outline;
+      if (first) outline = shape;
+      first = false;
+      for (std::size_t i = 0; i < feeds.size(); ++i) {
+        if (feeds[i].type->name != type_name) continue;
+        fed[i] = true;
+        outline = feeds[i].json();
+      }
+      add_component(o, type_name, fields, what, origin, outline);
     };
     // The class: the components that come first, in its order, split by spaces.
     std::vector<std::string_view> leading;
@@ -399,10 +536,130 @@ class MapReader {
     }
     for (const auto& [name, value] : p.components)
       if (std::find(leading.begin(), leading.end(), name) == leading.end()) add(name, value, "class property");
+    for (std::size_t i = 0; i < feeds.size(); ++i)
+      if (!fed[i])
+        throw SceneLoadError(feeds[i].line + ": a " + feeds[i].line_class + " line gives the " + feeds[i].type->name +
+                             " of the object it lies in, and " + origin.text() + " has none; give it a " +
+                             feeds[i].type->name + " or move the line" + feeds[i].note);
   }
 
-  void read_layer(JsonValue layer, Object& parent) {
+  // The class of an object that is a line feeding the object it lies in.
+  std::pair<const TypeInfo*, const MapShapeInfo*> line_class(JsonValue object) const {
+    const auto type = object.is_object() ? object.find("type") : std::nullopt;
+    if (!type || !type->is_string() || type->text().empty()) return {nullptr, nullptr};
+    for (const auto& line : lines_)
+      if (line.second->line_class == type->text()) return line;
+    return {nullptr, nullptr};
+  }
+
+  // An object layer of lines only, which makes no object of its own.
+  bool is_line_layer(JsonValue layer) const {
+    const auto type = layer.is_object() ? layer.find("type") : std::nullopt;
+    const auto objects = layer.is_object() ? layer.find("objects") : std::nullopt;
+    if (!type || !type->is_string() || type->text() != "objectgroup" || !objects || !objects->is_array() ||
+        objects->size() == 0 || layer.contains("properties"))
+      return false;
+    for (const JsonValue o : *objects)
+      if (line_class(o).first == nullptr) return false;
+    return true;
+  }
+
+  Pixels offset_of(const Members& m, const SceneContext& where) const {
+    return {m.offsetx ? number(*m.offsetx, where, "offsetx") : 0, m.offsety ? number(*m.offsety, where, "offsety") : 0};
+  }
+
+  // The lines an object takes in: the objects of a line class in its object
+  // list, or in its layers of lines only. `at`: where the list lies on the map.
+  void collect_lines(JsonValue list, bool layers, Pixels at, std::vector<LineFeed>& feeds) const {
+    if (!list.is_array()) return;
+    for (const JsonValue item : list) {
+      if (layers) {
+        if (!is_line_layer(item)) continue;
+        const Members m(item);
+        const MapObjectOrigin where(file_, "layer", id_of(m), name_of(m, "layer"), nullptr);
+        const Pixels offset = offset_of(m, where);
+        collect_lines(*m.list, false, {at.x + offset.x, at.y + offset.y}, feeds);
+        continue;
+      }
+      const auto [type, shape] = line_class(item);
+      if (type != nullptr) read_line(item, *type, *shape, at, feeds);
+    }
+  }
+
+  void read_line(JsonValue item, const TypeInfo& type, const MapShapeInfo& shape, Pixels at,
+                 std::vector<LineFeed>& feeds) const {
+    const Members m(item);
+    const MapObjectOrigin where(file_, "object", id_of(m), name_of(m, "object"), nullptr);
+    const std::string line_class(m.type->text());
+    if (!m.polyline)
+      fail(where, "a " + line_class + " is a line; draw it with Tiled's polyline tool (it gives the " + shape.field +
+                      " of the " + type.name + " of the object it lies in)");
+    if (!m.x || !m.y) fail(where, "expects \"x\" and \"y\"");
+    const Pixels origin{at.x + number(*m.x, where, "x"), at.y + number(*m.y, where, "y")};
+    const double rotation = m.rotation ? number(*m.rotation, where, "rotation") : 0;
+    std::optional<std::string_view> gate;
+    if (m.properties) {
+      if (!m.properties->is_array()) fail(where, "'properties' expects a list");
+      for (const JsonValue prop : *m.properties) {
+        const auto name = prop.is_object() ? prop.find("name") : std::nullopt;
+        const auto kind = prop.is_object() ? prop.find("type") : std::nullopt;
+        const auto value = prop.is_object() ? prop.find("value") : std::nullopt;
+        const std::string key = name && name->is_string() ? std::string(name->text()) : std::string();
+        if (key != "gate" || shape.gate_field.empty())
+          fail(where, "unknown property '" + key + "' (a " + line_class + " line has " +
+                          (shape.gate_field.empty() ? std::string("no properties") : std::string("gate")) + ")");
+        if (!kind || !kind->is_string() || kind->text() != "string" || !value || !value->is_string() ||
+            value->text().empty())
+          fail(where,
+               "property 'gate' expects a string: the path of the object that opens the road while shown, "
+               "such as \"Town/Drawbridge/BridgeShut\"");
+        gate = value->text();
+      }
+    }
+    const std::vector<std::string> points = outline_points(*m.polyline, where, "polyline", origin, rotation, false);
+    const std::string& field = gate ? shape.gated_field : shape.field;
+    auto feed = std::find_if(feeds.begin(), feeds.end(), [&](const LineFeed& f) { return f.type == &type; });
+    if (feed == feeds.end()) {
+      feeds.push_back({&type, where.text(), line_class, {}, {}});
+      feed = feeds.end() - 1;
+    }
+    if (shape.items == MapLineItems::Points) {
+      for (const auto& p : points) feed->add(field, p);
+      return;
+    }
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      // [x0, y0] and [x1, y1] joined into [x0, y0, x1, y1].
+      const std::string& a = points[i - 1];
+      feed->add(field, a.substr(0, a.size() - 1) + ", " + points[i].substr(1));
+      if (gate) feed->add(shape.gate_field, json_string(*gate));
+    }
+  }
+
+  // A polyline's or polygon's points as [x, y] metres: `origin` is where its
+  // object lies, `rotation` its turn; `local` keeps them unturned, about the object.
+  std::vector<std::string> outline_points(JsonValue list, const SceneContext& where, const std::string& key,
+                                          Pixels origin, double rotation, bool local) const {
+    if (!list.is_array() || list.size() < (key == "polygon" ? 3u : 2u))
+      fail(where, "'" + key + "' expects at least " + (key == "polygon" ? "three points" : "two points"));
+    std::vector<std::string> points;
+    for (const JsonValue point : list) {
+      const auto px = point.is_object() ? point.find("x") : std::nullopt;
+      const auto py = point.is_object() ? point.find("y") : std::nullopt;
+      if (!px || !py) fail(where, "'" + key + "' expects points {\"x\": ..., \"y\": ...}");
+      Pixels p{number(*px, where, key + " x"), number(*py, where, key + " y")};
+      if (!local) {
+        p = turned(p, rotation);
+        p = {origin.x + p.x, origin.y + p.y};
+      }
+      points.push_back(metres(p));
+    }
+    return points;
+  }
+
+  // `at`: where the parent lies on the map, in pixels.
+  void read_layer(JsonValue layer, Object& parent, Pixels at) {
     if (!layer.is_object()) throw SceneLoadError(file_ + ": every layer expects {\"type\": ..., \"name\": ...}");
+    if (is_line_layer(layer)) return;  // read by the object it lies in
     const Members m(layer);
     const std::string_view kind = m.type && m.type->is_string() ? m.type->text() : std::string_view();
     const std::string_view name = name_of(m, "layer");
@@ -414,15 +671,27 @@ class MapReader {
     const MapObjectOrigin& origin = builder_.remember({file_, "layer", id_of(m), name, &o});
     const Properties props = properties(m.properties, origin, true);
     apply(o, props, origin);
-    o.local().position = position(m.offsetx ? number(*m.offsetx, origin, "offsetx") : 0,
-                                  m.offsety ? number(*m.offsety, origin, "offsety") : 0);
+    const Pixels offset = offset_of(m, origin);
+    o.local().position = position(offset.x, offset.y);
     if (props.rotation) o.local().rotation = *props.rotation;
-    add_components(o, props, origin);
     const bool group = kind == "group";
     if (!m.list || !m.list->is_array()) fail(origin, group ? "'layers' expects a list" : "'objects' expects a list");
+    const Pixels here{at.x + offset.x, at.y + offset.y};
+    std::vector<LineFeed> feeds;
+    collect_lines(*m.list, group, here, feeds);
+    if (!group && !m.properties && !feeds.empty())
+      for (const JsonValue item : *m.list)
+        if (line_class(item).first == nullptr) {
+          const Members other(item);
+          for (auto& feed : feeds)
+            feed.note = " (a layer of lines only makes no object, but object " + std::to_string(id_of(other)) + " '" +
+                        std::string(name_of(other, "object")) + "' in it is no line)";
+          break;
+        }
+    add_components(o, props, origin, feeds);
     for (const JsonValue item : *m.list) {
       if (group)
-        read_layer(item, o);
+        read_layer(item, o, here);
       else
         read_object(item, o);
     }
@@ -453,6 +722,7 @@ class MapReader {
 
   void read_object(JsonValue item, Object& parent) {
     if (!item.is_object()) throw SceneLoadError(file_ + ": every object expects {\"id\": ..., \"name\": ...}");
+    if (line_class(item).first != nullptr) return;  // read by the object it lies in
     const Members m(item);
     const std::string_view name = name_of(m, "object");
     Object& o = builder_.make_object(&parent, std::string(name));
@@ -460,25 +730,56 @@ class MapReader {
     Properties props = properties(m.properties, origin, false);
     apply(o, props, origin);
     if (!m.x || !m.y) fail(origin, "expects \"x\" and \"y\"");
-    o.local().position = position(number(*m.x, origin, "x"), number(*m.y, origin, "y"));
-    if (m.rotation) o.local().rotation = static_cast<float>(number(*m.rotation, origin, "rotation"));
-    if (m.polyline) {
-      if (!m.polyline->is_array() || m.polyline->size() < 2) fail(origin, "'polyline' expects at least two points");
-      for (const JsonValue point : *m.polyline) {
-        const auto px = point.find("x");
-        const auto py = point.find("y");
-        if (!px || !py) fail(origin, "'polyline' expects points {\"x\": ..., \"y\": ...}");
-        number(*px, origin, "polyline x");
-        number(*py, origin, "polyline y");
-      }
-    }
+    const Pixels at{number(*m.x, origin, "x"), number(*m.y, origin, "y")};
+    const double rotation = m.rotation ? number(*m.rotation, origin, "rotation") : 0;
+    o.local().position = position(at.x, at.y);
+    // Tiled turns clockwise on a y-down map; the scene counter-clockwise, y up.
+    if (m.rotation) o.local().rotation = static_cast<float>(0.0 - rotation);
     if (m.gid) {
       if (!m.gid->is_number_integer() || !known_tile(m.gid->integer()))
         fail(origin, "'gid' expects a tile id of the map's tilesets");
     }
     if (m.type && !m.type->is_string()) fail(origin, "'type' (the object's class) expects a component type name");
     if (m.type) props.first = m.type->text();
-    add_components(o, props, origin);
+    add_components(o, props, origin, {}, outline_fields(m, origin, o, at, rotation, props.first));
+  }
+
+  // The fields an object's rectangle or polygon gives its class's first
+  // component, as JSON; a rectangle's centre is the object's position.
+  std::string outline_fields(const Members& m, const MapObjectOrigin& origin, Object& o, Pixels at, double rotation,
+                             std::string_view type_names) const {
+    std::optional<MapOutline> outline;
+    if (m.polyline)
+      outline = MapOutline::Polyline;
+    else if (m.polygon)
+      outline = MapOutline::Polygon;
+    else if (!(m.point && m.point->is_boolean() && m.point->boolean()) && m.width && m.height &&
+             (number(*m.width, origin, "width") != 0 || number(*m.height, origin, "height") != 0))
+      outline = MapOutline::Rectangle;
+    if (!outline) return {};
+    const std::string_view first = type_names.substr(0, type_names.find(' '));
+    const TypeInfo* type = builder_.find_type(first);
+    const MapShapeInfo* shape = nullptr;
+    if (type)
+      for (const auto& s : type->map_shapes)
+        if (s.outline == *outline && s.line_class.empty()) shape = &s;
+    if (shape == nullptr)
+      fail(origin, "class '" + std::string(first) + "' takes no " + outline_name(*outline) +
+                       "; draw the object as a point, or give it a class that takes one (the README's map classes "
+                       "list them)");
+    const std::string key = "{" + json_string(shape->field) + ": ";
+    if (*outline == MapOutline::Rectangle) {
+      const Pixels size{number(*m.width, origin, "width"), number(*m.height, origin, "height")};
+      const Pixels half = turned({size.x / 2, size.y / 2}, rotation);
+      o.local().position = position(at.x + half.x, at.y + half.y);
+      return key + "[" + json_number(size.x / kMapPixelsPerMetre) + ", " + json_number(size.y / kMapPixelsPerMetre) +
+             "]}";
+    }
+    const std::vector<std::string> points =
+        outline_points(*(m.polygon ? m.polygon : m.polyline), origin, outline_name(*outline), at, rotation, true);
+    std::string text = key + "[";
+    for (std::size_t i = 0; i < points.size(); ++i) text += (i ? ", " : "") + points[i];
+    return text + "]}";
   }
 
   static Vec2 position(double x, double y) {
@@ -492,6 +793,7 @@ class MapReader {
   std::vector<Tileset> tilesets_;
   std::int64_t map_columns_ = -1, map_rows_ = -1, tile_width_ = -1, tile_height_ = -1;
   bool infinite_ = false;
+  std::vector<std::pair<const TypeInfo*, const MapShapeInfo*>> lines_;
   std::optional<JsonValue> empty_;
 };
 

@@ -2,16 +2,21 @@
 // Reading a Tiled JSON map (.tmj) as one part of a scene: the map is an
 // object, its group and object layers are objects with children, its objects
 // are objects. Positions are Tiled pixels, kMapPixelsPerMetre to the metre,
-// y down; each component is a class property named after its type holding
-// its fields, and the object's class (a layer's or the map's "class"
-// property) names the components that come first, split by spaces, the
-// others following in name order as Tiled keeps properties; "active", "tag"
-// and, on layers, "rotation" are plain properties. A tile layer is an object
+// y down, rotations degrees clockwise as Tiled turns objects; each component
+// is a class property named after its type holding its fields, and the
+// object's class (a layer's or the map's "class" property) names the
+// components that come first, split by spaces, the others following in name
+// order as Tiled keeps properties; "active", "tag" and, on layers,
+// "rotation" are plain properties. A rectangle or polygon fills the field
+// its class's type names for it (TypeInfo::map_shapes); objects of a line
+// class make no object but feed the object they lie in, and an object layer
+// of nothing but such lines makes none either. A tile layer is an object
 // too, whose tile-drawing component (kTileLayerType, added when the layer's
 // properties do not name it) takes the layer's tiles as MapTiles.
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,8 +78,12 @@ class MapObjectOrigin final : public SceneContext {
 class MapBuilder {
  public:
   virtual Object& make_object(Object* parent, std::string name) = 0;
-  virtual void add_map_component(Object& o, const TypeInfo& type, JsonValue fields, const MapObjectOrigin& origin) = 0;
+  // `outline_fields`: the fields the map's drawn outlines give, beside the
+  // class property's.
+  virtual void add_map_component(Object& o, const TypeInfo& type, JsonValue fields,
+                                 std::optional<JsonValue> outline_fields, const MapObjectOrigin& origin) = 0;
   virtual const TypeInfo* find_type(std::string_view name) const = 0;
+  virtual const TypeRegistry& types() const = 0;
   // Keeps a document for as long as the scene's fields are being filled.
   virtual JsonValue keep(JsonDocument doc) = 0;
   virtual const MapObjectOrigin& remember(MapObjectOrigin origin) = 0;

@@ -241,8 +241,10 @@ struct PendingFields {
   JsonValue desc;
   // Only for a component with a style or a palette colour.
   std::optional<std::vector<StyledField>> styled;
-  // Only for an object read from a map: where it is in the map.
+  // Only for an object read from a map: where it is in the map, and the
+  // fields its drawn outlines give.
   const MapObjectOrigin* origin = nullptr;
+  std::optional<JsonValue> outline_fields;
 };
 
 class SceneFileReader final : public SceneLookup, MapBuilder {
@@ -413,10 +415,12 @@ class SceneFileReader final : public SceneLookup, MapBuilder {
     map_roots_.emplace(&read_map(file, std::move(name), parent, *this), file.string());
   }
 
-  void add_map_component(Object& o, const TypeInfo& type, JsonValue fields, const MapObjectOrigin& origin) override {
-    add_component(o, type, fields, origin, &origin);
+  void add_map_component(Object& o, const TypeInfo& type, JsonValue fields, std::optional<JsonValue> outline_fields,
+                         const MapObjectOrigin& origin) override {
+    add_component(o, type, fields, origin, &origin, outline_fields);
   }
   const TypeInfo* find_type(std::string_view name) const override { return engine_.types().find(name); }
+  const TypeRegistry& types() const override { return engine_.types(); }
   JsonValue keep(JsonDocument doc) override {
     documents_.push_back(std::move(doc));
     return documents_.back().root();
@@ -446,7 +450,7 @@ class SceneFileReader final : public SceneLookup, MapBuilder {
   }
 
   void add_component(Object& o, const TypeInfo& type, JsonValue desc, const SceneContext& context,
-                     const MapObjectOrigin* origin) {
+                     const MapObjectOrigin* origin, std::optional<JsonValue> outline_fields = std::nullopt) {
     const TypeInfo* info = &type;
     auto component = info->create();
     component->type_name_ = &info->name;
@@ -457,10 +461,10 @@ class SceneFileReader final : public SceneLookup, MapBuilder {
     }
     Component& added = o.add_component(std::move(component));
     if (o.active_in_hierarchy()) waking_.push_back(&added);
-    PendingFields pending{&o, &added, info, desc, std::nullopt, origin};
+    PendingFields pending{&o, &added, info, desc, std::nullopt, origin, outline_fields};
     if (desc.contains("style") || uses_palette(desc))
       pending.styled = styles_.apply(desc, NamedContext(context, "component ", info->name));
-    if (!pending.styled && !sets_fields(desc) && !has_references(*info)) return;
+    if (!pending.styled && !sets_fields(desc) && !outline_fields && !has_references(*info)) return;
     pending_.push_back(std::move(pending));
   }
 
@@ -503,6 +507,8 @@ class SceneFileReader final : public SceneLookup, MapBuilder {
       for (const auto& f : *p.styled) fill_field(f.key, f.value, f.origin);
     else
       for (const auto& [key, value] : p.desc.items()) fill_field(key, value, {});
+    if (p.outline_fields)
+      for (const auto& [key, value] : p.outline_fields->items()) fill_field(key, value, "its outline in the map");
   }
 
   Engine& engine_;

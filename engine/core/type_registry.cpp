@@ -30,4 +30,12 @@ std::vector<std::string> TypeRegistry::names() const {
   return all;
 }
 
+std::vector<std::pair<const TypeInfo*, const MapShapeInfo*>> TypeRegistry::map_lines() const {
+  std::vector<std::pair<const TypeInfo*, const MapShapeInfo*>> lines;
+  for (const auto& [name, info] : types_)
+    for (const auto& shape : info->map_shapes)
+      if (!shape.line_class.empty()) lines.emplace_back(info.get(), &shape);
+  return lines;
+}
+
 }  // namespace engine

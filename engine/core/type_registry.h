@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -56,11 +57,30 @@ struct OperationInfo {
   std::function<void(Component&, const OperationArg&)> call;
 };
 
+// How a map's drawn outline fills a field of a component: a rectangle gives
+// its size, a polygon its points, a polyline its points in the map. With a
+// line class, objects of that class make no object: their lines feed the
+// component of the object they lie in (a layer or the map), appended in
+// order, as points [x, y] or as segments [x0, y0, x1, y1]; one with a string
+// property "gate" feeds gated_field and adds the gate's path to gate_field.
+enum class MapOutline { Rectangle, Polygon, Polyline };
+enum class MapLineItems { Points, Segments };
+
+struct MapShapeInfo {
+  MapOutline outline;
+  std::string field;
+  std::string line_class;
+  MapLineItems items = MapLineItems::Points;
+  std::string gated_field;
+  std::string gate_field;
+};
+
 struct TypeInfo {
   std::string name;
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
+  std::vector<MapShapeInfo> map_shapes;
 
   const FieldInfo* find_field(std::string_view field) const;
   const OperationInfo* find_operation(std::string_view operation) const;
@@ -97,6 +117,20 @@ class TypeBuilder {
          [reader = std::move(reader)](Component& c, const FieldReader& r) { reader(static_cast<T&>(c), r); },
          {},
          {}});
+    return *this;
+  }
+
+  // The field a map object of this class fills from its outline.
+  TypeBuilder& map_shape(MapOutline outline, std::string field) {
+    info_.map_shapes.push_back({outline, std::move(field), {}, MapLineItems::Points, {}, {}});
+    return *this;
+  }
+  // The field that lines of `line_class` in a map fill on the object they
+  // lie in; see MapShapeInfo for the gate fields.
+  TypeBuilder& map_line(std::string line_class, std::string field, MapLineItems items = MapLineItems::Points,
+                        std::string gated_field = {}, std::string gate_field = {}) {
+    info_.map_shapes.push_back({MapOutline::Polyline, std::move(field), std::move(line_class), items,
+                                std::move(gated_field), std::move(gate_field)});
     return *this;
   }
 
@@ -166,6 +200,8 @@ class TypeRegistry {
   // The table of the type a live component was created from.
   const TypeInfo* of(const Component& component) const { return find(component.type_name()); }
   std::vector<std::string> names() const;
+  // Every type's map lines (the shapes with a line class).
+  std::vector<std::pair<const TypeInfo*, const MapShapeInfo*>> map_lines() const;
 
  private:
   std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;

@@ -18,7 +18,8 @@ void PathFollower::describe(TypeRegistry& types) {
                follower.next_ = 0;
              })
       .field("loop", &PathFollower::loop_)
-      .field("faceDirection", &PathFollower::face_direction_);
+      .field("faceDirection", &PathFollower::face_direction_)
+      .map_line("WalkPath", "waypoints");
 }
 
 void PathFollower::on_update() {

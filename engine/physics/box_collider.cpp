@@ -20,7 +20,8 @@ void BoxCollider::describe(TypeRegistry& types) {
                r.read(box.size);
                if (!(box.size.x > 0.0f && box.size.y > 0.0f)) r.fail("size needs a width and height above 0 (metres)");
              })
-      .field("angle", &BoxCollider::angle);
+      .field("angle", &BoxCollider::angle)
+      .map_shape(MapOutline::Rectangle, "size");
   describe_common<BoxCollider>(builder);
 }
 

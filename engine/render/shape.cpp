@@ -1,6 +1,5 @@
 #include "engine/render/shape.h"
 
-
 #include "engine/core/type_registry.h"
 #include "engine/ui/picture.h"
 
@@ -90,7 +89,9 @@ void Shape::describe(TypeRegistry& types) {
       .field("outline", &Shape::outline)
       .field("outlineWidth", &Shape::outline_width)
       .field("layer", &Shape::layer)
-      .field("picture", Reader([](Shape& s, const FieldReader& r) { s.picture = read_picture_file(r); }));
+      .field("picture", Reader([](Shape& s, const FieldReader& r) { s.picture = read_picture_file(r); }))
+      .map_shape(MapOutline::Rectangle, "size")
+      .map_shape(MapOutline::Polygon, "points");
 }
 
 }  // namespace engine

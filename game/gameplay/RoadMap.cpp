@@ -202,7 +202,8 @@ void RoadMap::describe(engine::TypeRegistry& types) {
   types.add<RoadMap>("RoadMap")
       .field("roads", [](RoadMap& m, const engine::FieldReader& r) { m.roads = read_roads(r); })
       .field("gatedRoads", [](RoadMap& m, const engine::FieldReader& r) { m.gatedRoads = read_roads(r); })
-      .field("gates", &RoadMap::gates);
+      .field("gates", &RoadMap::gates)
+      .map_line("Road", "roads", engine::MapLineItems::Segments, "gatedRoads", "gates");
 }
 
 }  // namespace game

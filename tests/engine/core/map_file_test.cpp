@@ -12,10 +12,13 @@
 #include <string>
 
 #include "engine/core/engine_api.h"
+#include "engine/path/path_follower.h"
 #include "engine/physics/box_collider.h"
 #include "engine/platform/assets.h"
 #include "engine/render/camera.h"
+#include "engine/render/shape.h"
 #include "engine/render/tile_layer.h"
+#include "game/gameplay/RoadMap.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_engine.h"
 
@@ -69,11 +72,12 @@ TEST_F(MapPart, LayersAreObjectsAtTheirOffsetAndObjectsSitInThem) {
   auto& stop = at("Holder/Place/Stops/Stop");
   EXPECT_FLOAT_EQ(stop.local().position.x, 10.0f);  // 40 px at 4 px to the metre
   EXPECT_FLOAT_EQ(stop.local().position.y, 5.0f);   // Tiled's y points down
-  EXPECT_FLOAT_EQ(stop.local().rotation, 45.0f);
+  // Tiled turns clockwise on its y-down map: 45 there is -45 in the scene.
+  EXPECT_FLOAT_EQ(stop.local().rotation, -45.0f);
   auto& cam = at("Holder/Place/Stops/Stop/Cam");
   EXPECT_FLOAT_EQ(cam.local().position.x, 2.5f);
   EXPECT_FLOAT_EQ(cam.local().position.y, 1.5f);
-  EXPECT_FLOAT_EQ(cam.local().rotation, 90.0f);
+  EXPECT_FLOAT_EQ(cam.local().rotation, -90.0f);
   EXPECT_EQ(cam.tag(), "Pick");
   EXPECT_FALSE(cam.active_self());
 }
@@ -117,6 +121,48 @@ TEST_F(MapPart, TheClassComesFirstAndClassPropertiesFillTheComponentsFields) {
   EXPECT_FLOAT_EQ(cam.get_component<engine::Camera>()->zoom, 12.0f);
   EXPECT_FLOAT_EQ(cam.get_component<engine::BoxCollider>()->size.x, 3.0f);
   EXPECT_FLOAT_EQ(cam.get_component<engine::BoxCollider>()->size.y, 1.5f);
+}
+
+using Points = std::vector<engine::Vec2>;
+
+TEST_F(MapPart, ARectangleGivesItsSizeAndItsCentreIsTheObjectsPosition) {
+  auto& door = at("Holder/Place/Stops/Stop/Door");
+  const auto* box = door.get_component<engine::BoxCollider>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->size, (engine::Vec2{4.0f, 2.0f}));  // 16 x 8 px
+  EXPECT_TRUE(box->trigger);
+  // Turned a quarter clockwise about its corner at (0, 0): its centre lies at
+  // (-4, 8) px.
+  EXPECT_EQ(door.local().position, (engine::Vec2{-1.0f, -2.0f}));
+  EXPECT_FLOAT_EQ(door.local().rotation, -90.0f);
+}
+
+TEST_F(MapPart, APolygonGivesAShapesPointsAboutTheObject) {
+  auto& arrow = at("Holder/Place/Stops/Stop/Arrow");
+  const auto* shape = arrow.get_component<engine::Shape>();
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(shape->kind, engine::Shape::Kind::Polygon);
+  EXPECT_EQ(shape->points, (Points{{0, 0}, {2, 0}, {0, 1}}));
+  EXPECT_EQ(arrow.local().position, (engine::Vec2{1.0f, -1.0f}));
+}
+
+TEST_F(MapPart, LinesOfALineClassFeedTheObjectTheyLieInAndMakeNoObject) {
+  // A walk path in the figure's layer: its waypoints where Tiled draws them.
+  auto& walker = at("Holder/Place/Walker");
+  ASSERT_EQ(walker.children().size(), 1u);  // Body; the line is no object
+  EXPECT_EQ(walker.get_component<engine::PathFollower>()->waypoints(), (Points{{6, -10}, {8, -10}, {8, -8}}));
+  // Roads in a layer of lines only (which makes no object), at its offset:
+  // each line's segments in order, a gated one with its gate.
+  auto& network = at("Holder/Place/Network");
+  EXPECT_TRUE(network.children().empty());
+  const auto* roads = network.get_component<game::RoadMap>();
+  ASSERT_NE(roads, nullptr);
+  ASSERT_EQ(roads->roads.size(), 2u);
+  EXPECT_EQ((Points{roads->roads[0].a, roads->roads[0].b, roads->roads[1].b}), (Points{{2, 0}, {12, 0}, {12, 10}}));
+  ASSERT_EQ(roads->gatedRoads.size(), 1u);
+  EXPECT_EQ((Points{roads->gatedRoads[0].a, roads->gatedRoads[0].b}), (Points{{12, 0}, {12, -10}}));
+  ASSERT_EQ(roads->gates.size(), 1);
+  EXPECT_EQ(roads->gates.raw(0), &at("Holder/Place/Stops/Stop"));
 }
 
 // A damage to the fixture map: `from` replaced by `to` in place.tmj (or in
@@ -200,7 +246,40 @@ INSTANTIATE_TEST_SUITE_P(
         MapDamage{"polyline of one point",
                   "\"polyline\":[",
                   "\"polyline\":[{\"x\":0, \"y\":0}], \"unread\":[",
-                  {"object 8 'Path'", "'polyline' expects at least two points"}},
+                  {"object 11 'Walk'", "'polyline' expects at least two points"}},
+        MapDamage{"polyline on a class that takes none",
+                  "\"type\":\"WalkPath\"",
+                  "\"type\":\"Camera\"",
+                  {"object 11 'Walk'", "class 'Camera' takes no polyline"}},
+        MapDamage{"line class drawn as a point",
+                  "\"polyline\":[",
+                  "\"unread\":[",
+                  {"object 11 'Walk'", "a WalkPath is a line; draw it with Tiled's polyline tool"}},
+        MapDamage{
+            "line in an object without its component",
+            "\"value\":\"PathFollower\"",
+            "\"value\":\"Camera\"",
+            {"object 11 'Walk'", "gives the PathFollower of the object it lies in", "layer 4 'Walker'", "has none"}},
+        MapDamage{"line property of the wrong type",
+                  "\"value\":\"Holder\\/Place\\/Stops\\/Stop\"",
+                  "\"value\":7",
+                  {"object 14 'Bridge'", "property 'gate' expects a string"}},
+        MapDamage{"unknown line property",
+                  "\"name\":\"gate\"",
+                  "\"name\":\"gated\"",
+                  {"object 14 'Bridge'", "unknown property 'gated' (a Road line has gate)"}},
+        MapDamage{"rectangle on a class that takes none",
+                  "\"type\":\"BoxCollider\"",
+                  "\"type\":\"Camera\"",
+                  {"object 9 'Door'", "class 'Camera' takes no rectangle"}},
+        MapDamage{"field both drawn and set",
+                  "\"trigger\":true",
+                  "\"size\":[1, 1]",
+                  {"object 9 'Door'", "property 'BoxCollider' sets field 'size', which the map draws"}},
+        MapDamage{"rectangle size of the wrong type",
+                  "\"width\":16",
+                  "\"width\":\"wide\"",
+                  {"object 9 'Door'", "'width' expects a number"}},
         MapDamage{"tile id outside the tileset",
                   "[1, 2, 0, 4]",
                   "[1, 9, 0, 4]",
