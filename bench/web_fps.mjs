@@ -1,7 +1,10 @@
-// Frames a second of the gameplay scene in headless Chromium (the browser
-// build, SDL's software renderer on the page's canvas) against the native
+// Frames a second and the page's main-thread time a frame of the gameplay
+// scene in headless Chromium (the browser build, SDL's software renderer on
+// the page's canvas) at device pixel ratios 1, 2 and 3, against the native
 // build in a window under Xvfb (bench/window_fps.sh), in the same run: the
-// autopilot drives level 1, counted between screenshots at 30 s and 50 s (after START).
+// autopilot drives level 1, counted between screenshots at 30 s and 50 s
+// (after START). Then the bytes over the wire of a first visit and of a
+// reload (the page's files as the server sends them: compressed, or a 304).
 // Usage: node bench/web_fps.mjs [--no-vsync]   (after scripts/test-web)
 import { execFileSync } from "node:child_process";
 import { openGame, root, startBrowser } from "../tests/web/browser.mjs";
@@ -9,18 +12,46 @@ import { openGame, root, startBrowser } from "../tests/web/browser.mjs";
 const noVsync = process.argv.includes("--no-vsync");
 const session = await startBrowser();
 try {
-  const game = await openGame(session, "level=0&autopilot&run-for=51&screenshot-at=30:/tmp/a.png" +
-                                       "&screenshot-at=50:/tmp/b.png" + (noVsync ? "&no-vsync" : ""));
-  const shots = () => game.events.filter((e) => e.type === "screenshot");
-  await game.waitFor("the second screenshot", () => shots().length >= 2, 90);
-  const [a, b] = shots();
-  const web = (b.frame - a.frame) / (b.t - a.t);
-  console.log(`browser (headless Chromium): ${web.toFixed(1)} frames a second`);
+  let web1 = 0;
+  for (const dpr of [1, 2, 3]) {
+    const game = await openGame(session, "level=0&autopilot&run-for=51&screenshot-at=30:/tmp/a.png" +
+                                         "&screenshot-at=50:/tmp/b.png" + (noVsync ? "&no-vsync" : ""), { dpr });
+    const busy = async () => (await game.page.metrics()).TaskDuration;
+    const shots = () => game.events.filter((e) => e.type === "screenshot");
+    await game.waitFor("the first screenshot", () => shots().length >= 1, 90);
+    const start = await busy();
+    await game.waitFor("the second screenshot", () => shots().length >= 2, 90);
+    const end = await busy();
+    const [a, b] = shots();
+    const fps = (b.frame - a.frame) / (b.t - a.t);
+    const size = await game.page.$eval("#canvas", (c) => `${c.width}x${c.height}`);
+    console.log(`browser (headless Chromium), devicePixelRatio ${dpr}, canvas ${size}: ${fps.toFixed(1)} frames a second,` +
+                ` ${((1000 * (end - start)) / (b.frame - a.frame)).toFixed(2)} ms of the page's main thread a frame`);
+    if (dpr === 1) web1 = fps;
+    await game.page.close();
+  }
+
+  // The wire: a first visit on an empty cache, then a reload.
+  const game = await openGame(session, "run-for=4");
+  const client = await game.page.createCDPSession();
+  await client.send("Network.enable");
+  let bytes = 0;
+  client.on("Network.loadingFinished", (e) => { bytes += e.encodedDataLength; });
+  await client.send("Network.clearBrowserCache");
+  bytes = 0;
+  await game.load("run-for=4");
+  await game.scene("Splash", 60);
+  const first = bytes;
+  bytes = 0;
+  await game.reload();
+  await game.scene("Splash", 60);
+  console.log(`download: first visit ${(first / 1048576).toFixed(2)} MB over the wire, a reload ${(bytes / 1024).toFixed(1)} KB`);
+
   const native = execFileSync("bash", ["bench/window_fps.sh", ...(noVsync ? ["--no-vsync"] : []), "build/release"],
                               { cwd: root, encoding: "utf8" });
   process.stdout.write(native);
   const nativeFps = Number(/([\d.]+) frames a second/.exec(native)[1]);
-  console.log(`browser against native: ${(web / nativeFps).toFixed(2)}`);
+  console.log(`browser (devicePixelRatio 1) against native: ${(web1 / nativeFps).toFixed(2)}`);
 } finally {
   await session.close();
 }

@@ -7,6 +7,17 @@
 "use strict";
 
 (function () {
+  // The game draws at the screen's own density (the canvas's CSS size times
+  // devicePixelRatio), up to 3: past that a phone shows no more and the
+  // frame would cost more to fill.
+  const ratio = Object.getOwnPropertyDescriptor(window, "devicePixelRatio") ||
+                Object.getOwnPropertyDescriptor(Window.prototype, "devicePixelRatio");
+  if (ratio && ratio.get) {
+    Object.defineProperty(window, "devicePixelRatio", {
+      get: () => Math.min(3, ratio.get.call(window) || 1),
+      configurable: true,
+    });
+  }
   const canvas = document.getElementById("canvas");
   const loading = document.getElementById("loading");
   const status = document.getElementById("status");

@@ -2,8 +2,14 @@
 // cross-origin isolation headers that let the page use shared memory. Only
 // the page's own files are served: the build folder also holds the build's
 // cache, compile commands and libraries, which are nobody's business.
+// A file with a precompressed copy beside it (name.br, name.gz, written by
+// web/compress.mjs) is sent as that copy to a browser that takes it. Every
+// answer has an ETag made from the file's content, and the browser asks
+// again each visit ("no-cache"): a file it already holds comes back as a
+// bodiless 304, so a second visit downloads almost nothing.
 //
 //   node web/serve.mjs build/web [PORT]      (PORT 0 or none: any free port)
+import crypto from "node:crypto";
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
@@ -28,12 +34,49 @@ export const pageFiles = new Set([
   "/busline.worker.js",
 ]);
 
+// The encodings a request's Accept-Encoding takes ("br;q=0" refuses one).
+function accepted(request) {
+  const taken = new Set();
+  for (const part of String(request.headers["accept-encoding"] || "").split(",")) {
+    const [token, ...params] = part.trim().toLowerCase().split(";");
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith("q="));
+    if (token && !(q && Number(q.slice(2)) === 0)) taken.add(token);
+  }
+  return taken;
+}
+
+// The copy of file to send: the precompressed one the browser takes (and
+// that is not older than the file), else the file itself.
+function chooseCopy(file, stats, request) {
+  const taken = accepted(request);
+  for (const [encoding, suffix] of [["br", ".br"], ["gzip", ".gz"]]) {
+    if (!taken.has(encoding)) continue;
+    try {
+      const copy = fs.statSync(file + suffix);
+      if (copy.isFile() && copy.mtimeMs >= stats.mtimeMs) return { path: file + suffix, size: copy.size, encoding };
+    } catch {
+      // no such copy
+    }
+  }
+  return { path: file, size: stats.size, encoding: null };
+}
+
+// A file's content hash, worked out once for each version of it.
+const hashes = new Map();
+function contentTag(file, stats) {
+  const known = hashes.get(file);
+  if (known && known.mtimeMs === stats.mtimeMs && known.size === stats.size) return known.tag;
+  const tag = crypto.createHash("sha256").update(fs.readFileSync(file)).digest("base64url").slice(0, 22);
+  hashes.set(file, { mtimeMs: stats.mtimeMs, size: stats.size, tag });
+  return tag;
+}
+
 // Resolves to {server, url} once listening. `isolated: false` leaves the
 // isolation headers out, as a misconfigured web server would.
 export function serve(folder, port = 0, { isolated = true } = {}) {
   const root = path.resolve(folder);
   const server = http.createServer((request, response) => {
-    const headers = { "Cache-Control": "no-store" };
+    const headers = { "Cache-Control": "no-cache", Vary: "Accept-Encoding" };
     if (isolated) {
       headers["Cross-Origin-Opener-Policy"] = "same-origin";
       headers["Cross-Origin-Embedder-Policy"] = "require-corp";
@@ -58,10 +101,18 @@ export function serve(folder, port = 0, { isolated = true } = {}) {
         return;
       }
       headers["Content-Type"] = types[path.extname(file)] || "application/octet-stream";
-      headers["Content-Length"] = stats.size;
+      const copy = chooseCopy(file, stats, request);
+      headers.ETag = `"${contentTag(file, stats)}${copy.encoding ? "-" + copy.encoding : ""}"`;
+      if (copy.encoding) headers["Content-Encoding"] = copy.encoding;
+      const known = String(request.headers["if-none-match"] || "").split(",").map((t) => t.trim().replace(/^W\//, ""));
+      if (known.includes(headers.ETag) || known.includes("*")) {
+        response.writeHead(304, headers).end();
+        return;
+      }
+      headers["Content-Length"] = copy.size;
       response.writeHead(200, headers);
       if (request.method === "HEAD") response.end();
-      else fs.createReadStream(file).pipe(response);
+      else fs.createReadStream(copy.path).pipe(response);
     });
   });
   return new Promise((resolve, reject) => {

@@ -70,4 +70,8 @@ function(busline_web_page target)
   foreach(file index.html page.js)
     configure_file("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${file}" "${CMAKE_BINARY_DIR}/${file}" COPYONLY)
   endforeach()
+  # Gzip and brotli copies beside the page's files, which web/serve.mjs sends.
+  find_program(BUSLINE_NODE NAMES node nodejs REQUIRED)
+  add_custom_command(TARGET ${target} POST_BUILD COMMAND "${BUSLINE_NODE}" "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/compress.mjs"
+                                                        "${CMAKE_BINARY_DIR}" VERBATIM)
 endfunction()

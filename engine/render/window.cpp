@@ -113,7 +113,9 @@ Window::Window(const std::string& title, int width, int height) : impl_(std::mak
   const SDL_Rect area = usable_area(0);
   const bool desktop = window_on_a_desktop();
   const PixelSize size = desktop && area.w > 0 ? first_window_size(impl_->wanted, {area.w, area.h}, {}) : impl_->wanted;
-  const Uint32 flags = desktop ? SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI : SDL_WINDOW_SHOWN;
+  // High density everywhere: in the browser the canvas's CSS size times
+  // devicePixelRatio, so texts are sharp on a phone.
+  const Uint32 flags = (desktop ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) | SDL_WINDOW_ALLOW_HIGHDPI;
   impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                                    SDL_WINDOW_RESIZABLE | flags);
   if (impl_->window == nullptr) {

@@ -47,11 +47,12 @@ export async function startBrowser() {
   };
 }
 
-// A tab on the game, 1280x720 like the game's layout; `events` fills with
-// the event log's lines as the game writes them.
-export async function openGame(session, options) {
+// A tab on the game, 1280x720 CSS pixels like the game's layout, at a
+// device pixel ratio of `dpr`; `events` fills with the event log's lines as
+// the game writes them.
+export async function openGame(session, options, { dpr = 1 } = {}) {
   const page = await session.browser.newPage();
-  await page.setViewport({ width: 1280, height: 720, hasTouch: true });
+  await page.setViewport({ width: 1280, height: 720, hasTouch: true, deviceScaleFactor: dpr });
   const game = { page, events: [], errors: [], loadedAt: 0 };
   const waiting = new Set();
   page.on("console", (message) => {
