@@ -174,15 +174,14 @@
         canvas.focus();
       },
       setStatus: (text) => {
+        // The data file's progress, in bytes as they are (not as sent).
         const part = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
-        if (part) {
-          progress.max = Number(part[2]);
-          progress.value = Number(part[1]);
-        }
+        if (part) loaded("busline.data", Number(part[1]) / Number(part[2]));
         if (text !== lastStatus) movedAt = performance.now();
         lastStatus = text;
-        if (text) status.textContent = text.replace(/\s*\(.*\)$/, "");
+        if (text && !(part && files)) status.textContent = text.replace(/\s*\(.*\)$/, "");
       },
+      locateFile: (name, prefix) => prefix + versioned(name),
       print: (text) => console.log(text),
       printErr: (text) => console.error(text),
       keepSavedFiles: keepSavedFiles,
@@ -196,22 +195,23 @@
 
     // Until the game runs: a download that fails, or makes no progress for
     // stallSeconds (a global tests may set first), names its file.
-    const files = ["busline.js", "busline.wasm", "busline.data"];
+    const downloads = ["busline.js", "busline.wasm", "busline.data"];
     const stallSeconds = self.buslineStallSeconds ?? 15;
     let started = false;
     let stopped = false;
     let lastStatus = "";
     let movedAt = performance.now();
-    const finished = () => new Set(performance.getEntriesByType("resource").map((entry) => entry.name.split("/").pop()));
+    const fileOf = (address) => new URL(address).pathname.split("/").pop();
+    const finished = () => new Set(performance.getEntriesByType("resource").map((entry) => fileOf(entry.name)));
     function failed(what) {
       if (started || stopped) return;
       stopped = true;
       // None of the files is empty: an entry without a body is a refused download.
       const entries = performance.getEntriesByType("resource");
-      const refused = files.filter((file) => entries.some((e) => e.name.endsWith("/" + file) && e.decodedBodySize === 0));
-      const named = files.filter((file) => what.includes(file));
-      const pending = files.filter((file) => !finished().has(file));
-      const file = [named, refused, pending, files].find((list) => list.length).join(", ");
+      const refused = downloads.filter((file) => entries.some((e) => fileOf(e.name) === file && e.decodedBodySize === 0));
+      const named = downloads.filter((file) => what.includes(file));
+      const pending = downloads.filter((file) => !finished().has(file));
+      const file = [named, refused, pending, downloads].find((list) => list.length).join(", ");
       show("The game's file " + file + " could not be downloaded (" + what + ").", true);
     }
     window.addEventListener("error", (event) => failed(String(event.message)));
@@ -225,9 +225,70 @@
       if (performance.now() - movedAt > stallSeconds * 1000) failed("no progress for " + stallSeconds + " s");
     }, 250);
 
-    const script = document.createElement("script");
-    script.src = "busline.js";
-    script.onerror = () => failed("busline.js did not load");
-    document.body.appendChild(script);
+    // The game's files under their content hashes (which the server lets the
+    // browser keep), with their sizes as sent; without the list, plain names.
+    let files = null;
+    let encoding = null;
+    const versioned = (name) => (files?.[name] ? name + "?v=" + files[name].hash : name);
+    const fractions = new Map();
+    // The loading bar counts the bytes that come over the wire: each file's
+    // share of its size as sent (the browser reports bytes as they are).
+    function loaded(name, fraction) {
+      if (!files) {
+        progress.max = 1;
+        progress.value = fraction;
+        return;
+      }
+      fractions.set(name, Math.min(1, fraction));
+      movedAt = performance.now();
+      const sent = (file) => files[file]?.[encoding] ?? files[file]?.size ?? 0;
+      const total = downloads.reduce((sum, file) => sum + sent(file), 0);
+      const done = downloads.reduce((sum, file) => sum + sent(file) * (fractions.get(file) ?? 0), 0);
+      progress.max = total;
+      progress.value = done;
+      const megabytes = (bytes) => (bytes / 1048576).toFixed(1);
+      status.textContent = `Downloading the game… ${megabytes(done)} of ${megabytes(total)} MB`;
+    }
+    // The wasm file compiled as it comes, its bytes counted on the way.
+    async function fetchWasm(imports, receive) {
+      const name = "busline.wasm";
+      try {
+        const response = await fetch(versioned(name));
+        if (!response.ok) throw new Error("HTTP " + response.status);
+        encoding = response.headers.get("Content-Encoding");
+        let at = 0;
+        const counted = response.body.pipeThrough(new TransformStream({
+          transform(chunk, queue) {
+            at += chunk.length;
+            loaded(name, at / files[name].size);
+            queue.enqueue(chunk);
+          },
+        }));
+        const streamed = new Response(counted, { headers: { "Content-Type": "application/wasm" } });
+        const { instance, module } = await WebAssembly.instantiateStreaming(streamed, imports);
+        receive(instance, module);
+      } catch (error) {
+        failed(name + ": " + error.message);
+      }
+    }
+
+    fetch("busline.files.json", { cache: "no-cache" })
+      .then((response) => (response.ok ? response.json() : null))
+      .catch(() => null)
+      .then((list) => {
+        files = list;
+        if (files) {
+          loaded("busline.js", 0);
+          window.Module.instantiateWasm = (imports, receive) => {
+            fetchWasm(imports, receive);
+            return {};
+          };
+        }
+        const script = document.createElement("script");
+        script.src = versioned("busline.js");
+        script.onload = () => files && loaded("busline.js", 1);
+        script.onerror = () => failed("busline.js did not load");
+        document.body.appendChild(script);
+      });
   }
 })();

@@ -4,16 +4,18 @@
 // cache, compile commands and libraries, which are nobody's business.
 // A file with a precompressed copy beside it (name.br, name.gz, written by
 // web/compress.mjs) is sent as that copy to a browser that takes it. Every
-// answer has an ETag made from the file's content, and the browser asks
-// again each visit ("no-cache"): a file it already holds comes back as a
-// bodiless 304, so a second visit downloads almost nothing.
+// answer has an ETag made from the file's content. Asked for under its
+// content hash (busline.wasm?v=HASH, as the page does), a file may be kept a
+// year without asking again; otherwise the browser asks each visit
+// ("no-cache") and a file it already holds comes back as a bodiless 304. So
+// a second visit downloads almost nothing.
 //
 //   node web/serve.mjs build/web [PORT]      (PORT 0 or none: any free port)
-import crypto from "node:crypto";
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { contentHash, manifestName } from "./compress.mjs";
 
 const types = {
   ".html": "text/html; charset=utf-8",
@@ -21,6 +23,7 @@ const types = {
   ".mjs": "text/javascript; charset=utf-8",
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
+  ".json": "application/json",
   ".png": "image/png",
 };
 
@@ -32,6 +35,7 @@ export const pageFiles = new Set([
   "/busline.wasm",
   "/busline.data",
   "/busline.worker.js",
+  "/" + manifestName,
 ]);
 
 // The encodings a request's Accept-Encoding takes ("br;q=0" refuses one).
@@ -66,7 +70,7 @@ const hashes = new Map();
 function contentTag(file, stats) {
   const known = hashes.get(file);
   if (known && known.mtimeMs === stats.mtimeMs && known.size === stats.size) return known.tag;
-  const tag = crypto.createHash("sha256").update(fs.readFileSync(file)).digest("base64url").slice(0, 22);
+  const tag = contentHash(fs.readFileSync(file));
   hashes.set(file, { mtimeMs: stats.mtimeMs, size: stats.size, tag });
   return tag;
 }
@@ -83,8 +87,11 @@ export function serve(folder, port = 0, { isolated = true } = {}) {
       headers["Cross-Origin-Resource-Policy"] = "same-origin";
     }
     let relative;
+    let version;
     try {
-      relative = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
+      const address = new URL(request.url, "http://localhost");
+      relative = decodeURIComponent(address.pathname);
+      version = address.searchParams.get("v");
     } catch {
       response.writeHead(400, headers).end("bad address\n");
       return;
@@ -102,7 +109,10 @@ export function serve(folder, port = 0, { isolated = true } = {}) {
       }
       headers["Content-Type"] = types[path.extname(file)] || "application/octet-stream";
       const copy = chooseCopy(file, stats, request);
-      headers.ETag = `"${contentTag(file, stats)}${copy.encoding ? "-" + copy.encoding : ""}"`;
+      const tag = contentTag(file, stats);
+      // The address names this very content: it never changes under it.
+      if (version === tag) headers["Cache-Control"] = "public, max-age=31536000, immutable";
+      headers.ETag = `"${tag}${copy.encoding ? "-" + copy.encoding : ""}"`;
       if (copy.encoding) headers["Content-Encoding"] = copy.encoding;
       const known = String(request.headers["if-none-match"] || "").split(",").map((t) => t.trim().replace(/^W\//, ""));
       if (known.includes(headers.ETag) || known.includes("*")) {

@@ -70,8 +70,12 @@ function(busline_web_page target)
   foreach(file index.html page.js)
     configure_file("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${file}" "${CMAKE_BINARY_DIR}/${file}" COPYONLY)
   endforeach()
-  # Gzip and brotli copies beside the page's files, which web/serve.mjs sends.
+  # Gzip and brotli copies beside the page's files, which web/serve.mjs sends,
+  # and the files' hashes for the page: on every build, as page.js may change
+  # without the game (only changed files are compressed again).
   find_program(BUSLINE_NODE NAMES node nodejs REQUIRED)
-  add_custom_command(TARGET ${target} POST_BUILD COMMAND "${BUSLINE_NODE}" "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/compress.mjs"
-                                                        "${CMAKE_BINARY_DIR}" VERBATIM)
+  add_custom_target(
+    ${target}_page_files ALL COMMAND "${BUSLINE_NODE}" "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/compress.mjs" "${CMAKE_BINARY_DIR}"
+    VERBATIM)
+  add_dependencies(${target}_page_files ${target})
 endfunction()

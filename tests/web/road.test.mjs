@@ -7,7 +7,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
-import { comparePictures, nativeFrame, openGame, readSettings, startBrowser } from "./browser.mjs";
+import { comparePictures, nativeFrame, openGame, readSettings, root, startBrowser } from "./browser.mjs";
 
 // Frames may differ by rounding in blending; anything a player would see
 // (a missing shape, a wrong colour, a shifted text) is far beyond this.
@@ -40,6 +40,10 @@ test("the splash appears and matches the native build's frame", async () => {
   game = await openGame(session, "screenshot-at=1:/tmp/splash.png");
   const splash = await game.scene("Splash");
   console.log(`figure: page load to splash ${((splash.receivedAt - game.loadedAt) / 1000).toFixed(2)} s`);
+  // The loading bar counted the game's files as sent (brotli here), not as they are.
+  const files = JSON.parse(fs.readFileSync(path.join(root, "build/web/busline.files.json"), "utf8"));
+  const sent = ["busline.js", "busline.wasm", "busline.data"].reduce((sum, name) => sum + files[name].br, 0);
+  assert.deepEqual(await game.page.$eval("#progress", (bar) => [bar.value, bar.max]), [sent, sent]);
   await game.waitFor("the splash's screenshot", (e) => e.type === "screenshot");
   const frame = await game.readFile("/tmp/splash.png");
   assertSamePicture(await comparePictures(game.page, frame, nativeFrame(1)), "splash at 1 s");
@@ -214,7 +218,7 @@ test("a download that fails or stalls names its file and offers a reload", async
     const page = await session.browser.newPage();
     await page.setRequestInterception(true);
     page.on("request", (request) => {
-      if (!request.url().endsWith("/" + file)) request.continue();
+      if (!new URL(request.url()).pathname.endsWith("/" + file)) request.continue();
       else if (how === "fails") request.abort();
     });
     if (how === "stalls") await page.evaluateOnNewDocument(() => (self.buslineStallSeconds = 2));
