@@ -1,6 +1,7 @@
 // Frames a second and the page's main-thread time a frame of the gameplay
-// scene in headless Chromium (the browser build, SDL's software renderer on
-// the page's canvas) at device pixel ratios 1, 2 and 3, against the native
+// scene in headless Chromium (the browser build, SDL's software renderer and
+// its WebGL renderer on the page's canvas) at device pixel ratios 1, 2 and 3
+// (headless Chromium's WebGL is SwiftShader, on the processor), against the native
 // build in a window under Xvfb (bench/window_fps.sh), in the same run: the
 // autopilot drives level 1, counted between screenshots at 30 s and 50 s
 // (after START). Then the bytes over the wire of a first visit and of a
@@ -14,21 +15,26 @@ const session = await startBrowser();
 try {
   let web1 = 0;
   for (const dpr of [1, 2, 3]) {
-    const game = await openGame(session, "level=0&autopilot&run-for=51&screenshot-at=30:/tmp/a.png" +
-                                         "&screenshot-at=50:/tmp/b.png" + (noVsync ? "&no-vsync" : ""), { dpr });
-    const busy = async () => (await game.page.metrics()).TaskDuration;
-    const shots = () => game.events.filter((e) => e.type === "screenshot");
-    await game.waitFor("the first screenshot", () => shots().length >= 1, 90);
-    const start = await busy();
-    await game.waitFor("the second screenshot", () => shots().length >= 2, 90);
-    const end = await busy();
-    const [a, b] = shots();
-    const fps = (b.frame - a.frame) / (b.t - a.t);
-    const size = await game.page.$eval("#canvas", (c) => `${c.width}x${c.height}`);
-    console.log(`browser (headless Chromium), devicePixelRatio ${dpr}, canvas ${size}: ${fps.toFixed(1)} frames a second,` +
-                ` ${((1000 * (end - start)) / (b.frame - a.frame)).toFixed(2)} ms of the page's main thread a frame`);
-    if (dpr === 1) web1 = fps;
-    await game.page.close();
+    // SDL's software renderer on the page's canvas, and its WebGL renderer (--gpu).
+    for (const gpu of [false, true]) {
+      const game = await openGame(session, "level=0&autopilot&run-for=51&screenshot-at=30:/tmp/a.png" +
+                                           "&screenshot-at=50:/tmp/b.png" + (noVsync ? "&no-vsync" : "") +
+                                           (gpu ? "&gpu" : ""), { dpr });
+      const busy = async () => (await game.page.metrics()).TaskDuration;
+      const shots = () => game.events.filter((e) => e.type === "screenshot");
+      await game.waitFor("the first screenshot", () => shots().length >= 1, 120);
+      const start = await busy();
+      await game.waitFor("the second screenshot", () => shots().length >= 2, 120);
+      const end = await busy();
+      const [a, b] = shots();
+      const fps = (b.frame - a.frame) / (b.t - a.t);
+      const size = await game.page.$eval("#canvas", (c) => `${c.width}x${c.height}`);
+      console.log(`browser (headless Chromium), devicePixelRatio ${dpr}, canvas ${size}, ` +
+                  `${gpu ? "WebGL renderer" : "software renderer"}: ${fps.toFixed(1)} frames a second, ` +
+                  `${((1000 * (end - start)) / (b.frame - a.frame)).toFixed(2)} ms of the page's main thread a frame`);
+      if (dpr === 1 && !gpu) web1 = fps;
+      await game.page.close();
+    }
   }
 
   // The wire: a first visit on an empty cache, then a reload.
