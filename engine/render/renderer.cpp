@@ -16,6 +16,7 @@
 #include "engine/core/scene.h"
 #include "engine/platform/assets.h"
 #include "engine/render/camera.h"
+#include "engine/render/canvas_frame.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/frame_key.h"
 #include "engine/render/native_window.h"
@@ -72,7 +73,8 @@ struct Drawables {
 
 struct Renderer::Impl {
   SDL_Window* window = nullptr;
-  SDL_Surface* surface = nullptr;  // headless target
+  SDL_Surface* surface = nullptr;  // headless target, or the browser's frame (canvas_frame)
+  bool canvas_frame = false;
   SDL_Renderer* renderer = nullptr;
   bool ttf_started = false;
   Diagnostics* diagnostics = nullptr;
@@ -158,6 +160,33 @@ struct Renderer::Impl {
         if (p.texture != nullptr) SDL_DestroyTexture(p.texture);
       kept->clear();
     }
+  }
+
+  // From now on draws into `target` with SDL's software renderer; what was
+  // made for the old renderer goes.
+  void draw_into(SDL_Surface* target) {
+    SDL_Renderer* fresh = target != nullptr ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    if (fresh == nullptr) {
+      const std::string why = SDL_GetError();
+      if (target != nullptr) SDL_FreeSurface(target);
+      throw RenderError("cannot make an off-screen frame: " + why);
+    }
+    forget_textures();
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (surface != nullptr) SDL_FreeSurface(surface);
+    surface = target;
+    renderer = fresh;
+    target_format = target->format->format;
+    draw_blend = SDL_BLENDMODE_INVALID;
+    key.forget();
+  }
+
+  // The browser's frame has the canvas's pixel size, made again when it changes.
+  void fit_canvas_frame() {
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window, &w, &h);
+    if (surface != nullptr && surface->w == w && surface->h == h) return;
+    draw_into(SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ABGR8888));
   }
 
   ~Impl() {
@@ -701,6 +730,10 @@ std::unique_ptr<Renderer> Renderer::windowed(Engine& engine, Window& window, boo
   impl->window = native_window(window);
   const Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
   if (gpu) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | sync);
+  if (impl->renderer == nullptr && frames_go_to_canvas()) {
+    impl->canvas_frame = true;
+    impl->fit_canvas_frame();
+  }
   if (impl->renderer == nullptr) {
     // The window's own framebuffer: no graphics library is loaded for it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -718,21 +751,7 @@ void Renderer::set_reference_drawing(bool on) { impl_->reference_drawing = on; }
 void Renderer::draw_in_window_format() {
   Impl& d = *impl_;
   if (d.surface == nullptr || d.surface->format->format == SDL_PIXELFORMAT_RGB888) return;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, d.surface->w, d.surface->h, 32, SDL_PIXELFORMAT_RGB888);
-  SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-  if (renderer == nullptr) {
-    if (surface != nullptr) SDL_FreeSurface(surface);
-    throw RenderError(std::string("cannot make an off-screen frame in the window's format: ") + SDL_GetError());
-  }
-  // Textures belong to the renderer they were made for.
-  d.forget_textures();
-  SDL_DestroyRenderer(d.renderer);
-  SDL_FreeSurface(d.surface);
-  d.surface = surface;
-  d.renderer = renderer;
-  d.target_format = SDL_PIXELFORMAT_RGB888;
-  d.draw_blend = SDL_BLENDMODE_INVALID;
-  d.key.forget();
+  d.draw_into(SDL_CreateRGBSurfaceWithFormat(0, d.surface->w, d.surface->h, 32, SDL_PIXELFORMAT_RGB888));
 }
 
 bool Renderer::window_output() const { return impl_->window != nullptr; }
@@ -745,6 +764,7 @@ void Renderer::render(Engine&) {
   if (!window_output()) return;
   // Nobody sees a hidden or minimised window: nothing is drawn for it.
   if ((SDL_GetWindowFlags(impl_->window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0) return;
+  if (impl_->canvas_frame) impl_->fit_canvas_frame();
   prepare();
   // The screen still shows the last frame: nothing to draw or present.
   if (impl_->key.same_as_last() && !impl_->reference_drawing) {
@@ -753,6 +773,7 @@ void Renderer::render(Engine&) {
   }
   paint();
   SDL_RenderPresent(impl_->renderer);
+  if (impl_->canvas_frame) put_frame_on_canvas(*impl_->surface);
 }
 
 void Renderer::draw() {
