@@ -41,8 +41,9 @@ constexpr Color kNoCameraBackground{28, 32, 40, 255};
 constexpr long long kTextKeepFrames = 120;
 // Texts kept at most; past it a text is made for the one draw and let go.
 constexpr std::size_t kTextCap = 4096;
-// Font sizes kept open, in pixels; a larger text opens its font for the one draw.
-constexpr int kLargestCachedFont = 256;
+// Font sizes kept open, in pixels; a larger text opens its font for the one
+// draw. The layout's largest texts, on a screen at devicePixelRatio 3.
+constexpr int kLargestCachedFont = 768;
 constexpr Color kWhite{255, 255, 255, 255};
 
 SDL_Color sdl(Color c) { return {c.r, c.g, c.b, c.a}; }
