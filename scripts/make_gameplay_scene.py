@@ -62,6 +62,8 @@ GROUND, WATER, PAVEMENT, ROAD, MARKING, DECAL, FIGURE, VEHICLE, SHIP, BRIDGE, BU
 # cameras that list them): the buildings' blocks, the roads, the route to the
 # next goal, the goal, the buses.
 MAP_BLOCK, MAP_ROAD, MAP_ROUTE, MAP_GOAL, MAP_BUS = 100, 101, 102, 103, 104
+# The river's outline for the minimap, under the ground's tiles for every other camera.
+MAP_WATER = -1
 
 
 def _shape(kind, color, layer, outline, **fields):
@@ -795,7 +797,7 @@ def scene():
         obj("MapCamera", id="mapcam", comps=[
             {"type": "Tracker", "targets": [Ref(f"bus{i}") for i in range(len(BUSES))]},
             {"type": "Camera", "depth": 60, "zoom": 720 / MAP_REACH, "viewport": MAP_VIEWPORT, "background": "#2f4f2f",
-             "layers": [WATER, MAP_BLOCK, MAP_ROAD, MAP_ROUTE, MAP_GOAL, MAP_BUS]}]),
+             "layers": [MAP_WATER, WATER, MAP_BLOCK, MAP_ROAD, MAP_ROUTE, MAP_GOAL, MAP_BUS]}]),
         # The next goal's volume as the road shows it: the guidance sizes and
         # places it over the volume.
         obj("GoalBox", id="goalbox", active=False, comps=[rect(4, ROAD_W, "#00e67640", DECAL, outline="#00e676")]),

@@ -4,6 +4,7 @@
 #include "engine/core/map_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +29,9 @@ constexpr std::uint32_t kTileFlipBits = 0xF0000000u;
 constexpr std::uint32_t kTileHexagonalTurn = 0x10000000u;
 // The most tiles a layer holds (a town of 4 km by 4 km in 4 m tiles).
 constexpr std::int64_t kMaxTiles = 1'000'000;
+// A map's texts: long enough for such a layer's tiles in base64 (four bytes
+// a tile), a scene file's limit for its names.
+constexpr std::size_t kMapTextBytes = kMaxTiles * 16 / 3 + 4;
 
 struct Tileset {
   std::int64_t first = 1;
@@ -39,39 +43,55 @@ struct Tileset {
 
 // Tiled's base64 tile data (uncompressed): four bytes a tile, little-endian.
 std::optional<std::vector<std::uint32_t>> decode_base64_tiles(std::string_view text) {
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(text.size() / 4 * 3);
-  std::uint32_t bits = 0;
-  int held = 0, padding = 0;
-  for (const char c : text) {
-    int v = -1;
-    if (c >= 'A' && c <= 'Z')
-      v = c - 'A';
-    else if (c >= 'a' && c <= 'z')
-      v = c - 'a' + 26;
-    else if (c >= '0' && c <= '9')
-      v = c - '0' + 52;
-    else if (c == '+')
-      v = 62;
-    else if (c == '/')
-      v = 63;
-    else if (c == '=') {
-      ++padding;
-      continue;
-    } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
-      continue;
+  static const auto kValue = [] {
+    std::array<std::int8_t, 256> v{};
+    v.fill(-1);
+    const std::string_view digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (std::size_t i = 0; i < digits.size(); ++i)
+      v[static_cast<unsigned char>(digits[i])] = static_cast<std::int8_t>(i);
+    return v;
+  }();
+  while (!text.empty() && text.back() == '=') text.remove_suffix(1);
+  // Four bytes a tile: 16 digits for 3 tiles; what is left over holds 0, 1 or 2 tiles.
+  if (text.size() % 16 != 0 && text.size() % 16 != 6 && text.size() % 16 != 11) return std::nullopt;
+  std::vector<std::uint32_t> tiles;
+  tiles.reserve(text.size() * 3 / 16 + 1);
+  std::uint32_t tile = 0;
+  int bytes = 0;
+  auto take = [&](std::uint32_t byte) {
+    tile |= byte << (8 * bytes);
+    if (++bytes == 4) {
+      tiles.push_back(tile);
+      tile = 0;
+      bytes = 0;
     }
-    if (v < 0 || padding > 0) return std::nullopt;
-    bits = (bits << 6) | static_cast<std::uint32_t>(v);
-    if ((held += 6) >= 8) {
-      held -= 8;
-      bytes.push_back(static_cast<std::uint8_t>(bits >> held));
+  };
+  std::size_t i = 0;
+  for (; i + 4 <= text.size(); i += 4) {
+    std::uint32_t group = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const std::int8_t v = kValue[static_cast<unsigned char>(text[i + k])];
+      if (v < 0) return std::nullopt;
+      group = group << 6 | static_cast<std::uint32_t>(v);
     }
+    take(group >> 16);
+    take(group >> 8 & 0xFF);
+    take(group & 0xFF);
   }
-  if (padding > 2 || bytes.size() % 4 != 0) return std::nullopt;
-  std::vector<std::uint32_t> tiles(bytes.size() / 4);
-  for (std::size_t i = 0; i < tiles.size(); ++i)
-    tiles[i] = bytes[4 * i] | bytes[4 * i + 1] << 8 | bytes[4 * i + 2] << 16 | std::uint32_t{bytes[4 * i + 3]} << 24;
+  // The last digits: two give a byte, three give two.
+  std::uint32_t rest = 0;
+  const std::size_t left = text.size() - i;
+  for (std::size_t k = 0; k < left; ++k) {
+    const std::int8_t v = kValue[static_cast<unsigned char>(text[i + k])];
+    if (v < 0) return std::nullopt;
+    rest = rest << 6 | static_cast<std::uint32_t>(v);
+  }
+  if (left == 2) take(rest >> 4);
+  if (left == 3) {
+    take(rest >> 10);
+    take(rest >> 2 & 0xFF);
+  }
+  if (bytes != 0) return std::nullopt;
   return tiles;
 }
 
@@ -219,8 +239,8 @@ class MapReader {
         lines_(builder.types().map_lines()) {}
 
   Object& read(std::string name, Object* parent) {
-    const JsonValue root =
-        builder_.keep(read_scene_json(path_, "cannot open the map; check that it exists under assets/maps"));
+    const JsonValue root = builder_.keep(
+        read_scene_json(path_, "cannot open the map; check that it exists under assets/maps", kMapTextBytes));
     const auto type = root.find("type");
     if (!root.is_object() || !type || !type->is_string() || type->text() != "map")
       throw SceneLoadError(file_ + ": expects a Tiled map ({\"type\": \"map\", ...}); save it from Tiled as JSON");
@@ -270,6 +290,8 @@ class MapReader {
     };
     if (!m.name || !m.name->is_string() || m.name->text().empty())
       throw SceneLoadError(what() + ": every layer and object needs a non-empty name");
+    if (m.name->text().size() > kSceneTextBytes)
+      throw SceneLoadError(what() + ": a name is at most " + std::to_string(kSceneTextBytes) + " bytes long");
     if (m.name->text().find('/') != std::string_view::npos)
       throw SceneLoadError(what() + " '" + std::string(m.name->text()) + "': a name may not contain '/'");
     return m.name->text();
@@ -366,9 +388,10 @@ class MapReader {
       if (!data || !data->is_array()) throw SceneLoadError(where + ": a tile layer needs a \"data\" list of tile ids");
       ids.reserve(data->size());
       for (const JsonValue tile : *data) {
-        if (!tile.is_number_integer() || tile.integer() < 0 || tile.integer() > 0xFFFFFFFFll)
+        const std::int64_t id = tile.is_number_integer() ? tile.integer() : -1;
+        if (id < 0 || id > 0xFFFFFFFFll)
           throw SceneLoadError(where + ": tile " + std::to_string(ids.size()) + " of \"data\" expects a tile id");
-        ids.push_back(static_cast<std::uint32_t>(tile.integer()));
+        ids.push_back(static_cast<std::uint32_t>(id));
       }
     } else {
       throw SceneLoadError(where +

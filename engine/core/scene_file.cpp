@@ -58,7 +58,7 @@ struct ObjectKeys {
 // Limits that keep a damaged or hostile file from exhausting the stack or
 // memory; the game's own scenes stay far below them.
 constexpr std::size_t kSceneFileBytesLimit = 32 * 1024 * 1024;
-constexpr JsonLimits kSceneLimits{.nesting = 64, .text_bytes = 10000};
+constexpr JsonLimits kSceneLimits{.nesting = 64, .text_bytes = kSceneTextBytes};
 
 std::string read_text(const std::filesystem::path& file, std::string_view missing) {
   if (const std::string problem = file_kind_problem(file); !problem.empty())
@@ -527,11 +527,13 @@ class SceneFileReader final : public SceneLookup, MapBuilder {
 
 }  // namespace detail
 
-JsonDocument read_scene_json(const std::filesystem::path& file, std::string_view missing) {
+JsonDocument read_scene_json(const std::filesystem::path& file, std::string_view missing, std::size_t text_bytes) {
   keep_large_blocks_in_heap();
   std::string text = detail::read_text(file, missing);
   try {
-    return JsonDocument::parse(std::move(text), detail::kSceneLimits);
+    JsonLimits limits = detail::kSceneLimits;
+    limits.text_bytes = text_bytes;
+    return JsonDocument::parse(std::move(text), limits);
   } catch (const JsonSyntaxError& e) {
     const std::string line = std::to_string(e.line);
     if (e.past_limit) throw SceneLoadError(file.string() + ": line " + line + ": " + e.what());

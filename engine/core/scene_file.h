@@ -10,7 +10,9 @@
 namespace engine {
 
 // Throws SceneLoadError naming the file; `missing` says what to do when the
-// file is not there.
-JsonDocument read_scene_json(const std::filesystem::path& file, std::string_view missing);
+// file is not there. Texts are at most `text_bytes` long.
+inline constexpr std::size_t kSceneTextBytes = 10000;
+JsonDocument read_scene_json(const std::filesystem::path& file, std::string_view missing,
+                             std::size_t text_bytes = kSceneTextBytes);
 
 }  // namespace engine

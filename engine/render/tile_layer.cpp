@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <map>
 #include <optional>
 
 #include "engine/core/type_registry.h"
@@ -13,6 +12,9 @@
 namespace engine {
 
 namespace {
+
+// Tile ids a layer draws are below this (an atlas's frames are far fewer).
+constexpr std::uint32_t kMostTileIds = 65536;
 
 // The tile id a frame's name gives: its digits, alone or before a '_'.
 std::optional<std::uint32_t> tile_id_of(std::string_view frame) {
@@ -46,31 +48,33 @@ void TileLayer::take_tiles(MapTiles tiles, const SceneContext& where) {
   } catch (const AtlasError& error) {
     fail(error.what());
   }
-  std::map<std::uint32_t, const AtlasFrame*> by_id;
+  // The frames by tile id; a tile's frame index (plus one) by id, as the layer first uses them.
+  std::vector<const AtlasFrame*> by_id;
   for (const auto& [name, frame] : atlas->frames)
-    if (const auto id = tile_id_of(name)) by_id.emplace(*id, &frame);
-  // Frames in the order the layer first uses them.
-  std::map<std::uint32_t, std::uint32_t> index;
+    if (const auto id = tile_id_of(name); id && *id < kMostTileIds) {
+      if (*id >= by_id.size()) by_id.resize(*id + 1, nullptr);
+      by_id[*id] = &frame;
+    }
+  std::vector<std::uint32_t> index(by_id.size(), 0);
   picture_px = 0;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     std::uint32_t& cell = cells_[i];
     if ((cell & kTileIdBits) == 0) continue;
     const std::uint32_t id = (cell & kTileIdBits) - 1;
-    auto [at, added] = index.emplace(id, static_cast<std::uint32_t>(frames_.size()));
-    if (added) {
-      const auto found = by_id.find(id);
-      if (found == by_id.end())
-        fail("tile id " + std::to_string(id) + " at column " + std::to_string(i % static_cast<std::size_t>(columns_)) +
-             ", row " + std::to_string(i / static_cast<std::size_t>(columns_)) + " has no drawing in the atlas '" +
-             file + "'; draw it as art/town/" + (id < 10 ? "0" : "") + std::to_string(id) +
-             "_<name>.svg and run python3 scripts/make_art");
-      const AtlasFrame& f = *found->second;
+    if (id >= by_id.size() || by_id[id] == nullptr)
+      fail("tile id " + std::to_string(id) + " at column " + std::to_string(i % static_cast<std::size_t>(columns_)) +
+           ", row " + std::to_string(i / static_cast<std::size_t>(columns_)) + " has no drawing in the atlas '" + file +
+           "'; draw it as art/town/" + (id < 10 ? "0" : "") + std::to_string(id) +
+           "_<name>.svg and run python3 scripts/make_art");
+    if (index[id] == 0) {
+      const AtlasFrame& f = *by_id[id];
       const auto w = static_cast<float>(atlas->width), h = static_cast<float>(atlas->height);
       frames_.push_back({static_cast<float>(f.x) / w, static_cast<float>(f.y) / h, static_cast<float>(f.x + f.w) / w,
                          static_cast<float>(f.y + f.h) / h});
       picture_px = std::max(picture_px, static_cast<float>(f.w));
+      index[id] = static_cast<std::uint32_t>(frames_.size());
     }
-    cell = (cell & ~kTileIdBits) | (at->second + 1);
+    cell = (cell & ~kTileIdBits) | index[id];
   }
   picture = atlas->picture;
   picture_2x = atlas->picture_2x;

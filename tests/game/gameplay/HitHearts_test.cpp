@@ -20,7 +20,7 @@ TEST_F(HitHearts, HeartsGreyOneByOneAndNoneStaysRedAfterTheThirdHit) {
   };
   EXPECT_EQ(red_hearts(), 3);
   engine::Object& cone = object("Levels/Level5/Hazards/Hazard00_cone");
-  engine::Object& kerb = object("Town/Roads/AvenueA");
+  engine::Object& kerb = object("Town/River/BankWestNorth");  // a wall, no hazard
   contact(kerb);
   EXPECT_EQ(red_hearts(), 3) << "only hazards hurt";
   for (int hits = 1; hits <= 4; ++hits) {

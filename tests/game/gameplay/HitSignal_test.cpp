@@ -56,7 +56,7 @@ TEST_F(HitSignal, AHitSoundsFlashesTheHeartLostAndJoltsTheViewBriefly) {
 TEST_F(HitSignal, OnlyHazardsAreHits) {
   start(4);
   const long long sounds = engine::AudioSystem::started();
-  contact(object("Town/Roads/AvenueA"));
+  contact(object("Town/River/BankWestNorth"));  // a wall, no hazard
   frames(1);
   EXPECT_EQ(engine::AudioSystem::started(), sounds);
   EXPECT_EQ(bus().get_component<game::HitSignal>()->flashing(), -1);

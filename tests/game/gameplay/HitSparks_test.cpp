@@ -12,7 +12,7 @@ class HitSparks : public gameplay_testing::LevelScene {};
 TEST_F(HitSparks, AHitOnAHazardThrowsSparksBesideItAndAKerbThrowsNone) {
   start(4);
   const auto& sparks = object("Effects/Sparks").get_component<engine::ParticleEmitter>()->particles();
-  contact(object("Town/Roads/AvenueA"));
+  contact(object("Town/River/BankWestNorth"));  // a wall, no hazard
   EXPECT_TRUE(sparks.empty()) << "only hazards spark";
   engine::Object& cone = object("Levels/Level5/Hazards/Hazard00_cone");
   contact(cone);
