@@ -10,6 +10,7 @@
 #include "app/autopilot.h"
 #include "bench/sdl_direct.h"
 #include "engine/core/object.h"
+#include "engine/render/camera.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/button.h"
@@ -96,6 +97,31 @@ const bool kRegistered = [] {
     benchmark::RegisterBenchmark(name, engine_frame, make)->UseManualTime()->Unit(benchmark::kMillisecond);
   return true;
 }();
+
+// The drawn gameplay frame as the view moves along the road, a few pixels a
+// frame as when driving: the still world drawn every frame (0), from its
+// kept squares (1) and the way measured cheaper (2).
+void BM_GameplayFrameDriving(benchmark::State& state) {
+  auto e = gameplay_engine();
+  auto* renderer = e->module<engine::Renderer>();
+  renderer->draw_in_window_format();
+  const engine::Renderer::StillWorld ways[] = {engine::Renderer::StillWorld::Off, engine::Renderer::StillWorld::Always,
+                                               engine::Renderer::StillWorld::Measured};
+  renderer->set_still_world(ways[state.range(0)]);
+  engine::Object& eye = e->active_scene().add_root("BenchCamera");
+  auto& cam = eye.add_component<engine::Camera>();
+  cam.depth = 1000;
+  cam.zoom = 14.0f;
+  const engine::Vec2 start = e->find("Buses/CityBus")->position();
+  int step = 0;
+  for (auto _ : state) {
+    // 20 m/s at 60 frames a second, back and forth over 200 m.
+    const float along = static_cast<float>(step++ % 600) / 3.0f;
+    eye.set_position(start + engine::Vec2{along, 0.0f});
+    renderer->draw();
+  }
+}
+BENCHMARK(BM_GameplayFrameDriving)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The drawn gameplay frame with the minimap and the rear-view mirror (1) and
 // without them (0): the two insets' cost as a ratio of the two rows.

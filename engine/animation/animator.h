@@ -61,6 +61,7 @@ class Animator : public Component {
 
   void on_enable() override;
   void on_update() override;
+  bool changes_over_time() const override { return true; }
 
   static void describe(class TypeRegistry& types);
 

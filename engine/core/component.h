@@ -36,6 +36,10 @@ class Component : public AllocatedIn<SceneMemory::Components> {
   }  // a body entered this object's trigger volume, or this body entered one
   virtual void on_contact(Object& /*other*/) {}         // this object's body touched another one
   virtual void on_app_pause(bool /*to_background*/) {}  // true: app sent to the background; false: back
+  // True for components that move their object or change how it looks from
+  // frame to frame (bodies, animations, path followers): the renderer keeps
+  // no drawn copy of what such an object and its children show.
+  virtual bool changes_over_time() const { return false; }
 
   bool enabled() const { return enabled_; }
   void set_enabled(bool enabled);

@@ -25,6 +25,7 @@ class PathFollower : public Component {
   std::size_t next_waypoint() const { return next_; }
 
   void on_update() override;
+  bool changes_over_time() const override { return true; }
 
   static void describe(class TypeRegistry& types);
 

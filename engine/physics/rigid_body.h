@@ -39,6 +39,7 @@ class RigidBody : public Component {
   void on_enable() override;
   void on_disable() override;
   void on_destroy() override;
+  bool changes_over_time() const override { return !static_; }
 
   // Module internals.
   struct Body;

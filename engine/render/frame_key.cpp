@@ -20,6 +20,12 @@ bool FrameKey::same_as_last() const {
          std::equal(last_commands_.begin(), last_commands_.end(), now_commands_.begin());
 }
 
+bool FrameKey::same_as_last(std::size_t from, std::size_t to) const {
+  return have_last_ && to <= now_.size() && to <= last_.size() &&
+         std::equal(now_.begin() + static_cast<std::ptrdiff_t>(from), now_.begin() + static_cast<std::ptrdiff_t>(to),
+                    last_.begin() + static_cast<std::ptrdiff_t>(from));
+}
+
 void FrameKey::forget() {
   started_ = false;
   have_last_ = false;

@@ -27,6 +27,10 @@ class FrameKey {
   bool same_as_last() const;
   // The next frame is drawn whatever it shows (a resized or exposed window).
   void forget();
+  // Words written so far this frame, and whether words [from, to) equal the
+  // last frame's words there.
+  std::size_t size() const { return now_.size(); }
+  bool same_as_last(std::size_t from, std::size_t to) const;
 
   void add(std::uint32_t word) { now_.push_back(word); }
   void add(int v) { add(static_cast<std::uint32_t>(v)); }

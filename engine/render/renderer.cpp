@@ -29,6 +29,7 @@
 #include "engine/render/shape_placement.h"
 #include "engine/render/tile_layer.h"
 #include "engine/render/window.h"
+#include "engine/render/world_tiles.h"
 #include "engine/ui/ui_tree.h"
 
 namespace engine {
@@ -49,6 +50,40 @@ constexpr Color kWhite{255, 255, 255, 255};
 SDL_Color sdl(Color c) { return {c.r, c.g, c.b, c.a}; }
 
 SDL_FRect frect(const ScreenRect& r) { return {r.x, r.y, r.w, r.h}; }
+
+// The still world's squares kept for all cameras together, at most.
+constexpr std::size_t kWorldTilesCap = 48u << 20;
+
+// Where world points land on the target's pixels. An unturned view lays
+// the world on one grid of world pixels (metres times pixels a metre, y
+// down) with the camera's origin on a whole one of them, so a point lands
+// on the same pixel of the world wherever the camera is: a square of the
+// world drawn once shows exactly what drawing it on the screen shows.
+// Points are worked out in the grid (to_pixels) and snapped to whole pixels
+// last (snap); SDL's software renderer would cut them toward zero itself.
+struct PixelGrid {
+  CameraView view;
+  bool world_aligned = false;
+  Vec2 origin;  // whole pixels of the grid at the target's top left
+
+  static PixelGrid of(const CameraView& view) {
+    PixelGrid g;
+    g.view = view;
+    g.world_aligned = view.turn.cos == 1.0f && view.turn.sin == 0.0f;
+    if (g.world_aligned) {
+      const Vec2 eye = g.to_pixels(view.eye);
+      g.origin = {std::round(eye.x - view.centre.x), std::round(eye.y - view.centre.y)};
+    }
+    return g;
+  }
+  Vec2 to_pixels(Vec2 world) const {
+    if (!world_aligned) return view.to_screen(world);
+    const float x = world.x * view.pixels_per_metre;
+    return {view.mirrored ? -x : x, -world.y * view.pixels_per_metre};
+  }
+  Vec2 snap(Vec2 p) const { return {std::floor(p.x) - origin.x, std::floor(p.y) - origin.y}; }
+  Vec2 to_screen(Vec2 world) const { return snap(to_pixels(world)); }
+};
 
 // A shape's picture at the level nearest at or above the scale it is drawn at:
 // twice as large when it covers that many pixels across, half the size (a
@@ -150,8 +185,30 @@ struct Renderer::Impl {
   bool reference_drawing = false;                  // see set_reference_drawing
   std::vector<RecordedCall>* recording = nullptr;  // set while a frame is recorded
   long long frame = 0;
+  // Each camera's squares of the still world (see WorldTiles), with the key
+  // of what they were drawn from: the camera's zoom, background and layers,
+  // and where each still shape stands and how it looks.
+  struct StillCache {
+    WorldTiles tiles{kWorldTilesCap};
+    FrameKey key;
+    std::vector<std::size_t> starts, last_starts;  // each still shape's first word in the key
+    std::vector<std::size_t> drawn;                // the still shapes, as indices of the placed shapes
+    std::size_t setup_words = 0;
+    int x = 0, y = 0;                    // the viewport's top left on the target
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the world pixels it shows
+    // Milliseconds a frame the still world takes drawn directly and shown
+    // from the squares (below 0: not measured yet).
+    double direct_ms = -1, squares_ms = -1;
+    long long frames = 0;
+  };
+  std::map<const Camera*, StillCache> still_worlds;
+  Renderer::StillWorld still_world_way = Renderer::StillWorld::Measured;
+  bool software = false;  // SDL's software renderer draws: squares are pixel for pixel
+  bool said_tile_cap = false;
+  const Scene* scene = nullptr;  // the active scene the still shapes were seen in
 
   void forget_textures() {
+    still_worlds.clear();
     for (auto& [key, t] : texts) SDL_DestroyTexture(t.texture);
     texts.clear();
     recent_texts.clear();
@@ -177,6 +234,7 @@ struct Renderer::Impl {
     if (surface != nullptr) SDL_FreeSurface(surface);
     surface = target;
     renderer = fresh;
+    software = true;
     target_format = target->format->format;
     draw_blend = SDL_BLENDMODE_INVALID;
     key.forget();
@@ -466,13 +524,15 @@ struct Renderer::Impl {
     batch.push_back({{c.x, c.y}, k, {0, 0}});
   }
 
-  void segment(Vec2 a, Vec2 b, float width, Color colour) {
+  // A segment between two points of the grid, its corners snapped.
+  void segment(Vec2 a, Vec2 b, float width, Color colour, const PixelGrid& grid) {
     const Vec2 d = b - a;
     const float len = d.length();
     if (len <= 0 || width <= 0) return;
     const Vec2 n = Vec2{-d.y / len, d.x / len} * (width / 2);
-    triangle(a + n, b + n, b - n, colour);
-    triangle(a + n, b - n, a - n, colour);
+    const Vec2 an = grid.snap(a + n), bn = grid.snap(b + n), am = grid.snap(a - n), bm = grid.snap(b - n);
+    triangle(an, bn, bm, colour);
+    triangle(an, bm, am, colour);
   }
 
   void flush() {
@@ -603,9 +663,11 @@ struct Renderer::Impl {
   }
 
   // The tiles of a layer the viewport shows, in one batch of its atlas's
-  // 1x or 2x picture, as its sprites would draw them.
-  template <class ToScreen>
-  void tiles(const TileLayer& t, const ScreenRect& viewport, ToScreen screen) {
+  // 1x or 2x picture, as its sprites would draw them: `screen` maps the
+  // layer's points onto the target, `snapped` onto its whole pixels (the
+  // tiles' corners).
+  template <class ToScreen, class Snapped>
+  void tiles(const TileLayer& t, const ScreenRect& viewport, ToScreen screen, Snapped snapped) {
     const Vec2 origin = screen({0, 0});
     const TileLayer::Range range = t.range_in_view(origin, screen({1, 0}) - origin, screen({0, 1}) - origin, viewport);
     if (range.empty() || t.picture.empty()) return;
@@ -616,15 +678,12 @@ struct Renderer::Impl {
     // Each grid corner once: the tiles that share it meet there exactly.
     const int across = range.column1 - range.column0 + 1;
     tile_corners.clear();
-    // In an upright view SDL copies each tile to a rectangle of whole pixels, rounding its x and width
-    // apart: corners on whole pixels make neighbours meet without a one-pixel gap.
-    const Vec2 east = screen({1, 0}) - origin;
-    const bool upright = east.y == 0.0f || east.x == 0.0f;
+    // On whole pixels: SDL copies an upright tile to a rectangle of whole
+    // pixels, rounding its x and width apart, which left one-pixel gaps
+    // between neighbours.
     for (int row = range.row0; row <= range.row1; ++row)
-      for (int column = range.column0; column <= range.column1; ++column) {
-        const Vec2 at = screen({static_cast<float>(column) * size, -static_cast<float>(row) * size});
-        tile_corners.push_back(upright ? Vec2{std::round(at.x), std::round(at.y)} : at);
-      }
+      for (int column = range.column0; column <= range.column1; ++column)
+        tile_corners.push_back(snapped({static_cast<float>(column) * size, -static_cast<float>(row) * size}));
     auto corner = [&](int column, int row) {
       return tile_corners[static_cast<std::size_t>((row - range.row0) * across + column - range.column0)];
     };
@@ -666,6 +725,250 @@ struct Renderer::Impl {
     }
     SDL_RenderGeometry(renderer, blended_as_needed(image, t.color), quads.data(), static_cast<int>(quads.size()),
                        quad_indices.data(), static_cast<int>(quad_indices.size()));
+  }
+
+  // --- The world -------------------------------------------------------------
+
+  // Whether a shape placed this frame can show in `area` of the target.
+  bool may_show(const ShapePlacement::Placed& placed, const PixelGrid& grid, const ScreenRect& area) const {
+    const Vec2 c = grid.to_pixels(placed.centre) - grid.origin;
+    const float r = placed.reach * grid.view.pixels_per_metre + placed.shape->outline_width + 2.0f;
+    return c.x + r >= area.x && c.x - r <= area.x + area.w && c.y + r >= area.y && c.y - r <= area.y + area.h;
+  }
+
+  // One placed shape through the grid; `area` is the part of the target drawn.
+  void draw_shape(const ShapePlacement::Placed& placed, const PixelGrid& grid, const ScreenRect& area) {
+    if (!may_show(placed, grid, area)) return;
+    const ShapePlacement& placement = drawables.shapes;
+    const Shape& s = *placed.shape;
+    const float grow = placed.grow;
+    const float ppm = grid.view.pixels_per_metre;
+    auto at = [&](Vec2 local) { return grid.to_pixels(placement.to_world(placed, local)); };
+    std::vector<Vec2>& outline = corners;
+    outline.clear();
+    switch (s.kind) {
+      case Shape::Kind::Rectangle: {
+        const float hw = s.size.x / 2, hh = s.size.y / 2;
+        outline = {at({-hw, -hh}), at({hw, -hh}), at({hw, hh}), at({-hw, hh})};
+        const std::string& file = picture_for(s, (outline[1] - outline[0]).length());
+        const PictureTexture* image = file.empty() ? nullptr : &picture(file);
+        if (image != nullptr && image->texture != nullptr) {
+          flush();
+          const SDL_Color k = sdl(s.color);
+          int tw = 0, th = 0;
+          SDL_QueryTexture(image->texture, nullptr, nullptr, &tw, &th);
+          split_picture_quad(
+              {grid.snap(outline[0]), grid.snap(outline[1]), grid.snap(outline[2]), grid.snap(outline[3])},
+              s.picture_area, {static_cast<float>(tw), static_cast<float>(th)}, picture_quads);
+          SDL_Texture* texture = blended_as_needed(*image, s.color);
+          for (const PictureQuad& q : picture_quads) {
+            SDL_Vertex v[4];
+            const int first = first_corner_for_sdl(q);
+            for (int i = 0; i < 4; ++i) {
+              const int c = (first + i) % 4;
+              v[i] = {{q.at[c].x, q.at[c].y}, k, {q.uv[c].x, q.uv[c].y}};
+            }
+            if (sdl_would_copy_wrongly(q)) {
+              const SDL_Vertex halves[2][3] = {{v[0], v[1], v[2]}, {v[0], v[2], v[3]}};
+              for (const auto& half : halves) {
+                SDL_RenderGeometry(renderer, texture, half, 3, nullptr, 0);
+                if (RecordedCall* call = record(RecordedCall::Kind::Picture, {}, s.color)) {
+                  record_vertices(call, half, 3);
+                  call->text = file;
+                }
+              }
+              continue;
+            }
+            const int indices[6] = {0, 1, 2, 0, 2, 3};
+            SDL_RenderGeometry(renderer, texture, v, 4, indices, 6);
+            if (RecordedCall* call = record(RecordedCall::Kind::Picture, {}, s.color)) {
+              record_vertices(call, v, 4);
+              call->text = file;
+            }
+          }
+        } else if (s.color.a > 0) {
+          // Unturned rectangles are plain fills, far cheaper than triangles in software.
+          if (std::abs(outline[0].y - outline[1].y) < 0.01f && std::abs(outline[1].x - outline[2].x) < 0.01f) {
+            const Vec2 a = grid.snap({std::min(outline[0].x, outline[2].x), std::min(outline[0].y, outline[2].y)});
+            const Vec2 b = grid.snap({std::max(outline[0].x, outline[2].x), std::max(outline[0].y, outline[2].y)});
+            fill({a.x, a.y, b.x - a.x, b.y - a.y}, s.color);
+          } else {
+            const Vec2 p0 = grid.snap(outline[0]), p1 = grid.snap(outline[1]), p2 = grid.snap(outline[2]),
+                       p3 = grid.snap(outline[3]);
+            triangle(p0, p1, p2, s.color);
+            triangle(p0, p2, p3, s.color);
+          }
+        }
+        break;
+      }
+      case Shape::Kind::Circle: {
+        const int n = std::clamp(static_cast<int>(s.radius * grow * ppm / 2), 12, 48);
+        for (int i = 0; i < n; ++i) {
+          const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+          outline.push_back(at({s.radius * std::cos(a), s.radius * std::sin(a)}));
+        }
+        if (s.color.a > 0) {
+          const Vec2 c = grid.snap(at({0, 0}));
+          for (int i = 0; i < n; ++i)
+            triangle(c, grid.snap(outline[static_cast<std::size_t>(i)]),
+                     grid.snap(outline[static_cast<std::size_t>((i + 1) % n)]), s.color);
+        }
+        break;
+      }
+      case Shape::Kind::Polygon: {
+        for (Vec2 p : s.points) outline.push_back(at(p));
+        const auto& tri = s.triangles();
+        if (s.color.a > 0)
+          for (std::size_t i = 0; i + 2 < tri.size(); i += 3)
+            triangle(grid.snap(outline[static_cast<std::size_t>(tri[i])]),
+                     grid.snap(outline[static_cast<std::size_t>(tri[i + 1])]),
+                     grid.snap(outline[static_cast<std::size_t>(tri[i + 2])]), s.color);
+        break;
+      }
+      case Shape::Kind::Tiles:
+        tiles(
+            static_cast<const TileLayer&>(s), area, [&](Vec2 local) { return at(local) - grid.origin; },
+            [&](Vec2 local) { return grid.snap(at(local)); });
+        return;
+      case Shape::Kind::Line: {
+        const float w = s.width * grow * ppm;
+        for (std::size_t i = 0; i + 1 < s.points.size(); ++i)
+          segment(at(s.points[i]), at(s.points[i + 1]), std::max(1.0f, w), s.color, grid);
+        return;  // a line has no outline
+      }
+    }
+    if (s.outline.a > 0 && s.outline_width > 0 && outline.size() >= 2)
+      for (std::size_t i = 0; i < outline.size(); ++i)
+        segment(outline[i], outline[(i + 1) % outline.size()], s.outline_width, s.outline, grid);
+  }
+
+  // The camera's still shapes this frame: those it draws before the first
+  // that is not still, written into its key. A shape seen changing since
+  // the last frame is drawn afresh from then on, and the squares go. True
+  // when the key is the last frame's: squares are worth drawing only for
+  // what stays (a zoom that moves every frame would have them drawn every frame).
+  bool find_still_shapes(const Camera& cam, StillCache& still) {
+    ShapePlacement& placement = drawables.shapes;
+    const auto& shapes = placement.placed();
+    for (int pass = 0; pass < 2; ++pass) {
+      FrameKey& key = still.key;
+      key.begin();
+      const CameraView view = cam.view();
+      key.add(view.pixels_per_metre);
+      key.add(view.mirrored);
+      key.add(cam.background);
+      key.add(static_cast<std::uint32_t>(cam.layers.size()));
+      for (int layer : cam.layers) key.add(layer);
+      key.add(static_cast<std::uint32_t>(target_format));
+      still.setup_words = key.size();
+      std::swap(still.starts, still.last_starts);
+      still.starts.clear();
+      still.drawn.clear();
+      for (std::size_t i = 0; i < shapes.size(); ++i) {
+        if (!cam.draws_layer(shapes[i].layer)) continue;
+        if (!shapes[i].still) break;
+        still.starts.push_back(key.size());
+        still.drawn.push_back(i);
+        placement.write_shape_key(shapes[i], key);
+      }
+      key.add(static_cast<std::uint32_t>(still.drawn.size()));
+      if (key.same_as_last()) return true;
+      still.tiles.forget();
+      // The same shapes, laid out the same way in the key: those whose words differ changed.
+      if (pass > 0 || still.starts != still.last_starts || !key.same_as_last(0, still.setup_words)) return false;
+      bool moved = false;
+      for (std::size_t k = 0; k < still.drawn.size(); ++k) {
+        const std::size_t end = k + 1 < still.starts.size() ? still.starts[k + 1] : key.size() - 1;
+        if (key.same_as_last(still.starts[k], end)) continue;
+        placement.set_moving(shapes[still.drawn[k]].shape);
+        moved = true;
+      }
+      if (!moved) return false;
+    }
+    return false;
+  }
+
+  // The camera's still world this frame, or null when its shapes are all
+  // drawn directly: no squares for a turned view, a translucent background,
+  // a viewport off whole pixels (its fill would not cover what whole squares
+  // cover), a key that changed since the last frame, or a view needing more
+  // squares than the cap.
+  StillCache* still_world(const Camera& cam, const PixelGrid& grid, const ScreenRect& vp) {
+    if (still_world_way == Renderer::StillWorld::Off || !software || reference_drawing || recording != nullptr ||
+        !grid.world_aligned || cam.background.a < 255)
+      return nullptr;
+    if (vp.x != std::floor(vp.x) || vp.y != std::floor(vp.y) || vp.w != std::floor(vp.w) || vp.h != std::floor(vp.h) ||
+        vp.w <= 0 || vp.h <= 0)
+      return nullptr;
+    StillCache& still = still_worlds[&cam];
+    if (!find_still_shapes(cam, still) || still.drawn.empty()) return nullptr;
+    still.x = static_cast<int>(vp.x);
+    still.y = static_cast<int>(vp.y);
+    still.x0 = still.x + static_cast<int>(grid.origin.x);
+    still.y0 = still.y + static_cast<int>(grid.origin.y);
+    still.x1 = still.x0 + static_cast<int>(vp.w);
+    still.y1 = still.y0 + static_cast<int>(vp.h);
+    if (!still.tiles.fits(WorldTiles::needed(still.x0, still.y0, still.x1, still.y1))) {
+      if (!said_tile_cap) {
+        said_tile_cap = true;
+        diagnostics->report("the view needs more squares of the still world than the " +
+                            std::to_string(kWorldTilesCap >> 20) +
+                            " MB kept for them: it is drawn without them, more slowly; use a smaller window");
+      }
+      return nullptr;
+    }
+    return &still;
+  }
+
+  // Whether this frame shows the still world from its squares: the way
+  // measured cheaper, the other one now and then to keep both measures
+  // fresh. Copying squares reads as many pixels as it writes, so flat fills
+  // drawn directly can cost less than their copy; pictures cost more.
+  bool use_squares(StillCache& still) const {
+    ++still.frames;
+    if (still_world_way == Renderer::StillWorld::Always) return true;
+    if (still.direct_ms < 0) return false;
+    if (still.squares_ms < 0) return true;
+    const bool cheaper = still.squares_ms < still.direct_ms;
+    return still.frames % 64 == 0 ? !cheaper : cheaper;
+  }
+
+  // Milliseconds of SDL's drawing from `start`, the drawing queued so far done.
+  double ms_since(Uint64 start) {
+    flush();
+    SDL_RenderFlush(renderer);
+    return 1e3 * static_cast<double>(SDL_GetPerformanceCounter() - start) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+  }
+  Uint64 timing_start() {
+    flush();
+    SDL_RenderFlush(renderer);
+    return SDL_GetPerformanceCounter();
+  }
+  static void measured(double& average, double ms) { average = average < 0 ? ms : 0.9 * average + 0.1 * ms; }
+
+  // Shows the camera's squares of the still world, still shapes drawn into
+  // missing ones first. False when a square cannot be made.
+  bool show_squares(StillCache& still, const Camera& cam, const PixelGrid& grid) {
+    flush();
+    const auto& shapes = drawables.shapes.placed();
+    double painting_ms = 0;
+    const Uint64 start = timing_start();
+    const bool shown = still.tiles.show(
+        renderer, target_format, still.x0, still.y0, still.x1, still.y1, still.x, still.y, [&](int left, int top) {
+          const Uint64 painting = timing_start();
+          // The camera's background, then the still shapes over it, as on the screen.
+          set_colour(cam.background);
+          SDL_RenderClear(renderer);
+          PixelGrid square = grid;
+          square.origin = {static_cast<float>(left), static_cast<float>(top)};
+          const ScreenRect area{0, 0, static_cast<float>(WorldTiles::kPixels), static_cast<float>(WorldTiles::kPixels)};
+          for (std::size_t i : still.drawn) draw_shape(shapes[i], square, area);
+          painting_ms += ms_since(painting);
+        });
+    // The copy alone: painting is done once for many frames.
+    if (shown) measured(still.squares_ms, ms_since(start) - painting_ms);
+    return shown;
   }
 
   // The UI's and the overlay's commands, in order.
@@ -721,6 +1024,7 @@ std::unique_ptr<Renderer> Renderer::headless(Engine& engine, int width, int heig
   if (impl->surface == nullptr) throw RenderError(std::string("cannot make the off-screen frame: ") + SDL_GetError());
   impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
   impl->target_format = impl->surface->format->format;
+  impl->software = true;
   if (impl->renderer == nullptr)
     throw RenderError(std::string("cannot start the software renderer: ") + SDL_GetError());
   return std::unique_ptr<Renderer>(new Renderer(engine, std::move(impl)));
@@ -740,6 +1044,7 @@ std::unique_ptr<Renderer> Renderer::windowed(Engine& engine, Window& window, boo
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
     if (impl->renderer != nullptr) impl->target_format = SDL_GetWindowPixelFormat(impl->window);
+    impl->software = impl->renderer != nullptr;
   }
   if (impl->renderer == nullptr) throw RenderError(std::string("cannot draw into the window: ") + SDL_GetError());
   SDL_AddEventWatch(Impl::on_window_event, impl.get());
@@ -882,6 +1187,7 @@ void Renderer::save_screenshot(const std::filesystem::path& file) {
 void Renderer::find_drawables() {
   Drawables& found = impl_->drawables;
   if (found.made && found.version == engine_->structure_version()) return;
+  ShapePlacement moving = std::move(found.shapes);
   found = {};
   found.made = true;
   found.version = engine_->structure_version();
@@ -899,129 +1205,71 @@ void Renderer::find_drawables() {
   if (engine_->has_active_scene()) engine_->active_scene().for_each_object(visit);
   engine_->kept_scene().for_each_object(visit);
   std::stable_sort(shapes.begin(), shapes.end(), [](const Shape* a, const Shape* b) { return a->layer < b->layer; });
+  // Shapes seen moving are remembered for as long as their scene is open.
+  const Scene* scene = engine_->has_active_scene() ? &engine_->active_scene() : nullptr;
+  if (scene != impl_->scene) moving.forget_moving();
+  impl_->scene = scene;
+  found.shapes = std::move(moving);
   found.shapes.set_shapes(shapes);
+  for (auto it = impl_->still_worlds.begin(); it != impl_->still_worlds.end();)
+    if (std::find(found.cameras.begin(), found.cameras.end(), it->first) == found.cameras.end())
+      it = impl_->still_worlds.erase(it);
+    else
+      ++it;
 }
 
 void Renderer::draw_world(const std::vector<Camera*>& cameras) {
   if (cameras.empty()) return;
   Impl& d = *impl_;
   // Where each shape stands this frame, worked out once for all cameras, in layer order.
-  const ShapePlacement& placement = d.drawables.shapes;
   const auto& shapes = d.drawables.shapes.placed();
-  std::vector<Vec2>& outline = d.corners;
   for (const Camera* cam : cameras) {
     d.flush();
     const ScreenRect vp = cam->viewport_rect();
     const SDL_Rect clip{static_cast<int>(vp.x), static_cast<int>(vp.y), static_cast<int>(std::ceil(vp.w)),
                         static_cast<int>(std::ceil(vp.h))};
     d.clip(&clip);
-    d.fill(vp, cam->background);
-    const CameraView view = cam->view();
-    const float ppm = view.pixels_per_metre;
-    const Vec2 vp_centre = vp.centre();
-    const float vp_reach = Vec2{vp.w / 2, vp.h / 2}.length();
-    for (const ShapePlacement::Placed& placed : shapes) {
-      if (!cam->draws_layer(placed.layer)) continue;
-      if ((view.to_screen(placed.centre) - vp_centre).length() > vp_reach + placed.reach * ppm) continue;
-      const Shape& s = *placed.shape;
-      const float grow = placed.grow;
-      auto screen = [&](Vec2 local) { return view.to_screen(placement.to_world(placed, local)); };
-      outline.clear();
-      switch (s.kind) {
-        case Shape::Kind::Rectangle: {
-          const float hw = s.size.x / 2, hh = s.size.y / 2;
-          outline = {screen({-hw, -hh}), screen({hw, -hh}), screen({hw, hh}), screen({-hw, hh})};
-          const std::string& file = picture_for(s, (outline[1] - outline[0]).length());
-          const Impl::PictureTexture* picture = file.empty() ? nullptr : &d.picture(file);
-          if (picture != nullptr && picture->texture != nullptr) {
-            d.flush();
-            const SDL_Color k = sdl(s.color);
-            int tw = 0, th = 0;
-            SDL_QueryTexture(picture->texture, nullptr, nullptr, &tw, &th);
-            split_picture_quad({outline[0], outline[1], outline[2], outline[3]}, s.picture_area,
-                               {static_cast<float>(tw), static_cast<float>(th)}, d.picture_quads);
-            SDL_Texture* texture = d.blended_as_needed(*picture, s.color);
-            for (const PictureQuad& q : d.picture_quads) {
-              SDL_Vertex v[4];
-              const int first = first_corner_for_sdl(q);
-              for (int i = 0; i < 4; ++i) {
-                const int c = (first + i) % 4;
-                v[i] = {{q.at[c].x, q.at[c].y}, k, {q.uv[c].x, q.uv[c].y}};
-              }
-              if (sdl_would_copy_wrongly(q)) {
-                const SDL_Vertex halves[2][3] = {{v[0], v[1], v[2]}, {v[0], v[2], v[3]}};
-                for (const auto& half : halves) {
-                  SDL_RenderGeometry(d.renderer, texture, half, 3, nullptr, 0);
-                  if (RecordedCall* call = d.record(RecordedCall::Kind::Picture, {}, s.color)) {
-                    Impl::record_vertices(call, half, 3);
-                    call->text = file;
-                  }
-                }
-                continue;
-              }
-              const int indices[6] = {0, 1, 2, 0, 2, 3};
-              SDL_RenderGeometry(d.renderer, texture, v, 4, indices, 6);
-              if (RecordedCall* call = d.record(RecordedCall::Kind::Picture, {}, s.color)) {
-                Impl::record_vertices(call, v, 4);
-                call->text = file;
-              }
-            }
-          } else if (s.color.a > 0) {
-            // Unturned rectangles are plain fills, far cheaper than triangles in software.
-            const float x0 = std::min(outline[0].x, outline[2].x), y0 = std::min(outline[0].y, outline[2].y);
-            if (std::abs(outline[0].y - outline[1].y) < 0.01f && std::abs(outline[1].x - outline[2].x) < 0.01f) {
-              d.fill({x0, y0, std::abs(outline[2].x - outline[0].x), std::abs(outline[2].y - outline[0].y)}, s.color);
-            } else {
-              d.triangle(outline[0], outline[1], outline[2], s.color);
-              d.triangle(outline[0], outline[2], outline[3], s.color);
-            }
-          }
-          break;
-        }
-        case Shape::Kind::Circle: {
-          const int n = std::clamp(static_cast<int>(s.radius * grow * ppm / 2), 12, 48);
-          for (int i = 0; i < n; ++i) {
-            const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
-            outline.push_back(screen({s.radius * std::cos(a), s.radius * std::sin(a)}));
-          }
-          if (s.color.a > 0) {
-            const Vec2 c = screen({0, 0});
-            for (int i = 0; i < n; ++i)
-              d.triangle(c, outline[static_cast<std::size_t>(i)], outline[static_cast<std::size_t>((i + 1) % n)],
-                         s.color);
-          }
-          break;
-        }
-        case Shape::Kind::Polygon: {
-          for (Vec2 p : s.points) outline.push_back(screen(p));
-          const auto& tri = s.triangles();
-          if (s.color.a > 0)
-            for (std::size_t i = 0; i + 2 < tri.size(); i += 3)
-              d.triangle(outline[static_cast<std::size_t>(tri[i])], outline[static_cast<std::size_t>(tri[i + 1])],
-                         outline[static_cast<std::size_t>(tri[i + 2])], s.color);
-          break;
-        }
-        case Shape::Kind::Tiles:
-          d.tiles(static_cast<const TileLayer&>(s), vp, screen);
-          continue;
-        case Shape::Kind::Line: {
-          const float w = s.width * grow * ppm;
-          for (std::size_t i = 0; i + 1 < s.points.size(); ++i)
-            d.segment(screen(s.points[i]), screen(s.points[i + 1]), std::max(1.0f, w), s.color);
-          continue;  // a line has no outline
-        }
-      }
-      if (s.outline.a > 0 && s.outline_width > 0 && outline.size() >= 2)
-        for (std::size_t i = 0; i < outline.size(); ++i)
-          d.segment(outline[i], outline[(i + 1) % outline.size()], s.outline_width, s.outline);
+    const PixelGrid grid = PixelGrid::of(cam->view());
+    // The still shapes under the others come from the camera's squares of
+    // the world when that is cheaper; else everything is drawn here.
+    std::size_t first = 0;
+    Impl::StillCache* still = d.still_world(*cam, grid, vp);
+    if (still != nullptr && d.use_squares(*still) && d.show_squares(*still, *cam, grid)) {
+      first = still->drawn.back() + 1;
+    } else if (still != nullptr) {
+      const Uint64 start = d.timing_start();
+      d.fill(vp, cam->background);
+      for (std::size_t i : still->drawn) d.draw_shape(shapes[i], grid, vp);
+      Impl::measured(still->direct_ms, d.ms_since(start));
+      first = still->drawn.back() + 1;
+    } else {
+      d.fill(vp, cam->background);
     }
+    for (std::size_t i = first; i < shapes.size(); ++i)
+      if (cam->draws_layer(shapes[i].layer)) d.draw_shape(shapes[i], grid, vp);
+    const float ppm = grid.view.pixels_per_metre;
     for (const ParticleEmitter* e : d.drawables.world_particles)
       if (cam->draws_layer(e->layer))
         d.particles(
-            *e, [&view](Vec2 p) { return view.to_screen(p); }, ppm);
+            *e, [&grid](Vec2 p) { return grid.to_pixels(p) - grid.origin; }, ppm);
   }
   d.flush();
   d.clip(nullptr);
+}
+
+void Renderer::set_still_world(StillWorld way) {
+  impl_->still_world_way = way;
+  if (way == StillWorld::Off) impl_->still_worlds.clear();
+}
+
+Renderer::StillWorldFigures Renderer::still_world_figures() const {
+  StillWorldFigures f;
+  for (const auto& [cam, still] : impl_->still_worlds) {
+    f.squares += still.tiles.kept();
+    f.bytes += still.tiles.bytes();
+    f.shapes += still.drawn.size();
+  }
+  return f;
 }
 
 }  // namespace engine

@@ -77,6 +77,18 @@ class Renderer : public EngineModule {
   // window's pixel format (XRGB8888) instead of ARGB8888, so that a drawing
   // benchmark costs what a window's frame does.
   void draw_in_window_format();
+  // How the still world (the shapes that never change, under all the
+  // others) is drawn: from squares of it drawn once and kept when that is
+  // measured cheaper than drawing it (the default), always from them, or
+  // drawn every frame. The frames are the same to the pixel either way.
+  enum class StillWorld { Measured, Always, Off };
+  void set_still_world(StillWorld way);
+  struct StillWorldFigures {
+    std::size_t squares = 0;  // squares kept
+    std::size_t bytes = 0;
+    std::size_t shapes = 0;  // still shapes drawn into them
+  };
+  StillWorldFigures still_world_figures() const;
   bool window_output() const;
   Vec2 output_size() const;
   // Frames drawn so far.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/render/frame_key.h"
 #include "engine/render/shape.h"
@@ -47,7 +48,21 @@ void ShapePlacement::set_shapes(const std::vector<const Shape*>& shapes) {
   nodes_.clear();
   entries_.clear();
   std::unordered_map<const Object*, int> index;
-  for (const Shape* s : shapes) entries_.push_back({s, node_of(s->object(), index)});
+  for (const Shape* s : shapes) {
+    bool still = true;
+    for (const Object* o = &s->object(); o != nullptr && still; o = o->parent())
+      for (const auto& c : o->components())
+        if (c->changes_over_time()) still = false;
+    entries_.push_back({s, node_of(s->object(), index), still && moving_.count(s) == 0});
+  }
+}
+
+void ShapePlacement::set_moving(const Shape* shape) {
+  moving_.insert(shape);
+  for (Entry& e : entries_)
+    if (e.shape == shape) e.still = false;
+  for (Placed& p : placed_)
+    if (p.shape == shape) p.still = false;
 }
 
 const std::vector<ShapePlacement::Placed>& ShapePlacement::place() {
@@ -77,7 +92,7 @@ const std::vector<ShapePlacement::Placed>& ShapePlacement::place() {
     const float grow = std::max(std::abs(n.world_scale.x), std::abs(n.world_scale.y));
     // As Object::position: the local position through the parents.
     const Vec2 centre = n.parent < 0 ? n.position : to_world(n.parent, n.position);
-    placed_.push_back({&s, entries_[i].node, s.layer, centre, reach(s) * grow, grow});
+    placed_.push_back({&s, entries_[i].node, s.layer, centre, reach(s) * grow, grow, entries_[i].still});
   }
   auto by_layer = [](const Placed& a, const Placed& b) { return a.layer < b.layer; };
   if (!std::is_sorted(placed_.begin(), placed_.end(), by_layer))
@@ -99,28 +114,42 @@ void ShapePlacement::write_key(FrameKey& key) const {
   }
   key.add(static_cast<std::uint32_t>(placed_.size()));
   for (const Placed& p : placed_) {
-    const Shape& s = *p.shape;
-    key.add(p.shape);
     key.add(p.node);
-    key.add(p.layer);
-    key.add(static_cast<int>(s.kind));
-    key.add(s.size);
-    key.add(s.radius);
-    key.add(s.width);
-    key.add(s.color);
-    key.add(s.outline);
-    key.add(s.outline_width);
-    key.add(std::string_view(s.picture));
-    key.add(s.picture_area.x0);
-    key.add(s.picture_area.y0);
-    key.add(s.picture_area.x1);
-    key.add(s.picture_area.y1);
-    key.add(std::string_view(s.picture_2x));
-    key.add(std::string_view(s.picture_half));
-    key.add(s.picture_px);
-    key.add(static_cast<std::uint32_t>(s.points.size()));
-    for (Vec2 v : s.points) key.add(v);
+    write_fields(p, key);
   }
+}
+
+void ShapePlacement::write_shape_key(const Placed& placed, FrameKey& key) const {
+  for (int i = placed.node; i >= 0; i = nodes_[static_cast<std::size_t>(i)].parent) {
+    const Node& n = nodes_[static_cast<std::size_t>(i)];
+    key.add(n.position);
+    key.add(n.scale);
+    key.add(n.turned_by);
+  }
+  write_fields(placed, key);
+}
+
+void ShapePlacement::write_fields(const Placed& p, FrameKey& key) const {
+  const Shape& s = *p.shape;
+  key.add(p.shape);
+  key.add(p.layer);
+  key.add(static_cast<int>(s.kind));
+  key.add(s.size);
+  key.add(s.radius);
+  key.add(s.width);
+  key.add(s.color);
+  key.add(s.outline);
+  key.add(s.outline_width);
+  key.add(std::string_view(s.picture));
+  key.add(s.picture_area.x0);
+  key.add(s.picture_area.y0);
+  key.add(s.picture_area.x1);
+  key.add(s.picture_area.y1);
+  key.add(std::string_view(s.picture_2x));
+  key.add(std::string_view(s.picture_half));
+  key.add(s.picture_px);
+  key.add(static_cast<std::uint32_t>(s.points.size()));
+  for (Vec2 v : s.points) key.add(v);
 }
 
 // As Object::to_world: scaled, turned and moved by each object up to the root.

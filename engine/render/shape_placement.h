@@ -7,6 +7,7 @@
 // the arithmetic of Object::to_world, float for float.
 
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -27,11 +28,17 @@ class ShapePlacement {
     Vec2 centre;  // world position of its object
     float reach;  // world metres from the centre to its farthest point
     float grow;   // the larger of its object's world scales
+    bool still;   // may be drawn once and kept (see set_moving)
   };
 
   // The shapes to place, in drawing order. Their objects, and the objects
-  // above them, must live until the next call.
+  // above them, must live until the next call. A shape is still when no
+  // component of its object or of an object above it changes over time.
   void set_shapes(const std::vector<const Shape*>& shapes);
+  // The shape is drawn afresh every frame from now on, as long as it lives
+  // (until forget_moving): it was seen to change.
+  void set_moving(const Shape* shape);
+  void forget_moving() { moving_.clear(); }
   // Reads every transform and places each shape, in layer order (a layer
   // changed since set_shapes moves its shape, keeping scene order within a layer).
   const std::vector<Placed>& place();
@@ -40,6 +47,9 @@ class ShapePlacement {
   // Writes what the placed shapes show into a frame's key: every object's
   // transform in the table and every field of each shape that it draws with.
   void write_key(FrameKey& key) const;
+  // Writes what one placed shape shows into a key: its object's transform
+  // and every parent's, and its drawing fields.
+  void write_shape_key(const Placed& placed, FrameKey& key) const;
   // A point in a placed shape's local space, in the world.
   Vec2 to_world(const Placed& placed, Vec2 local) const { return to_world(placed.node, local); }
 
@@ -56,14 +66,17 @@ class ShapePlacement {
   struct Entry {
     const Shape* shape;
     int node;
+    bool still;
   };
 
   int node_of(const Object& o, std::unordered_map<const Object*, int>& index);
+  void write_fields(const Placed& placed, FrameKey& key) const;
   Vec2 to_world(int node, Vec2 p) const;
 
   std::vector<Node> nodes_;
   std::vector<Entry> entries_;
   std::vector<Placed> placed_;
+  std::unordered_set<const Shape*> moving_;
 };
 
 }  // namespace engine

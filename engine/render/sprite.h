@@ -36,6 +36,7 @@ class Sprite : public Shape {
   bool has_animation(const std::string& name) const { return animations_.count(name) != 0; }
 
   void on_update() override;
+  bool changes_over_time() const override { return !animations_.empty(); }
 
  private:
   // Checks the frames named so far against the atlas, once both are read.

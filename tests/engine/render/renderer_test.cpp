@@ -348,6 +348,87 @@ TEST(Renderer, OpaqueDrawsWithoutBlendingKeepEveryPixel) {
     }
 }
 
+// The town's still shapes come from squares of the world drawn once and
+// kept; every frame must be the one drawing them directly makes, to the
+// byte: for cameras here and there, zoomed in and out, mirrored, turned as
+// the chase view turns (drawn directly), and after still shapes change.
+TEST(Renderer, TheStillWorldsSquaresShowWhatDrawingItDirectlyShows) {
+  auto e = testing_support::make_test_engine();
+  e->load_scene_file_now(std::filesystem::path(BUSLINE_ASSETS_DIR) / "scenes" / "GameManager.json");
+  testing_support::run_until(*e, 4.0);
+  e->set_time_scale(0.0);
+  engine::Object& eye = e->active_scene().add_root("TestCamera");
+  auto& cam = eye.add_component<engine::Camera>();
+  cam.depth = 1000;
+  auto& renderer = *e->module<engine::Renderer>();
+  const testing_support::TempFolder dir("still_world");
+  // Differing pixels between the frame drawn with the squares and without
+  // them (squares are drawn once what they show has stayed for a frame).
+  auto differing = [&](const std::string& what) {
+    renderer.set_still_world(engine::Renderer::StillWorld::Always);
+    renderer.draw();
+    renderer.save_screenshot(dir / "kept.png");
+    renderer.set_still_world(engine::Renderer::StillWorld::Off);
+    renderer.save_screenshot(dir / "direct.png");
+    renderer.set_still_world(engine::Renderer::StillWorld::Always);
+    Image kept(dir / "kept.png"), direct(dir / "direct.png");
+    EXPECT_GT(distinct_colours(direct.surface), 4) << what;
+    int differ = 0;
+    for (int y = 0; y < direct.surface->h; ++y)
+      for (int x = 0; x < direct.surface->w; ++x) differ += !(pixel(kept.surface, x, y) == pixel(direct.surface, x, y));
+    return differ;
+  };
+  const struct {
+    const char* what;
+    engine::Vec2 at;
+    float zoom, rotation;
+    bool mirrored, kept;  // kept: drawn from the squares
+  } views[] = {
+      {"top-down at the start", {-19.5f, 0.0f}, 14.0f, 0.0f, false, true},
+      {"top-down between pixels, west and south of the origin", {-123.37f, -45.81f}, 14.0f, 0.0f, false, true},
+      {"top-down over a junction, zoomed out", {0.4f, 200.3f}, 9.5f, 0.0f, false, true},
+      {"top-down zoomed in", {301.77f, -2.13f}, 20.3f, 0.0f, false, true},
+      {"mirrored", {-60.1f, 3.3f}, 14.0f, 0.0f, true, true},
+      {"chase, turned", {-19.5f, 0.0f}, 14.0f, 37.0f, false, false},
+      {"chase, heading west", {150.2f, 0.7f}, 14.0f, 90.0f, false, false},
+  };
+  for (const auto& v : views) {
+    eye.set_position(v.at);
+    eye.set_rotation(v.rotation);
+    cam.zoom = v.zoom;
+    cam.mirrored = v.mirrored;
+    EXPECT_EQ(differing(v.what), 0) << v.what;
+    renderer.draw();
+    renderer.draw();
+    const auto figures = renderer.still_world_figures();
+    EXPECT_EQ(figures.squares > 0, v.kept) << v.what;
+    if (v.kept) {
+      EXPECT_GT(figures.shapes, 100u) << v.what;
+    }
+  }
+  // Still shapes that change: a group switched off, a road recoloured, a
+  // road moved; each next frame as drawn directly.
+  eye.set_position({-19.5f, 0.0f});
+  eye.set_rotation(0.0f);
+  cam.zoom = 14.0f;
+  cam.mirrored = false;
+  renderer.draw();
+  const std::size_t before = renderer.still_world_figures().shapes;
+  e->find("Town/River")->set_active(false);
+  EXPECT_EQ(differing("the river switched off"), 0);
+  engine::Object* road = nullptr;
+  e->active_scene().for_each_object([&](engine::Object& o) {
+    if (road == nullptr && o.name() == "Road" && o.get_component<engine::Shape>() != nullptr) road = &o;
+  });
+  ASSERT_NE(road, nullptr);
+  road->get_component<engine::Shape>()->color = {200, 30, 30, 255};
+  EXPECT_EQ(differing("a road recoloured"), 0);
+  road->set_position(road->position() + engine::Vec2{3.3f, 1.1f});
+  EXPECT_EQ(differing("a road moved"), 0);
+  renderer.draw();
+  EXPECT_LT(renderer.still_world_figures().shapes, before) << "the changed road is drawn directly from then on";
+}
+
 TEST(Renderer, AScreenshotThatCannotBeWrittenNamesTheFile) {
   auto e = testing_support::make_test_engine();
   e->start();
