@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <unordered_map>
 
@@ -203,6 +204,18 @@ struct Renderer::Impl {
   };
   std::map<const Camera*, StillCache> still_worlds;
   Renderer::StillWorld still_world_way = Renderer::StillWorld::Measured;
+  // A camera's opaque upright fills and the UI's, on whole pixels, each with
+  // its place in the drawing order (0: the camera's background, then the
+  // placed shapes from 1, the UI after them all): a fill leaves out what a
+  // later one covers, which would never show.
+  struct Cover {
+    std::size_t order;
+    SDL_Rect at;
+  };
+  std::vector<Cover> covers;
+  bool cutting = false;
+  std::size_t drawing = 0;  // the drawing order of the shape being drawn
+  std::vector<SDL_Rect> pieces, cut_pieces;
   bool software = false;  // SDL's software renderer draws: squares are pixel for pixel
   bool said_tile_cap = false;
   const Scene* scene = nullptr;  // the active scene the still shapes were seen in
@@ -504,6 +517,42 @@ struct Renderer::Impl {
     record(RecordedCall::Kind::Fill, r, c);
   }
 
+  // A fill of whole pixels, less the parts later opaque fills cover.
+  void fill_uncovered(const SDL_Rect& r, Color c) {
+    pieces.assign(1, r);
+    if (cutting && c.a > 0)
+      for (const Cover& cover : covers) {
+        if (cover.order <= drawing) continue;
+        cut_pieces.clear();
+        for (const SDL_Rect& p : pieces) cut(p, cover.at, cut_pieces);
+        std::swap(pieces, cut_pieces);
+        // Many small pieces cost more than the pixels they save.
+        if (pieces.empty() || pieces.size() > 16) break;
+      }
+    if (pieces.size() > 16) pieces.assign(1, r);
+    for (const SDL_Rect& p : pieces)
+      fill({static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.w), static_cast<float>(p.h)}, c);
+  }
+
+  // The parts of r outside hole, as up to four rectangles.
+  static void cut(const SDL_Rect& r, const SDL_Rect& hole, std::vector<SDL_Rect>& out) {
+    SDL_Rect in;
+    if (!SDL_IntersectRect(&r, &hole, &in)) {
+      out.push_back(r);
+      return;
+    }
+    if (in.y > r.y) out.push_back({r.x, r.y, r.w, in.y - r.y});
+    if (in.y + in.h < r.y + r.h) out.push_back({r.x, in.y + in.h, r.w, r.y + r.h - in.y - in.h});
+    if (in.x > r.x) out.push_back({r.x, in.y, in.x - r.x, in.h});
+    if (in.x + in.w < r.x + r.w) out.push_back({in.x + in.w, in.y, r.x + r.w - in.x - in.w, in.h});
+  }
+
+  // The pixels SDL's software renderer fills for a rectangle of floats.
+  static SDL_Rect filled_by_sdl(const ScreenRect& r) {
+    return {static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
+            std::max(static_cast<int>(r.h), 1)};
+  }
+
   void outline(const ScreenRect& r, Color c, float t) {
     if (c.a == 0 || t <= 0) return;
     fill({r.x, r.y, r.w, t}, c);
@@ -736,6 +785,41 @@ struct Renderer::Impl {
     return c.x + r >= area.x && c.x - r <= area.x + area.w && c.y + r >= area.y && c.y - r <= area.y + area.h;
   }
 
+  // Whether a rectangle's corners (in the grid) stand upright.
+  static bool upright(const std::vector<Vec2>& c) {
+    return std::abs(c[0].y - c[1].y) < 0.01f && std::abs(c[1].x - c[2].x) < 0.01f;
+  }
+  // The whole pixels an upright rectangle fills, as SDL fills them.
+  static SDL_Rect upright_fill(const std::vector<Vec2>& c, const PixelGrid& grid) {
+    const Vec2 a = grid.snap({std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y)});
+    const Vec2 b = grid.snap({std::max(c[0].x, c[2].x), std::max(c[0].y, c[2].y)});
+    return filled_by_sdl({a.x, a.y, b.x - a.x, b.y - a.y});
+  }
+
+  // The opaque upright fills the camera draws from placed shape `first` on
+  // (in area), and the UI's, as covers for the fills before them.
+  void find_covers(const Camera& cam, const PixelGrid& grid, const ScreenRect& area, std::size_t first) {
+    covers.clear();
+    cutting = !reference_drawing;
+    if (!cutting) return;
+    const ShapePlacement& placement = drawables.shapes;
+    const auto& shapes = placement.placed();
+    for (std::size_t i = first; i < shapes.size(); ++i) {
+      const ShapePlacement::Placed& placed = shapes[i];
+      const Shape& s = *placed.shape;
+      if (s.kind != Shape::Kind::Rectangle || !s.picture.empty() || s.color.a < 255 || !cam.draws_layer(placed.layer) ||
+          !may_show(placed, grid, area))
+        continue;
+      const float hw = s.size.x / 2, hh = s.size.y / 2;
+      auto at = [&](Vec2 local) { return grid.to_pixels(placement.to_world(placed, local)); };
+      corners = {at({-hw, -hh}), at({hw, -hh}), at({hw, hh}), at({-hw, hh})};
+      if (upright(corners)) covers.push_back({i + 1, upright_fill(corners, grid)});
+    }
+    for (const DrawCommand& c : ui_commands.commands())
+      if (c.kind == DrawCommand::Kind::FillRect && c.color.a == 255)
+        covers.push_back({std::numeric_limits<std::size_t>::max(), filled_by_sdl(c.rect)});
+  }
+
   // One placed shape through the grid; `area` is the part of the target drawn.
   void draw_shape(const ShapePlacement::Placed& placed, const PixelGrid& grid, const ScreenRect& area) {
     if (!may_show(placed, grid, area)) return;
@@ -788,10 +872,8 @@ struct Renderer::Impl {
           }
         } else if (s.color.a > 0) {
           // Unturned rectangles are plain fills, far cheaper than triangles in software.
-          if (std::abs(outline[0].y - outline[1].y) < 0.01f && std::abs(outline[1].x - outline[2].x) < 0.01f) {
-            const Vec2 a = grid.snap({std::min(outline[0].x, outline[2].x), std::min(outline[0].y, outline[2].y)});
-            const Vec2 b = grid.snap({std::max(outline[0].x, outline[2].x), std::max(outline[0].y, outline[2].y)});
-            fill({a.x, a.y, b.x - a.x, b.y - a.y}, s.color);
+          if (upright(outline)) {
+            fill_uncovered(upright_fill(outline, grid), s.color);
           } else {
             const Vec2 p0 = grid.snap(outline[0]), p1 = grid.snap(outline[1]), p2 = grid.snap(outline[2]),
                        p3 = grid.snap(outline[3]);
@@ -1234,19 +1316,25 @@ void Renderer::draw_world(const std::vector<Camera*>& cameras) {
     // the world when that is cheaper; else everything is drawn here.
     std::size_t first = 0;
     Impl::StillCache* still = d.still_world(*cam, grid, vp);
-    if (still != nullptr && d.use_squares(*still) && d.show_squares(*still, *cam, grid)) {
-      first = still->drawn.back() + 1;
-    } else if (still != nullptr) {
-      const Uint64 start = d.timing_start();
-      d.fill(vp, cam->background);
-      for (std::size_t i : still->drawn) d.draw_shape(shapes[i], grid, vp);
-      Impl::measured(still->direct_ms, d.ms_since(start));
-      first = still->drawn.back() + 1;
-    } else {
-      d.fill(vp, cam->background);
+    const bool squares = still != nullptr && d.use_squares(*still) && d.show_squares(*still, *cam, grid);
+    if (still != nullptr) first = still->drawn.back() + 1;
+    d.find_covers(*cam, grid, vp, squares ? first : 0);
+    auto draw = [&](std::size_t i) {
+      d.drawing = i + 1;
+      d.draw_shape(shapes[i], grid, vp);
+    };
+    if (!squares) {
+      const Uint64 start = still != nullptr ? d.timing_start() : 0;
+      d.drawing = 0;
+      d.fill_uncovered(Impl::filled_by_sdl(vp), cam->background);
+      if (still != nullptr) {
+        for (std::size_t i : still->drawn) draw(i);
+        Impl::measured(still->direct_ms, d.ms_since(start));
+      }
     }
     for (std::size_t i = first; i < shapes.size(); ++i)
-      if (cam->draws_layer(shapes[i].layer)) d.draw_shape(shapes[i], grid, vp);
+      if (cam->draws_layer(shapes[i].layer)) draw(i);
+    d.cutting = false;
     const float ppm = grid.view.pixels_per_metre;
     for (const ParticleEmitter* e : d.drawables.world_particles)
       if (cam->draws_layer(e->layer))

@@ -429,6 +429,34 @@ TEST(Renderer, TheStillWorldsSquaresShowWhatDrawingItDirectlyShows) {
   EXPECT_LT(renderer.still_world_figures().shapes, before) << "the changed road is drawn directly from then on";
 }
 
+// The town's ground, roads and the camera's background overlap: each opaque
+// fill leaves out what a later one covers, so the frame fills each pixel
+// about once (the pixels themselves are checked against the reference
+// drawing, which draws everything, in OpaqueDrawsWithoutBlendingKeepEveryPixel).
+TEST(Renderer, OpaqueFillsLeaveOutWhatLaterOpaqueFillsCover) {
+  auto e = testing_support::make_test_engine();
+  e->load_scene_file_now(std::filesystem::path(BUSLINE_ASSETS_DIR) / "scenes" / "GameManager.json");
+  testing_support::run_until(*e, 4.0);
+  auto& renderer = *e->module<engine::Renderer>();
+  // Screens of opaque fill in a frame.
+  auto screens_filled = [&] {
+    double pixels = 0;
+    for (const auto& call : renderer.record_frame())
+      if (call.kind == engine::RecordedCall::Kind::Fill && call.color.a == 255) {
+        const float x0 = std::max(call.rect.x, 0.0f), y0 = std::max(call.rect.y, 0.0f);
+        const float x1 = std::min(call.rect.x + call.rect.w, 1280.0f), y1 = std::min(call.rect.y + call.rect.h, 720.0f);
+        if (x1 > x0 && y1 > y0) pixels += static_cast<double>((x1 - x0) * (y1 - y0));
+      }
+    return pixels / (1280.0 * 720.0);
+  };
+  renderer.set_reference_drawing(true);
+  const double everything = screens_filled();
+  renderer.set_reference_drawing(false);
+  const double cut = screens_filled();
+  EXPECT_GT(everything, 2.0);
+  EXPECT_LT(cut, 1.3) << "of " << everything << " screens drawn without the cut";
+}
+
 TEST(Renderer, AScreenshotThatCannotBeWrittenNamesTheFile) {
   auto e = testing_support::make_test_engine();
   e->start();
