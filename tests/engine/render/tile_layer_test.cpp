@@ -216,9 +216,11 @@ TEST_F(TileLayers, NeighboursMeetWithoutAGapBetweenThem) {
                              std::to_string(zoom) + R"(, "background": "#0000ff"}]})";
     load_map(blue, 3, 3, "1, 1, 1, 1, 1, 1, 1, 1, 1");
     const auto pixels = photograph("tiles");
-    // The layer's 24 m square on the 1280x720 screen, one pixel in from its edges.
-    const int x0 = static_cast<int>(std::ceil(640 - 11.3f * zoom)) + 1, x1 = static_cast<int>(640 + 12.7f * zoom) - 1;
-    const int y0 = static_cast<int>(std::ceil(360 - 12.1f * zoom)) + 1, y1 = static_cast<int>(360 + 11.9f * zoom) - 1;
+    // The layer's 24 m square on the 1280x720 screen, two pixels in from its
+    // edges: the camera stands on a whole pixel, so the edges land within a
+    // pixel of their exact place.
+    const int x0 = static_cast<int>(std::ceil(640 - 11.3f * zoom)) + 2, x1 = static_cast<int>(640 + 12.7f * zoom) - 2;
+    const int y0 = static_cast<int>(std::ceil(360 - 12.1f * zoom)) + 2, y1 = static_cast<int>(360 + 11.9f * zoom) - 2;
     int background = 0;
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) background += (pixels[static_cast<std::size_t>(y * 1280 + x)] & 0xFFFFFF) == 0xFF;
