@@ -429,14 +429,20 @@ TEST(Renderer, TheStillWorldsSquaresShowWhatDrawingItDirectlyShows) {
   EXPECT_LT(renderer.still_world_figures().shapes, before) << "the changed road is drawn directly from then on";
 }
 
-// The town's ground, roads and the camera's background overlap: each opaque
+// Ground, roads over it and the camera's background overlap: each opaque
 // fill leaves out what a later one covers, so the frame fills each pixel
-// about once (the pixels themselves are checked against the reference
-// drawing, which draws everything, in OpaqueDrawsWithoutBlendingKeepEveryPixel).
+// about once; what shows is checked against the reference drawing, which
+// draws everything. A translucent fill between them changes nothing.
 TEST(Renderer, OpaqueFillsLeaveOutWhatLaterOpaqueFillsCover) {
   auto e = testing_support::make_test_engine();
-  e->load_scene_file_now(std::filesystem::path(BUSLINE_ASSETS_DIR) / "scenes" / "GameManager.json");
-  testing_support::run_until(*e, 4.0);
+  testing_support::load_scene_text(*e, R"({"objects": [
+    {"name": "Eye", "position": [3.3, -1.7], "components": [{"type": "Camera", "zoom": 10, "background": "#102030"}]},
+    {"name": "Grass", "components": [{"type": "Shape", "size": [300, 200], "color": "#30a040"}]},
+    {"name": "Shade", "components": [{"type": "Shape", "size": [40, 40], "color": "#00000080", "layer": 1}]},
+    {"name": "Road", "components": [{"type": "Shape", "size": [300, 16.3], "color": "#404048", "layer": 2}]},
+    {"name": "Lane", "position": [0, 2.5], "components": [{"type": "Shape", "size": [300, 0.3], "color": "#ffffff", "layer": 3}]},
+    {"name": "Across", "position": [10.2, 0], "components": [{"type": "Shape", "size": [12.1, 300], "color": "#404048", "layer": 2}]}
+  ]})");
   auto& renderer = *e->module<engine::Renderer>();
   // Screens of opaque fill in a frame.
   auto screens_filled = [&] {
@@ -449,12 +455,21 @@ TEST(Renderer, OpaqueFillsLeaveOutWhatLaterOpaqueFillsCover) {
       }
     return pixels / (1280.0 * 720.0);
   };
+  const testing_support::TempFolder dir("overdraw");
   renderer.set_reference_drawing(true);
   const double everything = screens_filled();
+  renderer.save_screenshot(dir / "reference.png");
   renderer.set_reference_drawing(false);
   const double cut = screens_filled();
+  renderer.save_screenshot(dir / "cut.png");
   EXPECT_GT(everything, 2.0);
-  EXPECT_LT(cut, 1.3) << "of " << everything << " screens drawn without the cut";
+  EXPECT_LT(cut, 1.1) << "of " << everything << " screens drawn without the cut";
+  Image reference(dir / "reference.png"), fast(dir / "cut.png");
+  int differ = 0;
+  for (int y = 0; y < fast.surface->h; ++y)
+    for (int x = 0; x < fast.surface->w; ++x) differ += !(pixel(reference.surface, x, y) == pixel(fast.surface, x, y));
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(distinct_colours(fast.surface), 3);
 }
 
 TEST(Renderer, AScreenshotThatCannotBeWrittenNamesTheFile) {
