@@ -22,9 +22,9 @@ try {
                                            (gpu ? "&gpu" : ""), { dpr });
       const busy = async () => (await game.page.metrics()).TaskDuration;
       const shots = () => game.events.filter((e) => e.type === "screenshot");
-      await game.waitFor("the first screenshot", () => shots().length >= 1, 120);
+      await game.waitFor("the first screenshot", () => shots().length >= 1, 400);
       const start = await busy();
-      await game.waitFor("the second screenshot", () => shots().length >= 2, 120);
+      await game.waitFor("the second screenshot", () => shots().length >= 2, 400);
       const end = await busy();
       const [a, b] = shots();
       const fps = (b.frame - a.frame) / (b.t - a.t);
