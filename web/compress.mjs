@@ -37,8 +37,15 @@ export function compressFolder(folder) {
       return fs.statSync(copy).size;
     };
     const gzip = write(".gz", (d) => zlib.gzipSync(d, { level: 9 }));
+    // The wasm file at brotli's best (an eighth smaller, half a minute once a
+    // build); the pictures in the data file gain little from it.
+    const best = name.endsWith(".wasm");
     const br = write(".br", (d) => zlib.brotliCompressSync(d, {
-      params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 9, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: d.length },
+      params: {
+        [zlib.constants.BROTLI_PARAM_QUALITY]: best ? 11 : 9,
+        [zlib.constants.BROTLI_PARAM_LGWIN]: best ? 24 : 22,
+        [zlib.constants.BROTLI_PARAM_SIZE_HINT]: d.length,
+      },
     }));
     if (gameFiles.includes(name)) manifest[name] = { hash: contentHash(data), size: data.length, gzip, br };
   }
