@@ -37,6 +37,7 @@ struct Tileset {
   std::int64_t first = 1;
   std::int64_t count = 0;
   std::string name;  // its "name"
+  std::string file;  // its .tsj file, empty when the map holds it
   std::string where;
   std::int64_t tile_width = 0, tile_height = 0;
 };
@@ -305,7 +306,7 @@ class MapReader {
       const auto first = set.find("firstgid");
       if (!set.is_object() || !first || !first->is_number_integer() || first->integer() < 1)
         throw SceneLoadError(file_ + ": every tileset needs a whole-number \"firstgid\" of at least 1");
-      Tileset t{first->integer(), 0, {}, {}, 0, 0};
+      Tileset t{first->integer(), 0, {}, {}, {}, 0, 0};
       JsonValue desc = set;
       std::string where = file_ + ": tileset at firstgid " + std::to_string(t.first);
       std::filesystem::path dir = path_.parent_path();
@@ -313,6 +314,7 @@ class MapReader {
         if (!source->is_string()) throw SceneLoadError(where + ": 'source' expects a file name");
         const std::filesystem::path tsj = dir / std::string(source->text());
         where = file_ + ": tileset '" + std::string(source->text()) + "'";
+        t.file = tsj.string();
         desc = builder_.keep(read_scene_json(
             tsj, "cannot open the tileset the map " + file_ + " names; keep it beside the map or fix 'source'"));
         dir = tsj.parent_path();
@@ -434,7 +436,10 @@ class MapReader {
       }
       tiles.cells[i] = flips | static_cast<std::uint32_t>(gid - in->first + 1);
     }
-    if (set != nullptr) tiles.tileset = set->name;
+    if (set != nullptr) {
+      tiles.tileset = set->name;
+      tiles.tileset_file = set->file;
+    }
     return tiles;
   }
 

@@ -36,8 +36,9 @@ inline constexpr double kMapPixelsPerMetre = 4.0;
 struct MapTiles {
   int columns = 0;
   int rows = 0;
-  float tile_size = 0;  // metres a side
-  std::string tileset;  // the tileset's name
+  float tile_size = 0;       // metres a side
+  std::string tileset;       // the tileset's name
+  std::string tileset_file;  // its .tsj file, empty when the map holds it
   std::vector<std::uint32_t> cells;
 };
 inline constexpr std::uint32_t kTileFlippedAcross = 0x80000000u;      // left and right swapped

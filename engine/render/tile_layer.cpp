@@ -40,7 +40,8 @@ void TileLayer::take_tiles(MapTiles tiles, const SceneContext& where) {
   const std::string file = tiles.tileset + ".atlas.json";
   const auto fail = [&](const std::string& message) { throw SceneLoadError(where.text() + ": " + message); };
   if (const std::string problem = asset_file_problem("pictures", file); !problem.empty())
-    fail("the atlas '" + file + "' of the tileset '" + tiles.tileset + "' " + problem +
+    fail("the atlas '" + file + "' of the tileset '" + tiles.tileset + "'" +
+         (tiles.tileset_file.empty() ? std::string() : " (" + tiles.tileset_file + ")") + " " + problem +
          "; python3 scripts/make_art writes it from the drawings under art/");
   const Atlas* atlas = nullptr;
   try {

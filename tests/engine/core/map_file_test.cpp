@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
         MapDamage{"tileset without an atlas",
                   "\"name\":\"tiles\"",
                   "\"name\":\"tiled\"",
-                  {"layer 1 'Ground'", "the atlas 'tiled.atlas.json' of the tileset 'tiled'"},
+                  {"layer 1 'Ground'", "the atlas 'tiled.atlas.json' of the tileset 'tiled' (", "tiles.tsj)"},
                   "maps/tiles.tsj"},
         MapDamage{"compressed tile data",
                   "[1, 2, 0, 4]",
