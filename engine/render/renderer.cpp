@@ -1027,7 +1027,11 @@ struct Renderer::Impl {
     SDL_RenderFlush(renderer);
     return SDL_GetPerformanceCounter();
   }
-  static void measured(double& average, double ms) { average = average < 0 ? ms : 0.9 * average + 0.1 * ms; }
+  // Quick to fall, slow to rise: a frame the system held up says little
+  // about what the drawing costs.
+  static void measured(double& average, double ms) {
+    average = average < 0 ? ms : std::min(ms, 0.9 * average + 0.1 * ms);
+  }
 
   // Shows the camera's squares of the still world, still shapes drawn into
   // missing ones first. False when a square cannot be made.
