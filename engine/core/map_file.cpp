@@ -164,28 +164,12 @@ Pixels turned(Pixels p, double degrees) {
   return {p.x * c - p.y * s, p.x * s + p.y * c};
 }
 
-// A number as the scene files' JSON holds it, read back to the same double.
+// A number as the scene files' JSON holds it, in full: the scene's own number
+// reader then makes the same float of it as of the text Tiled wrote.
 std::string json_number(double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%.17g", v);
   return text;
-}
-
-std::string json_string(std::string_view v) {
-  std::string out = "\"";
-  for (const char ch : v) {
-    if (ch == '"' || ch == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (static_cast<unsigned char>(ch) < 0x20) {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(ch)));
-      out += esc;
-    } else {
-      out += ch;
-    }
-  }
-  return out + '"';
 }
 
 // Metres in the scene (y up) from map pixels.
@@ -226,7 +210,7 @@ struct LineFeed {
   std::string json() const {
     std::string text = "{";
     for (const auto& [field, items] : fields)
-      text += (text.size() > 1 ? ", " : "") + json_string(field) + ": [" + items + "]";
+      text += (text.size() > 1 ? ", " : "") + map_literal(field) + ": [" + items + "]";
     return text + "}";
   }
 };
@@ -659,7 +643,7 @@ class MapReader {
       // [x0, y0] and [x1, y1] joined into [x0, y0, x1, y1].
       const std::string& a = points[i - 1];
       feed->add(field, a.substr(0, a.size() - 1) + ", " + points[i].substr(1));
-      if (gate) feed->add(shape.gate_field, json_string(*gate));
+      if (gate) feed->add(shape.gate_field, map_literal(*gate));
     }
   }
 
@@ -795,7 +779,7 @@ class MapReader {
       fail(origin, "class '" + std::string(first) + "' takes no " + outline_name(*outline) +
                        "; draw the object as a point, or give it a class that takes one (the README's map classes "
                        "list them)");
-    const std::string key = "{" + json_string(shape->field) + ": ";
+    const std::string key = "{" + map_literal(shape->field) + ": ";
     if (*outline == MapOutline::Rectangle) {
       const Pixels size{number(*m.width, origin, "width"), number(*m.height, origin, "height")};
       const Pixels half = turned({size.x / 2, size.y / 2}, rotation);

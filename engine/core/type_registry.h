@@ -31,6 +31,45 @@
 
 namespace engine {
 
+// A field as Tiled's custom types show it: its property type and its default
+// as JSON, from a new component. Empty for lists, pairs and fields a type
+// reads itself, which Tiled cannot type.
+struct MapMember {
+  std::string type;
+  std::function<std::string(const Component&)> value;
+};
+
+std::string map_literal(bool v);
+std::string map_literal(long long v);
+std::string map_literal(float v);
+std::string map_literal(double v);
+std::string map_literal(std::string_view v);
+std::string map_literal(Color v);
+
+template <class M>
+struct IsObjectRef : std::false_type {};
+template <class T>
+struct IsObjectRef<Ref<T>> : std::true_type {};
+
+template <class T, class M>
+MapMember map_member_of(M T::*member) {
+  auto shown = [member](auto as) {
+    return [member, as](const Component& c) { return map_literal(as(static_cast<const T&>(c).*member)); };
+  };
+  if constexpr (std::is_same_v<M, bool>)
+    return {"bool", shown([](bool v) { return v; })};
+  else if constexpr (std::is_integral_v<M>)
+    return {"int", shown([](M v) { return static_cast<long long>(v); })};
+  else if constexpr (std::is_floating_point_v<M>)
+    return {"float", shown([](M v) { return v; })};
+  else if constexpr (std::is_same_v<M, std::string> || std::is_same_v<M, Color>)
+    return {"string", shown([](const M& v) { return v; })};
+  else if constexpr (IsObjectRef<M>::value)  // an object's path, none by default
+    return {"string", [](const Component&) { return std::string("\"\""); }};
+  else
+    return {};
+}
+
 struct FieldInfo {
   std::string name;
   std::function<void(Component&, const FieldReader&)> assign;
@@ -39,6 +78,7 @@ struct FieldInfo {
   std::function<void(Component&)> name_reference;
   // Numeric fields with a narrower range than any scene number.
   std::optional<NumberRange> range;
+  MapMember map_member;
 };
 
 template <class M>
@@ -93,7 +133,11 @@ class TypeBuilder {
 
   template <class M>
   TypeBuilder& field(std::string name, M T::*member) {
-    FieldInfo info{name, [member](Component& c, const FieldReader& r) { r.read(static_cast<T&>(c).*member); }, {}, {}};
+    FieldInfo info{name,
+                   [member](Component& c, const FieldReader& r) { r.read(static_cast<T&>(c).*member); },
+                   {},
+                   {},
+                   map_member_of(member)};
     if constexpr (IsSceneReference<M>::value) {
       info.name_reference = [member, name](Component& c) {
         auto& ref = static_cast<T&>(c).*member;
@@ -115,6 +159,7 @@ class TypeBuilder {
     info_.fields.push_back(
         {std::move(name),
          [reader = std::move(reader)](Component& c, const FieldReader& r) { reader(static_cast<T&>(c), r); },
+         {},
          {},
          {}});
     return *this;
