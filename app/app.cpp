@@ -176,8 +176,11 @@ std::unique_ptr<engine::Engine> make_engine(const AppOptions& options, engine::W
   if (window != nullptr) {
     // Links open in the desktop's browser only when a person is at a window.
     engine->device().set_open_urls_for_real(true);
-    window->attach(*engine);
+    // The renderer first: a graphics-library renderer remakes the window, and
+    // a shown window would hide and show again, which reads as the app going
+    // to the background and back at the first frame.
     engine->add_module(engine::Renderer::windowed(*engine, *window, options.vsync, options.gpu));
+    window->attach(*engine);
   } else {
     engine->add_module(engine::Renderer::headless(*engine));
   }

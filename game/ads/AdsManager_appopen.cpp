@@ -1,6 +1,7 @@
 // The ad service's app-open ad: shown on the return from the background, with
 // the banners that are on screen taken off while it covers the game.
 
+#include "engine/core/diagnostics.h"
 #include "engine/core/engine_api.h"
 #include "engine/core/error_log.h"
 #include "engine/core/type_registry.h"
@@ -32,8 +33,17 @@ void AdsManager::ShowAdmobAppOpenAd() {
 
 void AdsManager::LoadAppOpenAd() {
   if (blocked_on_low_memory()) return;
-  release(thisAppOpenAd);
   const std::string id = ShowTestAds ? kTestAppOpenId : appOpenAdID.value_or("");
+  // An empty identifier is filled in once consent has set the ads up; a
+  // request before that (a return from the background during start-up) can
+  // only fail, so none is made. wentToBackground stays, so a later return asks.
+  if (id.empty()) {
+    engine().diagnostics().debug(
+        "AdsManager.LoadAppOpenAd: no app-open ad unit id yet (appOpenAdID is empty until the ads are set up after "
+        "the consent step); no request made");
+    return;
+  }
+  release(thisAppOpenAd);
   network().load_app_open(
       id, CreateAdRequest(),
       life_.guard([this](std::shared_ptr<sdk::ads::AppOpenAd> ad, std::optional<sdk::ads::LoadError> error) {

@@ -344,6 +344,29 @@ TEST(AdsManager, TwoQuickReturnsMakeOneAppOpenAttempt) {
   EXPECT_TRUE(s.ads->wentToBackground);
 }
 
+// A window can report going to the background and back while the game
+// starts, before consent has set the ads up: with no app-open id yet no
+// request is made and nothing is logged as an error; once set up, a return
+// shows the ad.
+TEST(AdsManager, AReturnBeforeTheAdsAreSetUpRequestsNothingUntilTheyAre) {
+  AdsService s;
+  s.ads->appOpenAdID = "";
+  s.leave_and_return();
+  s.run_for(0.5);
+  EXPECT_TRUE(s.requests(AdFormat::AppOpen).empty());
+  EXPECT_TRUE(s.engine->errors().lines().empty());
+  EXPECT_TRUE(s.ads->wentToBackground);
+
+  s.call("InitializeAdmob");
+  s.run_for(0.5);
+  EXPECT_EQ(s.units(AdFormat::AppOpen), (std::vector<std::string>{"ca-app-pub-3940256099942544/3419835294"}));
+  s.leave_and_return();
+  s.run_for(0.3);
+  ASSERT_NE(s.network->covering(), nullptr);
+  EXPECT_EQ(s.network->covering()->format(), AdFormat::AppOpen);
+  EXPECT_TRUE(s.engine->errors().lines().empty());
+}
+
 // --- An ad replaced while on screen -------------------------------------------------
 
 // Two loads of one holder in flight: the later ad arrives while the earlier
