@@ -435,7 +435,14 @@ void Engine::begin_frame(double unscaled_delta) {
   for (auto& m : modules_) m->begin_frame(*this);
 }
 
-void Engine::drain_main_queue() { main_thread_->drain(); }
+void Engine::drain_main_queue() {
+  main_thread_->drain();
+  // The menu that opened the link may be gone by now; the player still hears.
+  for (const Device::FailedOpen& failed : device_->take_failed_opens())
+    diagnostics_->report("the link '" + echoed(failed.address) +
+                         "' did not open: the program that opens web pages (xdg-open) ended with exit status " +
+                         std::to_string(failed.exit_status) + "; check that a web browser is installed");
+}
 
 void Engine::start_components() {
   while (!state_->start_queue_.empty()) {

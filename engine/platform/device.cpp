@@ -1,6 +1,7 @@
 #include "engine/platform/device.h"
 
 #include <climits>
+#include <utility>
 
 #include "engine/platform/system_services.h"
 
@@ -25,7 +26,15 @@ bool Device::open_url(const std::string& address) {
   if (!is_web_address(address)) return false;
   opened_.push_back(address);
   if (!open_for_real_) return true;
-  return system_services::open_link(address);
+  return system_services::open_link(address, [failed = failed_, address](int exit_status) {
+    std::lock_guard lock(failed->mutex);
+    failed->list.push_back({address, exit_status});
+  });
+}
+
+std::vector<Device::FailedOpen> Device::take_failed_opens() {
+  std::lock_guard lock(failed_->mutex);
+  return std::exchange(failed_->list, {});
 }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 // Device services the game asks for: memory size, screen sleep, links.
 
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,12 +31,27 @@ class Device {
   // Tests and headless runs record addresses without starting a browser.
   void set_open_urls_for_real(bool real) { open_for_real_ = real; }
 
+  // An opener that started and then failed (no browser): the address and the
+  // opener's exit status. It finishes on a thread of its own; the engine takes
+  // what has failed once a frame, so the frame never waits for an opener.
+  struct FailedOpen {
+    std::string address;
+    int exit_status = 0;
+  };
+  std::vector<FailedOpen> take_failed_opens();
+
  private:
   std::optional<int> memory_override_;
   bool keep_awake_ = false;
   bool open_for_real_ = false;
   std::function<void(bool)> keep_awake_handler_;
   std::vector<std::string> opened_;
+  // Shared with the openers' threads, which may outlive the device.
+  struct FailedOpens {
+    std::mutex mutex;
+    std::vector<FailedOpen> list;
+  };
+  std::shared_ptr<FailedOpens> failed_ = std::make_shared<FailedOpens>();
 };
 
 }  // namespace engine

@@ -37,8 +37,9 @@ long long memory_mb() {
   return memory_from_meminfo();
 }
 
-bool open_link(const std::string& address) {
+bool open_link(const std::string& address, std::function<void(int)> on_failure) {
 #if !defined(__linux__) || defined(__ANDROID__)
+  (void)on_failure;
   return SDL_OpenURL(address.c_str()) == 0;
 #else
   // On the desktop the address is one argv element of xdg-open; no shell
@@ -58,8 +59,13 @@ bool open_link(const std::string& address) {
   ::posix_spawn_file_actions_destroy(&quiet);
   if (spawned != 0) return false;
   // The opener hands the address to the browser and exits; reap it off the
-  // main thread so no zombie stays behind.
-  std::thread([child] { ::waitpid(child, nullptr, 0); }).detach();
+  // main thread so no zombie stays behind and the frame never waits for it.
+  std::thread([child, on_failure = std::move(on_failure)] {
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return;
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 0;
+    if (code != 0 && on_failure) on_failure(code);
+  }).detach();
   return true;
 #endif
 }

@@ -15,7 +15,8 @@ namespace engine::system_services {
 
 long long memory_mb() { return static_cast<long long>(busline_device_memory_gb() * 1024.0); }
 
-bool open_link(const std::string& address) {
+// The browser never reports back, so there is no failure to hand on.
+bool open_link(const std::string& address, std::function<void(int)> /*on_failure*/) {
   busline_open_link(address.c_str());
   return true;
 }

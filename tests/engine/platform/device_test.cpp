@@ -95,6 +95,23 @@ TEST(Device, AddressReachesTheOpenerAsOneArgumentWithoutAShell) {
   EXPECT_FALSE(fs::exists(marker));
 }
 
+// The opener runs on; its failure is handed over later, with its status.
+TEST(Device, AnOpenerThatFailsIsTakenWithItsExitStatus) {
+  FakeOpener opener("#!/bin/sh\nexit 3\n");
+  Device device;
+  device.set_open_urls_for_real(true);
+  ASSERT_TRUE(device.open_url("https://example.com/rate"));
+  std::vector<Device::FailedOpen> failed;
+  for (int i = 0; i < 500 && failed.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    failed = device.take_failed_opens();
+  }
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0].address, "https://example.com/rate");
+  EXPECT_EQ(failed[0].exit_status, 3);
+  EXPECT_TRUE(device.take_failed_opens().empty());
+}
+
 TEST(Device, MissingOpenerReportsFailure) {
   FakeOpener no_opener("");
   Device device;

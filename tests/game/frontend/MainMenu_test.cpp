@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/app_settings.h"
@@ -174,6 +176,42 @@ TEST(MainMenu, ALinkWithNothingToOpenItSaysSoInPlainWords) {
   EXPECT_EQ(said, "busline: the link '" + engine::app_setting("links", "more") +
                       "' did not open: no program to open web pages (xdg-open) was found\n");
   EXPECT_TRUE(screen.events_of("link").empty());
+  EXPECT_TRUE(screen.shown("Canvas/MainPanel"));
+}
+
+// An opener that starts and then fails (no browser): the press returns at
+// once, and a later frame says so in one plain line with the exit status,
+// on stderr and in the event log.
+TEST(MainMenu, ALinkWhoseOpenerFailsSaysSoWithItsExitStatus) {
+  Screen screen;
+  screen.open("MainMenu");
+  screen.engine->device().set_open_urls_for_real(true);
+  const testing_support::TempFolder bin("failing-opener");
+  std::ofstream(bin.path() / "xdg-open") << "#!/bin/sh\nsleep 0.2\nexit 3\n";
+  fs::permissions(bin.path() / "xdg-open", fs::perms::owner_all);
+  const char* path = ::getenv("PATH");
+  const std::string old_path = path != nullptr ? path : "";
+  ::setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(screen.press("Canvas/MainPanel/More"));
+  screen.frame();
+  const bool said_at_once = !screen.events_of("diagnostic").empty();
+  for (int i = 0; i < 500 && screen.events_of("diagnostic").empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    screen.frame();
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ::setenv("PATH", old_path.c_str(), 1);
+
+  const std::string line = "the link '" + engine::app_setting("links", "more") +
+                           "' did not open: the program that opens web pages (xdg-open) ended with exit status 3; "
+                           "check that a web browser is installed";
+  EXPECT_FALSE(said_at_once);  // the frame did not wait for the opener
+  EXPECT_EQ(said, "busline: " + line + "\n");
+  const auto diagnostics = screen.events_of("diagnostic");
+  ASSERT_EQ(diagnostics.size(), 1u);
+  EXPECT_EQ(diagnostics[0]["message"], line);
+  EXPECT_EQ(screen.events_of("link").size(), 1u);
   EXPECT_TRUE(screen.shown("Canvas/MainPanel"));
 }
 
