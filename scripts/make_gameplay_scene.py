@@ -649,7 +649,9 @@ def driving_controls():
             obj("Horn", comps=[button("HORN", {"target": Ref("bushorn"), "component": "Relay", "operation": "Call",
                                               "arg": "Horn"}, "bottomRight", (-290, -30), (90, 70), "#6d4c41dd",
                                       font=20)]),
-            obj("Hint", comps=[label(DRIVE_HINT, "bottom", (0, -8), (600, 26), 17, "#ffffffcc")]),
+            # A dark strip behind the hint: the ground under it may be pavement as light as the text.
+            obj("Hint", comps=[panel("bottom", (0, -8), (470, 26), "#00000088")],
+                children=[obj("Text", comps=[label(DRIVE_HINT, size=(470, 26), font=17, color="#ffffffcc")])]),
         ])
 
 
