@@ -195,8 +195,10 @@ struct LineFeed {
   const TypeInfo* type = nullptr;
   std::string line;  // the first line, for messages
   std::string line_class;
-  std::vector<std::pair<std::string, std::string>> fields;  // field, its items joined by ", "
-  std::string note;  // why the object it lies in is not a layer of lines only
+  // Each field with its items joined by ", ".
+  std::vector<std::pair<std::string, std::string>> fields;
+  // Why the object it lies in is not a layer of lines only.
+  std::string note;
 
   void add(const std::string& field, const std::string& item) {
     auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == field; });
