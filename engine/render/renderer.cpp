@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -500,6 +501,25 @@ struct Renderer::Impl {
                                 {v[i].tex_coord.x, v[i].tex_coord.y}});
   }
 
+  // A picture drawn from these vertices, for the replay.
+  void record_picture(const SDL_Vertex* v, std::size_t n, Color color, const std::string& file) {
+    if (RecordedCall* call = record(RecordedCall::Kind::Picture, {}, color)) {
+      record_vertices(call, v, n);
+      call->text = file;
+    }
+  }
+
+  // A quad's corners for SDL, from its top left corner (SDL's fast copy).
+  static std::array<SDL_Vertex, 4> sdl_corners(const PictureQuad& q, SDL_Color k) {
+    std::array<SDL_Vertex, 4> v;
+    const int first = first_corner_for_sdl(q);
+    for (int i = 0; i < 4; ++i) {
+      const int c = (first + i) % 4;
+      v[i] = {{q.at[c].x, q.at[c].y}, k, {q.uv[c].x, q.uv[c].y}};
+    }
+    return v;
+  }
+
   void use_blending(bool blend) {
     const SDL_BlendMode mode = blend || reference_drawing ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
     if (mode == draw_blend) return;
@@ -745,31 +765,20 @@ struct Renderer::Impl {
     quad_indices.clear();
     const SDL_Color k = sdl(t.color);
     // Recorded one picture a tile, as the sprites' are: the same pixels as the one batch.
-    auto record_picture = [&](std::initializer_list<SDL_Vertex> corners) {
-      if (RecordedCall* call = record(RecordedCall::Kind::Picture, {}, t.color)) {
-        record_vertices(call, corners.begin(), corners.size());
-        call->text = file;
-      }
-    };
     for (const PictureQuad& q : picture_quads) {
       const int first = static_cast<int>(quads.size());
-      SDL_Vertex v[4];
-      const int corner0 = first_corner_for_sdl(q);  // from the top left: SDL's fast copy
-      for (int i = 0; i < 4; ++i) {
-        const int c = (corner0 + i) % 4;
-        v[i] = {{q.at[c].x, q.at[c].y}, k, {q.uv[c].x, q.uv[c].y}};
-      }
-      quads.insert(quads.end(), v, v + 4);
+      const std::array<SDL_Vertex, 4> v = sdl_corners(q, k);
+      quads.insert(quads.end(), v.begin(), v.end());
       if (sdl_would_copy_wrongly(q)) {
         // Four triangles round its centre: no two of them make a rectangle.
         const Vec2 at = (q.at[0] + q.at[2]) * 0.5f, uv = (q.uv[0] + q.uv[2]) * 0.5f;
         quads.push_back({{at.x, at.y}, k, {uv.x, uv.y}});
         for (int i : {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4}) quad_indices.push_back(first + i);
-        record_picture({v[0], v[1], v[2]});
-        record_picture({v[0], v[2], v[3]});
+        const SDL_Vertex halves[2][3] = {{v[0], v[1], v[2]}, {v[0], v[2], v[3]}};
+        for (const auto& half : halves) record_picture(half, 3, t.color, file);
       } else {
         for (int i : {0, 1, 2, 0, 2, 3}) quad_indices.push_back(first + i);
-        record_picture({v[0], v[1], v[2], v[3]});
+        record_picture(v.data(), 4, t.color, file);
       }
     }
     SDL_RenderGeometry(renderer, blended_as_needed(image, t.color), quads.data(), static_cast<int>(quads.size()),
@@ -846,29 +855,18 @@ struct Renderer::Impl {
               s.picture_area, {static_cast<float>(tw), static_cast<float>(th)}, picture_quads);
           SDL_Texture* texture = blended_as_needed(*image, s.color);
           for (const PictureQuad& q : picture_quads) {
-            SDL_Vertex v[4];
-            const int first = first_corner_for_sdl(q);
-            for (int i = 0; i < 4; ++i) {
-              const int c = (first + i) % 4;
-              v[i] = {{q.at[c].x, q.at[c].y}, k, {q.uv[c].x, q.uv[c].y}};
-            }
+            const std::array<SDL_Vertex, 4> v = sdl_corners(q, k);
             if (sdl_would_copy_wrongly(q)) {
               const SDL_Vertex halves[2][3] = {{v[0], v[1], v[2]}, {v[0], v[2], v[3]}};
               for (const auto& half : halves) {
                 SDL_RenderGeometry(renderer, texture, half, 3, nullptr, 0);
-                if (RecordedCall* call = record(RecordedCall::Kind::Picture, {}, s.color)) {
-                  record_vertices(call, half, 3);
-                  call->text = file;
-                }
+                record_picture(half, 3, s.color, file);
               }
               continue;
             }
             const int indices[6] = {0, 1, 2, 0, 2, 3};
-            SDL_RenderGeometry(renderer, texture, v, 4, indices, 6);
-            if (RecordedCall* call = record(RecordedCall::Kind::Picture, {}, s.color)) {
-              record_vertices(call, v, 4);
-              call->text = file;
-            }
+            SDL_RenderGeometry(renderer, texture, v.data(), 4, indices, 6);
+            record_picture(v.data(), 4, s.color, file);
           }
         } else if (s.color.a > 0) {
           // Unturned rectangles are plain fills, far cheaper than triangles in software.
