@@ -95,10 +95,10 @@ TEST(Sprite, AFrameDrawnLargeShowsItselfWhereverItLiesInTheAtlas) {
     int dx;
     Uint8 r, g, b;
   } rings[] = {{0, 0xff, 0x9e, 0x40},
-               {68, 0xff, 0xff, 0xff},
-               {108, 0xff, 0x6d, 0x00},
-
-               {197, 0xff, 0x6d, 0x00}};
+               {58, 0xff, 0xff, 0xff},
+               {97, 0xff, 0x6d, 0x00},
+               {144, 0xff, 0xff, 0xff},
+               {192, 0xff, 0x6d, 0x00}};
   for (const auto& ring : rings) {
     Uint32 value = 0;
     std::memcpy(&value, static_cast<const Uint8*>(shot->pixels) + 360 * shot->pitch + (640 + ring.dx) * 4, 4);
