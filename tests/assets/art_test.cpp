@@ -1,9 +1,12 @@
 // The world's pictures: drawn from the SVG drawings under art/ by
 // scripts/make_art and committed.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -11,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render/png_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -47,9 +51,15 @@ TEST(Art, ADrawingThatDoesNotConvertFailsWithItsNameAndTheConvertersMessage) {
   EXPECT_FALSE(std::filesystem::exists(dir / "out" / "things.png")) << "nothing is written from a broken drawing";
 }
 
-std::string drawing(int width, int height) {
+// A tile: asphalt, and with a line, a yellow line along its bottom three rows.
+std::string drawing(int width, int height, bool line = false) {
   return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
-         std::to_string(height) + "\"><rect width=\"8\" height=\"8\" fill=\"#4a4d52\"/></svg>";
+         std::to_string(height) + "\"><rect width=\"" + std::to_string(width) + "\" height=\"" +
+         std::to_string(height) + "\" fill=\"#4a4d52\"/>" +
+         (line ? "<rect x=\"0\" y=\"" + std::to_string(height - 3) + "\" width=\"" + std::to_string(width) +
+                     "\" height=\"3\" fill=\"#f5c542\"/>"
+               : "") +
+         "</svg>";
 }
 
 // Runs make_art on a tileset folder art/town holding `tiles` (file name, width, height).
@@ -58,7 +68,8 @@ std::pair<int, std::string> make_tileset(const testing_support::TempFolder& dir,
   std::filesystem::create_directories(dir / "art" / "town");
   std::filesystem::create_directories(dir / "out");
   std::filesystem::create_directories(dir / "maps");
-  for (const auto& [name, width, height] : tiles) std::ofstream(dir / "art" / "town" / name) << drawing(width, height);
+  for (const auto& [name, width, height] : tiles)
+    std::ofstream(dir / "art" / "town" / name) << drawing(width, height, name.find("line") != std::string::npos);
   return run("python3 '" + kScript + "' --art '" + (dir / "art").string() + "' --out '" + (dir / "out").string() +
              "' --maps '" + (dir / "maps").string() + "'");
 }
@@ -90,6 +101,51 @@ TEST(Art, ATilesetGivesTiledItsTilesInIdOrderWholeRowsOfEight) {
   std::ifstream atlas(dir / "out" / "town.atlas.json");
   const std::string frames((std::istreambuf_iterator<char>(atlas)), std::istreambuf_iterator<char>());
   EXPECT_NE(frames.find("\"07_tile\""), std::string::npos) << frames;
+}
+
+// A renderer's filter reads a pixel past a tile's edge: there the atlas must
+// hold the tile's own edge (a line along the edge, not the asphalt of a copy
+// drawn a little larger, which put a dark tick in the line at every tile edge).
+TEST(Art, ATilesPaddingRepeatsItsOwnEdgePixels) {
+  const testing_support::TempFolder dir("art");
+  auto tiles = eight_tiles();
+  std::get<0>(tiles[3]) = "03_line.svg";
+  const auto [status, output] = make_tileset(dir, tiles);
+  ASSERT_EQ(status, 0) << output;
+  std::ifstream atlas(dir / "out" / "town.atlas.json");
+  const std::string frames((std::istreambuf_iterator<char>(atlas)), std::istreambuf_iterator<char>());
+  int x = 0, y = 0;
+  const auto at = frames.find("\"03_line\"");
+  ASSERT_NE(at, std::string::npos) << frames;
+  ASSERT_EQ(std::sscanf(frames.c_str() + frames.find('[', at), "[%d, %d", &x, &y), 2) << frames;
+  for (const char* picture : {"town.png", "town@2x.png"}) {
+    const int scale = std::strchr(picture, '@') != nullptr ? 2 : 1;
+    std::string error;
+    SDL_Surface* read = engine::read_png(dir / "out" / picture, error);
+    ASSERT_NE(read, nullptr) << error;
+    SDL_Surface* shot = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(read);
+    ASSERT_NE(shot, nullptr) << SDL_GetError();
+    const auto rgb = [&](int px, int py) {
+      Uint32 value = 0;
+      std::memcpy(&value, static_cast<const Uint8*>(shot->pixels) + py * shot->pitch + px * 4, 4);
+      Uint8 r = 0, g = 0, b = 0;
+      SDL_GetRGB(value, shot->format, &r, &g, &b);
+      return std::array<int, 3>{r, g, b};
+    };
+    const std::array<int, 3> yellow{0xf5, 0xc5, 0x42}, asphalt{0x4a, 0x4d, 0x52};
+    const int left = x * scale, top = y * scale, side = 16 * scale;
+    // Beside the line's rows, left and right, and below it; beside the asphalt above it.
+    for (int row = side - 3 * scale; row < side; ++row) {
+      EXPECT_EQ(rgb(left - 1, top + row), yellow) << picture << " left of row " << row;
+      EXPECT_EQ(rgb(left + side, top + row), yellow) << picture << " right of row " << row;
+    }
+    EXPECT_EQ(rgb(left - 1, top + side - 3 * scale - 1), asphalt) << picture;
+    EXPECT_EQ(rgb(left + side, top + side - 3 * scale - 1), asphalt) << picture;
+    for (const int column : {-1, 0, side / 2, side})
+      EXPECT_EQ(rgb(left + column, top + side), yellow) << picture << " below column " << column;
+    SDL_FreeSurface(shot);
+  }
 }
 
 TEST(Art, ABadTilesetFailsNamingTheDrawing) {
