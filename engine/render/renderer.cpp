@@ -26,6 +26,7 @@
 #include "engine/render/particle_emitter.h"
 #include "engine/render/picture_levels.h"
 #include "engine/render/picture_quad.h"
+#include "engine/render/picture_slices.h"
 #include "engine/render/png_file.h"
 #include "engine/render/shape.h"
 #include "engine/render/shape_placement.h"
@@ -178,6 +179,8 @@ struct Renderer::Impl {
   bool watching_window = false;
   std::vector<Vec2> corners;               // a shape's outline on the screen, kept for its storage
   std::vector<PictureQuad> picture_quads;  // a picture's quads on the screen, kept for their storage
+  std::vector<PictureQuad> slice_quads;    // one slice's
+  std::vector<PictureSlice> slices;        // a sliced picture's rectangles
   std::vector<PictureQuad> tile_scratch;   // one tile's quads, kept for their storage
   std::vector<Vec2> tile_corners;          // a tile layer's grid on the screen, kept for its storage
   bool batch_blends = false;               // some triangle of the batch is translucent
@@ -759,12 +762,17 @@ struct Renderer::Impl {
     int tw = 0, th = 0;
     SDL_QueryTexture(image.texture, nullptr, nullptr, &tw, &th);
     t.quads(range, corner, {static_cast<float>(tw), static_cast<float>(th)}, picture_quads, tile_scratch);
+    draw_quad_batch(image, t.color, file);
+  }
+
+  // The quads of `picture_quads`, in one batch of the picture; recorded one
+  // quad a picture, as the sprites' are: the same pixels as the one batch.
+  void draw_quad_batch(const PictureTexture& image, Color color, const std::string& file) {
     if (picture_quads.empty()) return;
     flush();
     quads.clear();
     quad_indices.clear();
-    const SDL_Color k = sdl(t.color);
-    // Recorded one picture a tile, as the sprites' are: the same pixels as the one batch.
+    const SDL_Color k = sdl(color);
     for (const PictureQuad& q : picture_quads) {
       const int first = static_cast<int>(quads.size());
       const std::array<SDL_Vertex, 4> v = sdl_corners(q, k);
@@ -775,14 +783,38 @@ struct Renderer::Impl {
         quads.push_back({{at.x, at.y}, k, {uv.x, uv.y}});
         for (int i : {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4}) quad_indices.push_back(first + i);
         const SDL_Vertex halves[2][3] = {{v[0], v[1], v[2]}, {v[0], v[2], v[3]}};
-        for (const auto& half : halves) record_picture(half, 3, t.color, file);
+        for (const auto& half : halves) record_picture(half, 3, color, file);
       } else {
         for (int i : {0, 1, 2, 0, 2, 3}) quad_indices.push_back(first + i);
-        record_picture(v.data(), 4, t.color, file);
+        record_picture(v.data(), 4, color, file);
       }
     }
-    SDL_RenderGeometry(renderer, blended_as_needed(image, t.color), quads.data(), static_cast<int>(quads.size()),
+    SDL_RenderGeometry(renderer, blended_as_needed(image, color), quads.data(), static_cast<int>(quads.size()),
                        quad_indices.data(), static_cast<int>(quad_indices.size()));
+  }
+
+  // A sliced picture (Shape::slice) in one batch: each cut's corner placed
+  // once, so neighbouring slices meet exactly.
+  template <class At>
+  void sliced(const Shape& s, const PictureTexture& image, const std::string& file, const PixelGrid& grid, At at) {
+    slice_picture(s.size, s.picture_area, s.slice, slices);
+    int tw = 0, th = 0;
+    SDL_QueryTexture(image.texture, nullptr, nullptr, &tw, &th);
+    const Vec2 texels{static_cast<float>(tw), static_cast<float>(th)};
+    picture_quads.clear();
+    // SDL's software renderer copies an upright quad from the whole texels its
+    // picture coordinates times the picture's size truncate to: a cut at
+    // 792 / 2028 came out 791.9999 and drew one texel over. A 64th of a texel
+    // in keeps each slice on its own texels.
+    const float dx = 1.0f / 64 / texels.x, dy = 1.0f / 64 / texels.y;
+    for (const PictureSlice& c : slices) {
+      const Shape::Area uv{c.uv.x0 + dx, c.uv.y0 + dy, c.uv.x1 + dx, c.uv.y1 + dy};
+      const Vec2 corners[4] = {grid.snap(at(c.low)), grid.snap(at({c.high.x, c.low.y})), grid.snap(at(c.high)),
+                               grid.snap(at({c.low.x, c.high.y}))};
+      split_picture_quad(corners, uv, texels, slice_quads);
+      picture_quads.insert(picture_quads.end(), slice_quads.begin(), slice_quads.end());
+    }
+    draw_quad_batch(image, s.color, file);
   }
 
   // --- The world -------------------------------------------------------------
@@ -843,9 +875,15 @@ struct Renderer::Impl {
       case Shape::Kind::Rectangle: {
         const float hw = s.size.x / 2, hh = s.size.y / 2;
         outline = {at({-hw, -hh}), at({hw, -hh}), at({hw, hh}), at({-hw, hh})};
-        const std::string& file = picture_for(s, (outline[1] - outline[0]).length());
+        // A sliced picture is drawn at its own size: the level is the one for its frame's width there.
+        float across = (outline[1] - outline[0]).length();
+        if (s.slice.on() && s.size.x > 0)
+          across *= (s.slice.metres.left + s.slice.metres.right + s.slice.middle_metres.x) / s.size.x;
+        const std::string& file = picture_for(s, across);
         const PictureTexture* image = file.empty() ? nullptr : &picture(file);
-        if (image != nullptr && image->texture != nullptr) {
+        if (image != nullptr && image->texture != nullptr && s.slice.on()) {
+          sliced(s, *image, file, grid, at);
+        } else if (image != nullptr && image->texture != nullptr) {
           flush();
           const SDL_Color k = sdl(s.color);
           int tw = 0, th = 0;

@@ -102,7 +102,7 @@ const std::vector<ShapePlacement::Placed>& ShapePlacement::place() {
 
 // What a shape looks like is in its fields: one added must be written below,
 // or a change to it alone would not show in a window.
-static_assert(sizeof(void*) != 8 || sizeof(Shape) - sizeof(Component) == 216,
+static_assert(sizeof(void*) != 8 || sizeof(Shape) - sizeof(Component) == 264,
               "write the new field of Shape into the frame key");
 
 void ShapePlacement::write_key(FrameKey& key) const {
@@ -148,6 +148,11 @@ void ShapePlacement::write_fields(const Placed& p, FrameKey& key) const {
   key.add(std::string_view(s.picture_2x));
   key.add(std::string_view(s.picture_half));
   key.add(s.picture_px);
+  for (float v : {s.slice.metres.left, s.slice.metres.top, s.slice.metres.right, s.slice.metres.bottom,
+                  s.slice.picture.left, s.slice.picture.top, s.slice.picture.right, s.slice.picture.bottom})
+    key.add(v);
+  key.add(s.slice.middle_metres);
+  key.add(s.slice.repeat);
   key.add(static_cast<std::uint32_t>(s.points.size()));
   for (Vec2 v : s.points) key.add(v);
 }

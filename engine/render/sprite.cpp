@@ -1,5 +1,6 @@
 #include "engine/render/sprite.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/diagnostics.h"
@@ -18,6 +19,14 @@ void Sprite::use_frame(const std::string& name) {
   picture_area = {static_cast<float>(f->x) / w, static_cast<float>(f->y) / h, static_cast<float>(f->x + f->w) / w,
                   static_cast<float>(f->y + f->h) / h};
   picture_px = static_cast<float>(f->w);
+  if (slice.on()) {
+    const Borders& px = slice_px_;
+    slice.metres = {px.left / kSpritePixelsPerMetre, px.top / kSpritePixelsPerMetre, px.right / kSpritePixelsPerMetre,
+                    px.bottom / kSpritePixelsPerMetre};
+    slice.picture = {px.left / w, px.top / h, px.right / w, px.bottom / h};
+    slice.middle_metres = {(static_cast<float>(f->w) - px.left - px.right) / kSpritePixelsPerMetre,
+                           (static_cast<float>(f->h) - px.top - px.bottom) / kSpritePixelsPerMetre};
+  }
   if (!sized_)
     size = {static_cast<float>(f->w) / kSpritePixelsPerMetre, static_cast<float>(f->h) / kSpritePixelsPerMetre};
 }
@@ -28,10 +37,21 @@ void Sprite::check(const FieldReader& reader) {
     reader.fail(in + "frame '" + frame + "' is not in the atlas '" + atlas_file_ +
                 "'; name one of its frames or add the drawing under art/ and run python3 scripts/make_art");
   };
-  if (!still_.empty() && atlas_->find(still_) == nullptr) missing(still_, "");
+  // A slice must leave each frame a middle to stretch.
+  auto sliced = [&](const std::string& frame, const std::string& in) {
+    const AtlasFrame* f = atlas_->find(frame);
+    if (f == nullptr) return missing(frame, in);
+    const Borders& px = slice_px_;
+    if (px.left + px.right < static_cast<float>(f->w) && px.top + px.bottom < static_cast<float>(f->h)) return;
+    auto n = [](float v) { return std::to_string(static_cast<int>(v)); };
+    reader.fail(in + "frame '" + frame + "' of the atlas '" + atlas_file_ + "' is " + n(static_cast<float>(f->w)) +
+                " x " + n(static_cast<float>(f->h)) + " pixels: the \"slice\" [" + n(px.left) + ", " + n(px.top) +
+                ", " + n(px.right) + ", " + n(px.bottom) +
+                "] leaves it no middle; make left + right less than its width and top + bottom less than its height");
+  };
+  if (!still_.empty()) sliced(still_, "");
   for (const auto& [name, animation] : animations_)
-    for (const auto& frame : animation.frames)
-      if (atlas_->find(frame) == nullptr) missing(frame, "animation '" + name + "': ");
+    for (const auto& frame : animation.frames) sliced(frame, "animation '" + name + "': ");
   if (!playing_.empty() && animations_.count(playing_) != 0)
     use_frame(animations_.at(playing_).frames.front());
   else if (!still_.empty())
@@ -97,6 +117,21 @@ void Sprite::describe(TypeRegistry& types) {
       .field("size", Reader([](Sprite& s, const FieldReader& r) {
                r.read(s.size);
                s.sized_ = true;
+             }))
+      .field("slice", Reader([](Sprite& s, const FieldReader& r) {
+               std::vector<float> borders;
+               r.read(borders);
+               if (borders.size() != 4 ||
+                   std::any_of(borders.begin(), borders.end(), [](float v) { return !(v >= 0 && v <= 4096); }))
+                 r.fail("expects [left, top, right, bottom]: four pixel counts of the frame from 0 up");
+               s.slice_px_ = {std::round(borders[0]), std::round(borders[1]), std::round(borders[2]),
+                              std::round(borders[3])};
+               s.slice.metres = {1, 1, 1, 1};  // on; the frame sets the sizes
+               s.check(r);
+             }))
+      .field("sliceRepeat", Reader([](Sprite& s, const FieldReader& r) {
+               r.read(s.slice.repeat);
+               s.check(r);
              }))
       .field("color", static_cast<Color Sprite::*>(&Shape::color))
       .field("layer", static_cast<int Sprite::*>(&Shape::layer))

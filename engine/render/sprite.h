@@ -17,7 +17,11 @@ class Sprite : public Shape {
   // (the frame shown when no animation plays), "size" [w, h] (metres; left
   // out, the frame's pixels at kSpritePixelsPerMetre), "color" (a tint),
   // "layer" (as a shape's), "animations" {"walk": {"frames": [names], "fps":
-  // 8, "loop": true}, ...} and "animation" (the one playing from the start).
+  // 8, "loop": true}, ...} and "animation" (the one playing from the start),
+  // "slice" [left, top, right, bottom] (pixels of the frame at 1x kept at
+  // the drawings' scale whatever the size: the frame cut into nine, corners
+  // kept, edges and middle stretched) and "sliceRepeat" (true: the edges and
+  // the middle repeat at their own size instead).
   // Operations: "Play" (an animation by name), "Show" (a still frame by name).
   static void describe(class TypeRegistry& types);
 
@@ -51,6 +55,7 @@ class Sprite : public Shape {
   std::string shown_;
   double started_ = 0.0;  // scaled time the animation began
   bool sized_ = false;    // "size" given
+  Borders slice_px_;      // the "slice" field
 };
 
 // The drawings' scale: a frame of 16 pixels covers a metre.
