@@ -560,7 +560,7 @@ def hit_signal():
     """What a hit shows and sounds at once: the sound, the lost heart
     flashing, a jolt of the driving view."""
     return {"type": "HitSignal", "sound": "hit.wav", "view": Ref("rccam"), "flash": "#ffffff", "flashSeconds": 0.6,
-            "shakeSeconds": 0.25, "shakeMetres": 0.5}
+            "shakeSeconds": 0.25, "shakeMetres": 0.9}
 
 
 # Seats in the passengers strip: one slot per figure; figures of different
@@ -669,16 +669,23 @@ def emitter(colors, life, speed, size, seed, **fields):
 
 def effects():
     return obj("Effects", children=[
-        # A hit: a shower of hot sparks, quick and bright.
-        obj("Sparks", id="sparks", comps=[emitter(["#fff59d", "#ffca28", "#ff7043", "#ffffff"], (0.3, 0.7),
-                                                  (9, 22), (0.6, 0.15), 7, count=26, drag=3.5, layer=EFFECT,
-                                                  max=104, stretch=0.05)]),
-        # Grass under moving wheels: soft brown puffs that hang and fade.
-        obj("Dust", id="dust", comps=[emitter(["#a1887f99", "#8d6e6388", "#bcaaa477"], (0.6, 1.2), (1.5, 4),
-                                              (1.2, 3.2), 5, rate=40, spread=70, drag=2.0, layer=EFFECT, max=80)]),
+        # A hit: a shower of hot sparks, quick and bright, thrown out to the side
+        # of the bus that hit (white-hot to red: pale yellow ones were lost on a
+        # yellow bus), thin streaks rather than chunks.
+        obj("Sparks", id="sparks", comps=[emitter(["#ffffff", "#ffee58", "#ff9100", "#ff3d00"], (0.3, 0.7),
+                                                  (12, 28), (0.4, 0.12), 7, count=34, spread=120, drag=3.5,
+                                                  layer=EFFECT, max=120, stretch=0.06)]),
+        # Grass under moving wheels: soft puffs of dry earth that hang, grow and
+        # fade (plain squares read as pink blocks).
+        obj("Dust", id="dust", comps=[emitter(["#d7c49ecc", "#bfa77abb", "#e6dcc0aa"], (0.6, 1.2), (1.5, 4),
+                                              (1.2, 3.2), 5, rate=40, spread=70, drag=2.0, layer=EFFECT, max=80,
+                                              picture="dust_puff.png")]),
         # Money moving: coins flying between the bus and the HUD's counter.
+        # Unfaded, so they are still gold when they land (faded, they reached
+        # the bus or the counter at a fifth of their colour).
         obj("Coins", id="coins", comps=[emitter(["#ffffff"], (0.9, 1.2), (140, 320), (30, 22), 9, count=10,
-                                                spread=360, drag=2.5, screen=True, picture="coin.png", max=40)]),
+                                                spread=360, drag=2.5, screen=True, picture="coin.png", max=40,
+                                                fade=False)]),
     ])
 
 

@@ -1,8 +1,9 @@
 #pragma once
 // Sparks where the bus hits a hazard (an object tagged "health", the same
 // touches its hearts count): a burst of the "sparks" emitter on the side of
-// what it hit that faces the bus. It sits on each bus; what the sparks look
-// like is the emitter's, in the scene.
+// what it hit that faces the bus, thrown out to that side of the bus (ahead
+// when it hit head on; the emitter's spread is the cone round that way). It sits on each bus; what the sparks
+// look like is the emitter's, in the scene.
 //
 //   {"type": "HitSparks", "sparks": "Effects/Sparks"}
 

@@ -1,6 +1,8 @@
-// Dust streams behind the bus only while it drives on grass.
+// Dust streams behind the bus's rear wheels only while it drives on grass.
 
 #include "game/gameplay/WheelDust.h"
+
+#include <cmath>
 
 #include "engine/render/particle_emitter.h"
 #include "sdk/vehicle/vehicle_controller.h"
@@ -28,6 +30,14 @@ TEST_F(WheelDust, StreamsBehindAMovingBusOffTheRoadAndStopsOnIt) {
   const engine::Vec2 forward = engine::rotated({1, 0}, bus().rotation());
   const engine::Vec2 newest = dust.particles().back().at - bus().position();
   EXPECT_LT(newest.x * forward.x + newest.y * forward.y, 0.0f) << "behind the bus";
+  // Behind each rear wheel in turn, a frame each: two trails.
+  const auto across = [&] {
+    return engine::dot(dust.object().position() - bus().position(), engine::rotated({0, 1}, bus().rotation()));
+  };
+  const float one_side = across();
+  frames(1);
+  EXPECT_GT(std::abs(one_side), 0.5f);
+  EXPECT_LT(one_side * across(), 0.0f) << "the other wheel the next frame";
   bus().set_position(on_road);
   frames(5);
   EXPECT_FALSE(dust.emitting) << "back on the road";
