@@ -671,10 +671,10 @@ def effects():
     return obj("Effects", children=[
         # A hit: a shower of hot sparks, quick and bright, thrown out to the side
         # of the bus that hit (white-hot to red: pale yellow ones were lost on a
-        # yellow bus), thin streaks rather than chunks.
-        obj("Sparks", id="sparks", comps=[emitter(["#ffffff", "#ffee58", "#ff9100", "#ff3d00"], (0.3, 0.7),
-                                                  (12, 28), (0.4, 0.12), 7, count=34, spread=120, drag=3.5,
-                                                  layer=EFFECT, max=120, stretch=0.06)]),
+        # yellow bus), streaks wide enough to show at phone size.
+        obj("Sparks", id="sparks", comps=[emitter(["#ffffff", "#ffee58", "#ff9100", "#ff3d00"], (0.35, 0.8),
+                                                  (12, 28), (0.55, 0.15), 7, count=34, spread=120, drag=3.5,
+                                                  layer=EFFECT, max=120, stretch=0.07)]),
         # Grass under moving wheels: soft puffs of dry earth that hang, grow and
         # fade (plain squares read as pink blocks).
         obj("Dust", id="dust", comps=[emitter(["#d7c49ecc", "#bfa77abb", "#e6dcc0aa"], (0.6, 1.2), (1.5, 4),
