@@ -24,6 +24,7 @@
 #include "engine/render/native_window.h"
 #include "engine/render/overlay.h"
 #include "engine/render/particle_emitter.h"
+#include "engine/render/picture_copies.h"
 #include "engine/render/picture_levels.h"
 #include "engine/render/picture_quad.h"
 #include "engine/render/picture_slices.h"
@@ -158,11 +159,14 @@ struct Renderer::Impl {
   struct PictureTexture {
     SDL_Texture* texture = nullptr;  // nullptr: the file could not be read
     bool opaque = false;             // no pixel lets what is behind show
+    int w = 0, h = 0;
   };
   // Pictures in the pixel format of the frame they are drawn into, converted
   // once when read: a copy in another byte order costs several times a plain
   // one. The reference drawing keeps them as read.
   std::map<std::string, PictureTexture> pictures, pictures_as_read;
+  // Screen pictures drawn tinted, turned or scaled, kept as drawn.
+  PictureCopies picture_copies;
   Uint32 target_format = SDL_PIXELFORMAT_UNKNOWN;  // unknown: none converted
   bool said_text_cap = false, said_font_range = false;
   mutable bool said_picture_format = false;
@@ -226,6 +230,7 @@ struct Renderer::Impl {
 
   void forget_textures() {
     still_worlds.clear();
+    picture_copies.forget();
     for (auto& [key, t] : texts) SDL_DestroyTexture(t.texture);
     texts.clear();
     recent_texts.clear();
@@ -430,6 +435,8 @@ struct Renderer::Impl {
     PictureTexture p;
     if (SDL_Surface* image = read_picture(file, error)) {
       p.opaque = every_pixel_opaque(image);
+      p.w = image->w;
+      p.h = image->h;
       SDL_Surface* converted = reference_drawing ? nullptr : in_target_format(image, p.opaque, path);
       p.texture = SDL_CreateTextureFromSurface(renderer, converted != nullptr ? converted : image);
       if (p.texture == nullptr) error = SDL_GetError();
@@ -654,12 +661,21 @@ struct Renderer::Impl {
     const PictureTexture* image = c.text.empty() ? nullptr : &picture(c.text);
     if (image != nullptr && image->texture != nullptr) {
       flush();
-      const SDL_FRect dst = frect(r);
       // SDL turns clockwise on the screen, as the command does.
       const SDL_FPoint pivot{r.w * c.pivot.x, r.h * c.pivot.y};
-      SDL_SetTextureColorMod(image->texture, c.color.r, c.color.g, c.color.b);
-      SDL_SetTextureAlphaMod(image->texture, c.color.a);
-      SDL_RenderCopyExF(renderer, blended_as_needed(*image, c.color), nullptr, &dst, c.rotation, &pivot, SDL_FLIP_NONE);
+      const PictureCopies::Draw draw{image->texture,
+                                     &c.text,
+                                     frect(r),
+                                     sdl(c.color),
+                                     c.rotation,
+                                     pivot,
+                                     reference_drawing || !image->opaque || c.color.a < 255};
+      // A plain copy of a picture at its own size gains nothing from a copy.
+      const bool plain = c.rotation == 0.0f && c.color == kWhite && static_cast<int>(r.w) == image->w &&
+                         static_cast<int>(r.h) == image->h;
+      if (plain || !software || reference_drawing ||
+          !picture_copies.draw(renderer, target_format, draw, frame, diagnostics))
+        PictureCopies::draw_directly(renderer, draw);
       if (RecordedCall* call = record(RecordedCall::Kind::Picture, r, c.color)) {
         call->text = c.text;
         call->rotation = c.rotation;
@@ -1182,6 +1198,8 @@ void Renderer::draw_in_window_format() {
   d.draw_into(SDL_CreateRGBSurfaceWithFormat(0, d.surface->w, d.surface->h, 32, SDL_PIXELFORMAT_RGB888));
 }
 
+std::size_t Renderer::picture_copies_kept() const { return impl_->picture_copies.kept(); }
+
 bool Renderer::window_output() const { return impl_->window != nullptr; }
 
 Vec2 Renderer::output_size() const { return impl_->size(); }
@@ -1271,6 +1289,7 @@ void Renderer::paint() {
   d.run(*d.overlay_commands);
   d.flush();
   d.forget_old_texts();
+  d.picture_copies.end_frame(d.frame);
 }
 
 std::vector<RecordedCall> Renderer::record_frame() {

@@ -89,6 +89,8 @@ class Renderer : public EngineModule {
     std::size_t shapes = 0;  // still shapes drawn into them
   };
   StillWorldFigures still_world_figures() const;
+  // Screen pictures kept as drawn tinted, turned or scaled (PictureCopies).
+  std::size_t picture_copies_kept() const;
   bool window_output() const;
   Vec2 output_size() const;
   // Frames drawn so far.

@@ -1,0 +1,82 @@
+#pragma once
+// Screen pictures kept as they were last drawn: tinted, turned or at another
+// size than their file's. SDL's software renderer would scale, turn and tint
+// such a picture again at every draw through its slowest per-pixel path (the
+// turned steering wheel alone cost 0.7 ms a frame); a kept copy is one plain
+// blended copy.
+//
+// A copy is made by SDL's own drawing, once the same draw (picture, place,
+// tint, turn) has been made two frames running: a picture that turns every
+// frame is drawn directly, one held still comes from its copy. The copy's
+// pixels are the direct draw's but for the blend's rounding (at most two
+// levels a channel where the picture is see-through; the same where it is
+// opaque). Copies not drawn for a while are let go; past the cap a picture is
+// drawn directly, with one diagnostic line.
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Diagnostics;
+
+class PictureCopies {
+ public:
+  struct Draw {
+    SDL_Texture* picture = nullptr;  // the picture's texture
+    const std::string* file = nullptr;
+    SDL_FRect at{};
+    SDL_Color tint{255, 255, 255, 255};
+    double angle = 0.0;  // degrees clockwise on the screen
+    SDL_FPoint pivot{};  // pixels from at's top left
+    bool blend = true;   // drawn with SDL's blend
+  };
+  static constexpr std::size_t kCapBytes = 16u << 20;
+  // Copies not drawn for this many frames are let go.
+  static constexpr long long kKeepFrames = 300;
+
+  PictureCopies() = default;
+  ~PictureCopies() { forget(); }
+  PictureCopies(const PictureCopies&) = delete;
+  PictureCopies& operator=(const PictureCopies&) = delete;
+
+  // Draws it as SDL draws a picture tinted and turned about its pivot.
+  static void draw_directly(SDL_Renderer* renderer, const Draw& d);
+  // Draws it from its copy (made now when due) and returns true; false when
+  // it is to be drawn directly. Copies are made only of draws that cover
+  // whole pixels of an unclipped target in format `format`.
+  bool draw(SDL_Renderer* renderer, Uint32 format, const Draw& d, long long frame, Diagnostics* diagnostics);
+  // After each frame: draws not made this frame can no longer become copies.
+  void end_frame(long long frame);
+  void forget();
+  std::size_t kept() const;
+  std::size_t bytes() const { return bytes_; }
+
+ private:
+  struct Entry {
+    std::string file;
+    SDL_FRect at;
+    SDL_Color tint;
+    double angle;
+    SDL_FPoint pivot;
+    bool blend;
+    long long seen = 0;  // the last frame that drew it
+    bool made = false;   // the copy is made (a copy with no pixel has no texture)
+    bool failed = false;
+    SDL_Texture* copy = nullptr;
+    SDL_Rect place{};  // where the copy goes on the target
+    std::size_t bytes = 0;
+  };
+  Entry* find(const Draw& d);
+  bool make(SDL_Renderer* renderer, Uint32 format, const Draw& d, Entry& e, long long frame, Diagnostics* diagnostics);
+  bool room_for(std::size_t bytes, long long frame);
+
+  std::vector<Entry> entries_;
+  std::size_t bytes_ = 0;
+  bool said_cap_ = false;
+};
+
+}  // namespace engine
