@@ -42,9 +42,12 @@ std::vector<std::string> Input::key_presses_after(std::uint64_t seen) const {
 }
 
 std::optional<Input::HeldPointer> Input::pointer_on(const UiElement& control) const {
+  // One still down first: a finger lifted this frame holds it no longer.
+  const Touch* found = nullptr;
   for (const Touch& t : touches_)
-    if (t.held == &control) return HeldPointer{t.id, t.position, t.previous};
-  return std::nullopt;
+    if (t.held == &control && (found == nullptr || (found->lifted && !t.lifted))) found = &t;
+  if (found == nullptr) return std::nullopt;
+  return HeldPointer{found->id, found->position, found->previous, found->lifted};
 }
 
 bool Input::holding(const Component& button) const {

@@ -65,13 +65,14 @@ class Input : public EngineModule {
     return std::any_of(touches_.begin(), touches_.end(), [](const Touch& t) { return !t.lifted; });
   }
 
-  // The pointer that went down on this control (the first, when several
-  // did), or nullopt when none holds it. A pointer that went down and up
-  // within this frame holds it for the frame.
+  // The pointer that went down on this control (the first still down, when
+  // several did), or nullopt when none holds it. A pointer that went down and
+  // up within this frame holds it for the frame.
   struct HeldPointer {
     long long id;
     Vec2 position;
     Vec2 previous;  // at the end of the last frame, or where it went down since
+    bool lifted;    // it went up this frame (its last movement still counts)
   };
   std::optional<HeldPointer> pointer_on(const UiElement& control) const;
 

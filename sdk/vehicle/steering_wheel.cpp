@@ -43,7 +43,9 @@ void SteeringWheel::on_update() {
     const engine::Vec2 centre = screen_rect().centre();
     const float turn = wrapped(screen_angle(held->position, centre) - screen_angle(held->previous, centre));
     angle_ = std::clamp(angle_ + turn, -max_angle, max_angle);
-    grabbed_ = true;
+    // Let go this frame, it turns back from this frame on: a finger lifted
+    // between two frames lets go as long before the return at any frame rate.
+    grabbed_ = !held->lifted;
   } else {
     grabbed_ = false;
   }

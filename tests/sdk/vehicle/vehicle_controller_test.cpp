@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/engine_api.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigid_body.h"
@@ -176,6 +179,68 @@ TEST_F(VehicleYard, ASecondFingerOnTheWheelTakesOverWithoutAJumpWhenTheFirstLets
   pointer.pointer_moved(wheel + engine::Vec2{0.0f, -80.0f}, 2);  // finger 2 turns it another quarter
   run_frames(*e, 1);
   EXPECT_NEAR(controller->input().steer, 180.0f / 270.0f, 0.02f);
+}
+
+// The same hold turns the wheel the same at 60 and at 30 frames a second: a
+// finger going round the rim, held still, let go; then a key held and let go.
+TEST_F(VehicleYard, TheSameHoldTurnsTheWheelTheSameAtAnyFrameRate) {
+  struct Turns {
+    float turning, held, let_go, keyed, key_let_go;  // the wheel's drawn angle at each moment
+    float steer_held;
+  };
+  auto hold = [&](double frame) {
+    SetUp();
+    show_controls();
+    auto& input = engine::Input::of(*e);
+    auto* wheel = e->find("UI/Wheel")->get_component<sdk::vehicle::SteeringWheel>();
+    const engine::Vec2 centre = wheel->screen_rect().centre();
+    // The finger's place t seconds after it went down on the top of the rim: 150 degrees a second for 1 s.
+    auto finger = [&](double t) {
+      const float a = engine::radians(static_cast<float>(-90.0 + 150.0 * std::min(t, 1.0)));
+      return centre + engine::Vec2{80.0f * std::cos(a), 80.0f * std::sin(a)};
+    };
+    double t = 0.0;
+    // What the finger does between two frames, the next frame sees.
+    auto run_to = [&](double until, bool moving) {
+      while (t + 1e-9 < until) {
+        t += frame;
+        if (moving) input.pointer_moved(finger(t));
+        e->step_frame(frame);
+      }
+    };
+    Turns turns{};
+    input.pointer_pressed(finger(0.0));
+    run_to(0.5, true);
+    turns.turning = wheel->drawn_angle();
+    run_to(1.5, true);
+    turns.held = wheel->drawn_angle();
+    turns.steer_held = controller->input().steer;
+    input.pointer_released(finger(t));
+    run_to(1.7, false);
+    turns.let_go = wheel->drawn_angle();
+    run_to(3.0, false);
+    input.set_key("Right", true);
+    run_to(3.2, false);
+    turns.keyed = wheel->drawn_angle();
+    input.set_key("Right", false);
+    run_to(3.3, false);
+    turns.key_let_go = wheel->drawn_angle();
+    return turns;
+  };
+  const Turns fast = hold(1.0 / 60.0), slow = hold(1.0 / 30.0);
+  EXPECT_NEAR(fast.held, 150.0f, 1.0f);
+  EXPECT_NEAR(fast.steer_held, 150.0f / 270.0f, 0.01f);
+  EXPECT_GT(fast.keyed, 100.0f);
+  EXPECT_GT(fast.key_let_go, 0.0f);
+  EXPECT_LT(fast.key_let_go, fast.keyed);
+  const std::pair<const char*, std::pair<float, float>> moments[] = {
+      {"turning", {fast.turning, slow.turning}},
+      {"held", {fast.held, slow.held}},
+      {"let go", {fast.let_go, slow.let_go}},
+      {"key held", {fast.keyed, slow.keyed}},
+      {"key let go", {fast.key_let_go, slow.key_let_go}}};
+  for (const auto& [moment, angles] : moments) EXPECT_NEAR(angles.first, angles.second, 1.0f) << moment;
+  EXPECT_NEAR(fast.steer_held, slow.steer_held, 0.005f);
 }
 
 // The mirror: a second camera on the bus with an inset viewport, shown and
