@@ -509,6 +509,8 @@ def outcome_panels():
             ("RESTART", gm("restart"), GREEN, None), ("HOME", gm("Home"), GREY, None)]),
         dialog("CompletePanel", "completepanel", "Level complete!", ["Well driven: +500 coins.",
                                                                       "The next level is unlocked."],
+               # The fireworks (screen particles, drawn over the UI) go while it is up: they hid its text.
+               extra=[{"type": "HidesWhileShown", "targets": [Ref("fireworks")]}],
                extra_lines=[("Balance", [{"type": "CoinBalance", "format": "Your balance: {} coins"}])], buttons=[
             ("NEXT", gm("Next"), GREEN, None), ("RESTART", gm("restart"), BLUE, None),
             ("HOME", gm("Home"), GREY, None)]),
@@ -699,13 +701,14 @@ def fireworks():
     spots = [(-20, -70), (210, -60), (-170, 60), (100, -10), (-280, 70), (260, 60), (140, 80), (-40, 40),
              (40, 90), (-220, 100)]
     colours = ["#ff1744", "#ffea00", "#00e5ff", "#76ff03", "#d500f9", "#ff9100"]
+    # Sparks 10 px at birth: at 7 a burst's end was a few faint dots at phone size.
     for i, (x, y) in enumerate(spots):
         out.append(obj(f"Firework{i}", (640 + x, 360 + y), id=f"fw{i}", active=False, comps=[
-            emitter([colours[i % 6], colours[(i + 2) % 6], "#ffffff"], (0.8, 1.4), (90, 240), (7, 3), 20 + i,
+            emitter([colours[i % 6], colours[(i + 2) % 6], "#ffffff"], (0.8, 1.4), (90, 240), (10, 4), 20 + i,
                     count=36, drag=1.6, gravity=[0, 110], screen=True, burstOnEnable=True,
                     burstEvery=1.0 + (i % 3) * 0.15, spots=[[0, 0], [70, -40], [-60, 30]], max=120,
                     stretch=0.04)]))
-    return obj("Fireworks", children=out)
+    return obj("Fireworks", id="fireworks", children=out)
 
 
 def canvas():
