@@ -52,18 +52,79 @@ PictureCopies::Entry* PictureCopies::find(const Draw& d) {
   return nullptr;
 }
 
-bool PictureCopies::draw(SDL_Renderer* renderer, Uint32 format, const Draw& d, long long frame,
+bool PictureCopies::draw(SDL_Renderer* renderer, Uint32 format, const Draw& d, const Source& source, long long frame,
                          Diagnostics* diagnostics) {
   Entry* e = find(d);
   if (e == nullptr) {
     entries_.push_back({*d.file, d.at, d.tint, d.angle, d.pivot, d.blend, frame});
-    return false;
+    e = &entries_.back();
+  } else if (e->seen != frame) {
+    e->held = e->seen == frame - 1 ? e->held + 1 : 1;
+    e->seen = frame;
   }
-  const bool due = e->seen == frame - 1;
-  e->seen = frame;
-  if (!e->made && (e->failed || !due || !make(renderer, format, d, *e, frame, diagnostics))) return false;
-  if (e->copy != nullptr) SDL_RenderCopy(renderer, e->copy, nullptr, &e->place);
+  if (!e->made && !e->failed && e->held >= kHoldFrames) make(renderer, format, d, *e, frame, diagnostics);
+  if (e->made) {
+    if (e->copy != nullptr) SDL_RenderCopy(renderer, e->copy, nullptr, &e->place);
+    return true;
+  }
+  return d.angle != 0.0 && draw_turning(renderer, format, d, source, frame);
+}
+
+bool PictureCopies::draw_turning(SDL_Renderer* renderer, Uint32 format, const Draw& d, const Source& source,
+                                 long long frame) {
+  SDL_Texture* t = tinted(renderer, format, d, source, frame);
+  if (t == nullptr) return false;
+  SDL_RenderCopyExF(renderer, t, nullptr, &d.at, d.angle, &d.pivot, SDL_FLIP_NONE);
   return true;
+}
+
+// The picture scaled to its drawn size by the call SDL makes before it turns
+// one, then tinted as SDL's tinted blend tints it, in 256ths for its fast blend.
+SDL_Texture* PictureCopies::tinted(SDL_Renderer* renderer, Uint32 format, const Draw& d, const Source& source,
+                                   long long frame) {
+  const int w = static_cast<int>(d.at.w), h = static_cast<int>(d.at.h);
+  for (Tinted& t : turning_)
+    if (t.w == w && t.h == h && same(t.tint, d.tint) && t.file == *d.file) {
+      t.seen = frame;
+      return t.texture;
+    }
+  SDL_Surface* picture = source ? source(*d.file) : nullptr;
+  const std::size_t bytes = static_cast<std::size_t>(std::max(w, 0)) * static_cast<std::size_t>(std::max(h, 0)) * 4;
+  if (picture == nullptr || w <= 0 || h <= 0 || !room_for(bytes, frame)) return nullptr;
+  SDL_Surface* scaled = SDL_CreateRGBSurface(0, w, h, 32, 0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000);
+  if (scaled == nullptr) return nullptr;
+  SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+  SDL_Rect whole{0, 0, picture->w, picture->h}, to{0, 0, w, h};
+  SDL_Texture* texture = nullptr;
+  if (SDL_BlitScaled(picture, &whole, scaled, &to) == 0) {
+    for (int y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(scaled->pixels) + y * scaled->pitch);
+      for (int x = 0; x < w; ++x) {
+        const Uint32 p = row[x];
+        const int alpha = static_cast<int>(p >> 24) * d.tint.a / 255;
+        Uint32 out = static_cast<Uint32>(alpha) << 24;
+        const Uint8 tint[3] = {d.tint.b, d.tint.g, d.tint.r};
+        for (int c = 0; alpha > 0 && c < 3; ++c) {
+          const int colour = static_cast<int>((p >> (8 * c)) & 0xff) * tint[c] / 255;
+          const int added = alpha < 255 ? colour * alpha / 255 : colour;
+          const int kept = alpha == 255 ? colour : std::min(255, (added * 256 + alpha / 2) / alpha);
+          out |= static_cast<Uint32>(kept) << (8 * c);
+        }
+        row[x] = out;
+      }
+    }
+    SDL_Surface* ordered = SDL_ConvertSurfaceFormat(scaled, copy_format(format, false), 0);
+    if (ordered != nullptr) {
+      texture = SDL_CreateTextureFromSurface(renderer, ordered);
+      SDL_FreeSurface(ordered);
+    }
+  }
+  SDL_FreeSurface(scaled);
+  if (texture == nullptr) return nullptr;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  turning_.push_back({*d.file, w, h, d.tint, texture, frame, bytes});
+  bytes_ += bytes;
+  return texture;
 }
 
 bool PictureCopies::room_for(std::size_t bytes, long long frame) {
@@ -178,6 +239,14 @@ bool PictureCopies::make(SDL_Renderer* renderer, Uint32 format, const Draw& d, E
 }
 
 void PictureCopies::end_frame(long long frame) {
+  std::erase_if(turning_, [&](Tinted& t) {
+    const bool gone = frame - t.seen > kKeepFrames;
+    if (gone) {
+      SDL_DestroyTexture(t.texture);
+      bytes_ -= t.bytes;
+    }
+    return gone;
+  });
   std::erase_if(entries_, [&](Entry& e) {
     const bool gone = e.made ? frame - e.seen > kKeepFrames : e.seen != frame;
     if (gone && e.copy != nullptr) {
@@ -192,6 +261,8 @@ void PictureCopies::forget() {
   for (Entry& e : entries_)
     if (e.copy != nullptr) SDL_DestroyTexture(e.copy);
   entries_.clear();
+  for (Tinted& t : turning_) SDL_DestroyTexture(t.texture);
+  turning_.clear();
   bytes_ = 0;
 }
 

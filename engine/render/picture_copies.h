@@ -6,16 +6,19 @@
 // blended copy.
 //
 // A copy is made by SDL's own drawing, once the same draw (picture, place,
-// tint, turn) has been made two frames running: a picture that turns every
-// frame is drawn directly, one held still comes from its copy. The copy's
-// pixels are the direct draw's but for the blend's rounding (at most two
-// levels a channel where the picture is see-through; the same where it is
-// opaque). Copies not drawn for a while are let go; past the cap a picture is
-// drawn directly, with one diagnostic line.
+// tint, turn) has been made kHoldFrames frames running. A picture that turns
+// from frame to frame is turned by SDL from a copy of it at its drawn size with
+// the tint in its pixels (scaled by the same call SDL makes), so only the turn
+// is redone, not the scaling and the tinted blend. The copies' pixels are the
+// direct draw's but for the blend's rounding (at most two levels a channel
+// where the picture is see-through; the same where it is opaque). Copies not
+// drawn for a while are let go; past the cap a picture is drawn directly,
+// with one diagnostic line.
 
 #include <SDL.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,10 @@ class PictureCopies {
     bool blend = true;   // drawn with SDL's blend
   };
   static constexpr std::size_t kCapBytes = 16u << 20;
+  // A draw held this many frames running is copied as drawn.
+  static constexpr long long kHoldFrames = 8;
+  // A picture's pixels as its texture holds them (nullptr: unknown).
+  using Source = std::function<SDL_Surface*(const std::string& file)>;
   // Copies not drawn for this many frames are let go.
   static constexpr long long kKeepFrames = 300;
 
@@ -48,11 +55,14 @@ class PictureCopies {
   // Draws it from its copy (made now when due) and returns true; false when
   // it is to be drawn directly. Copies are made only of draws that cover
   // whole pixels of an unclipped target in format `format`.
-  bool draw(SDL_Renderer* renderer, Uint32 format, const Draw& d, long long frame, Diagnostics* diagnostics);
+  bool draw(SDL_Renderer* renderer, Uint32 format, const Draw& d, const Source& source, long long frame,
+            Diagnostics* diagnostics);
   // After each frame: draws not made this frame can no longer become copies.
   void end_frame(long long frame);
   void forget();
   std::size_t kept() const;
+  // Pictures kept at their drawn size with their tint, for turning.
+  std::size_t turning() const { return turning_.size(); }
   std::size_t bytes() const { return bytes_; }
 
  private:
@@ -64,17 +74,30 @@ class PictureCopies {
     SDL_FPoint pivot;
     bool blend;
     long long seen = 0;  // the last frame that drew it
+    long long held = 1;  // frames running it was drawn
     bool made = false;   // the copy is made (a copy with no pixel has no texture)
     bool failed = false;
     SDL_Texture* copy = nullptr;
     SDL_Rect place{};  // where the copy goes on the target
     std::size_t bytes = 0;
   };
+  // A picture at its drawn size, its tint in its pixels.
+  struct Tinted {
+    std::string file;
+    int w, h;
+    SDL_Color tint;
+    SDL_Texture* texture;
+    long long seen;
+    std::size_t bytes;
+  };
   Entry* find(const Draw& d);
+  bool draw_turning(SDL_Renderer* renderer, Uint32 format, const Draw& d, const Source& source, long long frame);
+  SDL_Texture* tinted(SDL_Renderer* renderer, Uint32 format, const Draw& d, const Source& source, long long frame);
   bool make(SDL_Renderer* renderer, Uint32 format, const Draw& d, Entry& e, long long frame, Diagnostics* diagnostics);
   bool room_for(std::size_t bytes, long long frame);
 
   std::vector<Entry> entries_;
+  std::vector<Tinted> turning_;
   std::size_t bytes_ = 0;
   bool said_cap_ = false;
 };

@@ -165,8 +165,11 @@ struct Renderer::Impl {
   // once when read: a copy in another byte order costs several times a plain
   // one. The reference drawing keeps them as read.
   std::map<std::string, PictureTexture> pictures, pictures_as_read;
-  // Screen pictures drawn tinted, turned or scaled, kept as drawn.
+  // Screen pictures drawn tinted, turned or scaled, kept as drawn, and the
+  // pixels of those their copies are made from, as their textures hold them.
   PictureCopies picture_copies;
+  std::map<std::string, SDL_Surface*> picture_pixels;
+  PictureCopies::Source pixels_of = [this](const std::string& file) { return picture_surface(file); };
   Uint32 target_format = SDL_PIXELFORMAT_UNKNOWN;  // unknown: none converted
   bool said_text_cap = false, said_font_range = false;
   mutable bool said_picture_format = false;
@@ -231,6 +234,9 @@ struct Renderer::Impl {
   void forget_textures() {
     still_worlds.clear();
     picture_copies.forget();
+    for (auto& [file, pixels] : picture_pixels)
+      if (pixels != nullptr) SDL_FreeSurface(pixels);
+    picture_pixels.clear();
     for (auto& [key, t] : texts) SDL_DestroyTexture(t.texture);
     texts.clear();
     recent_texts.clear();
@@ -446,6 +452,19 @@ struct Renderer::Impl {
     if (p.texture == nullptr)
       diagnostics->report("cannot read the picture '" + path.string() + "' (" + error + "); it is drawn as its colour");
     return kept[file] = p;
+  }
+
+  // A picture's pixels as picture() gave them to its texture.
+  SDL_Surface* picture_surface(const std::string& file) {
+    if (auto it = picture_pixels.find(file); it != picture_pixels.end()) return it->second;
+    std::string error;
+    SDL_Surface* image = read_picture(file, error);
+    if (image != nullptr)
+      if (SDL_Surface* converted = in_target_format(image, every_pixel_opaque(image), picture_path(file))) {
+        SDL_FreeSurface(image);
+        image = converted;
+      }
+    return picture_pixels[file] = image;
   }
 
   // The picture in the frame's format (with an alpha channel in the same
@@ -674,7 +693,7 @@ struct Renderer::Impl {
       const bool plain = c.rotation == 0.0f && c.color == kWhite && static_cast<int>(r.w) == image->w &&
                          static_cast<int>(r.h) == image->h;
       if (plain || !software || reference_drawing ||
-          !picture_copies.draw(renderer, target_format, draw, frame, diagnostics))
+          !picture_copies.draw(renderer, target_format, draw, pixels_of, frame, diagnostics))
         PictureCopies::draw_directly(renderer, draw);
       if (RecordedCall* call = record(RecordedCall::Kind::Picture, r, c.color)) {
         call->text = c.text;
@@ -1199,6 +1218,8 @@ void Renderer::draw_in_window_format() {
 }
 
 std::size_t Renderer::picture_copies_kept() const { return impl_->picture_copies.kept(); }
+
+std::size_t Renderer::pictures_kept_for_turning() const { return impl_->picture_copies.turning(); }
 
 bool Renderer::window_output() const { return impl_->window != nullptr; }
 

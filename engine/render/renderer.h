@@ -91,6 +91,8 @@ class Renderer : public EngineModule {
   StillWorldFigures still_world_figures() const;
   // Screen pictures kept as drawn tinted, turned or scaled (PictureCopies).
   std::size_t picture_copies_kept() const;
+  // Pictures kept at their drawn size and tint, turned from there (PictureCopies).
+  std::size_t pictures_kept_for_turning() const;
   bool window_output() const;
   Vec2 output_size() const;
   // Frames drawn so far.

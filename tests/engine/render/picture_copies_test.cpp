@@ -112,9 +112,9 @@ TEST(PictureCopies, ACopyHeldStillShowsWhatTheDirectDrawShows) {
   renderer.set_reference_drawing(true);
   renderer.save_screenshot(dir / "direct.png");
   renderer.set_reference_drawing(false);
-  renderer.draw();  // seen once: drawn directly
+  for (long long i = 1; i < engine::PictureCopies::kHoldFrames; ++i) renderer.draw();  // drawn directly
   EXPECT_EQ(renderer.picture_copies_kept(), 0u);
-  renderer.save_screenshot(dir / "copied.png");  // seen twice running: copied
+  renderer.save_screenshot(dir / "copied.png");  // held long enough: copied
   EXPECT_EQ(renderer.picture_copies_kept(), shown.size());
   renderer.save_screenshot(dir / "copied-again.png");  // from the copies
   Frame direct(dir / "direct.png"), copied(dir / "copied.png"), again(dir / "copied-again.png");
@@ -131,7 +131,8 @@ TEST(PictureCopies, ACopyHeldStillShowsWhatTheDirectDrawShows) {
   EXPECT_NE(direct.at(145, 495), copied.at(0, 0));
 }
 
-TEST(PictureCopies, APictureTurningEveryFrameIsDrawnDirectly) {
+// Only the turn is redone, from the picture kept at its drawn size with its tint.
+TEST(PictureCopies, APictureTurningEveryFrameIsTurnedFromItsTintedCopy) {
   auto e = screen_of({{"steering_wheel.png", {40, 480}, {210, 210}, {0xec, 0xef, 0xf1, 0xee}, 0.0f}});
   auto& renderer = *e->module<engine::Renderer>();
   auto* wheel = e->find("Canvas/Shown0")->get_component<engine::Picture>();
@@ -141,13 +142,18 @@ TEST(PictureCopies, APictureTurningEveryFrameIsDrawnDirectly) {
     renderer.draw();
   }
   EXPECT_EQ(renderer.picture_copies_kept(), 0u);
-  wheel->rotation = 45.0f;
-  renderer.save_screenshot(dir / "turning.png");
-  renderer.set_reference_drawing(true);
-  renderer.save_screenshot(dir / "direct.png");
-  Frame turning(dir / "turning.png"), direct(dir / "direct.png");
-  ASSERT_NE(turning.surface, nullptr) << turning.error;
-  EXPECT_EQ(difference(turning, direct).second, 0);
+  for (const float angle : {45.0f, -163.3f, 90.0f, 271.5f}) {
+    wheel->rotation = angle;
+    renderer.save_screenshot(dir / "turning.png");
+    renderer.set_reference_drawing(true);
+    renderer.save_screenshot(dir / "direct.png");
+    renderer.set_reference_drawing(false);
+    Frame turning(dir / "turning.png"), direct(dir / "direct.png");
+    ASSERT_NE(turning.surface, nullptr) << turning.error;
+    EXPECT_LE(difference(turning, direct).first, 2) << angle << " degrees";
+  }
+  EXPECT_EQ(renderer.picture_copies_kept(), 0u);
+  EXPECT_EQ(renderer.pictures_kept_for_turning(), 1u);
 }
 
 // More pictures held still than the copies' cap holds: the rest are drawn
@@ -171,7 +177,7 @@ TEST(PictureCopies, PastTheCapPicturesAreDrawnDirectlyWithOneLine) {
   renderer.set_reference_drawing(true);
   renderer.save_screenshot(dir / "direct.png");
   renderer.set_reference_drawing(false);
-  renderer.draw();
+  for (long long i = 1; i < engine::PictureCopies::kHoldFrames; ++i) renderer.draw();
   renderer.save_screenshot(dir / "copied.png");
   const std::size_t kept = renderer.picture_copies_kept();
   EXPECT_GT(kept, 10u);

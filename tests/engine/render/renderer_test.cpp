@@ -15,6 +15,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/native_window.h"
+#include "engine/render/picture_copies.h"
 #include "engine/render/png_file.h"
 #include "engine/render/shape.h"
 #include "engine/render/window.h"
@@ -366,7 +367,8 @@ TEST(Renderer, TheStillWorldsSquaresShowWhatDrawingItDirectlyShows) {
   // them (squares are drawn once what they show has stayed for a frame).
   auto differing = [&](const std::string& what) {
     renderer.set_still_world(engine::Renderer::StillWorld::Always);
-    renderer.draw();
+    // The HUD's pictures held still come from their copies in both frames.
+    for (long long i = 0; i < engine::PictureCopies::kHoldFrames; ++i) renderer.draw();
     renderer.save_screenshot(dir / "kept.png");
     renderer.set_still_world(engine::Renderer::StillWorld::Off);
     renderer.save_screenshot(dir / "direct.png");
