@@ -15,6 +15,7 @@
 #include "game/gameplay/AutoPause.h"
 #include "game/gameplay/BusLooks.h"
 #include "game/gameplay/CameraChoice.h"
+#include "game/gameplay/CanopyFade.h"
 #include "game/gameplay/CoinBalance.h"
 #include "game/gameplay/CoinChime.h"
 #include "game/gameplay/CoinFlight.h"
@@ -71,6 +72,7 @@ void register_game_types(engine::TypeRegistry& types) {
   Guidance::describe(types);
   EnteredVolumes::describe(types);
   HidesWhileShown::describe(types);
+  CanopyFade::describe(types);
   KnockedHazard::describe(types);
   Minimap::describe(types);
   WheelDust::describe(types);
