@@ -40,10 +40,10 @@ void slice_picture(Vec2 size, const Shape::Area& area, const Shape::Slice& slice
   out.clear();
   static thread_local std::vector<Cut> across, down;
   cuts(size.x, area.x0, area.x1, slice.metres.left, slice.metres.right, slice.picture.left, slice.picture.right,
-       slice.middle_metres.x, slice.repeat, across);
+       slice.middle_metres.x, slice.repeat_across, across);
   // Local y grows upwards and the picture's downwards: cut from the top.
   cuts(size.y, area.y0, area.y1, slice.metres.top, slice.metres.bottom, slice.picture.top, slice.picture.bottom,
-       slice.middle_metres.y, slice.repeat, down);
+       slice.middle_metres.y, slice.repeat_down, down);
   for (std::size_t j = 0; j + 1 < down.size(); ++j)
     for (std::size_t i = 0; i + 1 < across.size(); ++i)
       out.push_back({{across[i].at, -down[j + 1].at},

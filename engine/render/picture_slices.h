@@ -19,7 +19,7 @@ struct PictureSlice {
 
 // The shape's rectangle (`size`, picture `area`) cut by `slice`, written to
 // `out` row by row from the top. The edges and the middle repeat whole copies
-// of themselves when `slice.repeat`, each stretched a little so that a whole
+// of themselves along each side `slice` repeats, each stretched a little so that a whole
 // number fits; otherwise each is stretched once across.
 void slice_picture(Vec2 size, const Shape::Area& area, const Shape::Slice& slice, std::vector<PictureSlice>& out);
 

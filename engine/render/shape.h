@@ -48,15 +48,17 @@ class Shape : public Component {
   // A picture cut into nine (a sprite's "slice", engine/render/picture_slices.h):
   // its borders on the shape in metres and in the picture as fractions of its
   // size, the middle's own size in metres (what a repeated middle repeats), and
-  // whether the edges and middle repeat or stretch. No borders: drawn whole.
+  // whether the edges and middle repeat or stretch, across and down. No borders: drawn whole.
   struct Borders {
     float left = 0, top = 0, right = 0, bottom = 0;
   };
   struct Slice {
     Borders metres, picture;
     Vec2 middle_metres{0, 0};
-    bool repeat = false;
-    bool on() const { return metres.left > 0 || metres.top > 0 || metres.right > 0 || metres.bottom > 0 || repeat; }
+    bool repeat_across = false, repeat_down = false;
+    bool on() const {
+      return metres.left > 0 || metres.top > 0 || metres.right > 0 || metres.bottom > 0 || repeat_across || repeat_down;
+    }
   };
   Slice slice;
 

@@ -152,7 +152,8 @@ void ShapePlacement::write_fields(const Placed& p, FrameKey& key) const {
                   s.slice.picture.left, s.slice.picture.top, s.slice.picture.right, s.slice.picture.bottom})
     key.add(v);
   key.add(s.slice.middle_metres);
-  key.add(s.slice.repeat);
+  key.add(s.slice.repeat_across);
+  key.add(s.slice.repeat_down);
   key.add(static_cast<std::uint32_t>(s.points.size()));
   for (Vec2 v : s.points) key.add(v);
 }

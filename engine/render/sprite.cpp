@@ -130,7 +130,23 @@ void Sprite::describe(TypeRegistry& types) {
                s.check(r);
              }))
       .field("sliceRepeat", Reader([](Sprite& s, const FieldReader& r) {
-               r.read(s.slice.repeat);
+               const JsonValue value = r.json();
+               if (value.is_boolean()) {
+                 s.slice.repeat_across = s.slice.repeat_down = value.boolean();
+               } else {
+                 // [across, down]: a picture of stripes repeats along them and stretches the other way.
+                 std::vector<bool> sides;
+                 bool all_booleans = value.is_array();
+                 if (value.is_array())
+                   for (JsonValue side : value) {
+                     all_booleans = all_booleans && side.is_boolean();
+                     sides.push_back(side.is_boolean() && side.boolean());
+                   }
+                 if (!all_booleans || sides.size() != 2)
+                   r.fail("expects true, false or [across, down] (two of true or false)");
+                 s.slice.repeat_across = sides[0];
+                 s.slice.repeat_down = sides[1];
+               }
                s.check(r);
              }))
       .field("color", static_cast<Color Sprite::*>(&Shape::color))

@@ -21,7 +21,7 @@ class Sprite : public Shape {
   // "slice" [left, top, right, bottom] (pixels of the frame at 1x kept at
   // the drawings' scale whatever the size: the frame cut into nine, corners
   // kept, edges and middle stretched) and "sliceRepeat" (true: the edges and
-  // the middle repeat at their own size instead).
+  // the middle repeat at their own size instead; [across, down]: each way apart).
   // Operations: "Play" (an animation by name), "Show" (a still frame by name).
   static void describe(class TypeRegistry& types);
 

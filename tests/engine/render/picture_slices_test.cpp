@@ -51,7 +51,7 @@ TEST(PictureSlices, CornersKeepTheirSizeAndTheMiddleStretchesOrRepeats) {
       {{1.5f, 4}, false, {-0.75f, -0.25f, 0.75f}, {2, 1.5f, -1, -2}},
   };
   for (const auto& c : cases) {
-    slice.repeat = c.repeat;
+    slice.repeat_across = slice.repeat_down = c.repeat;
     std::vector<engine::PictureSlice> out;
     engine::slice_picture(c.size, area, slice, out);
     const std::size_t columns = c.xs.size() - 1, rows = c.ys.size() - 1;
@@ -111,14 +111,18 @@ TEST(PictureSlices, ASlicedSpriteIsDrawnAsSdlCopiesItsPartsDirectly) {
   const float zoom = 16;                   // one pixel a texel of the 1x picture
   const struct {
     float w, h;  // metres
-    bool repeat;
-  } cases[] = {{30, 9, false}, {30, 9, true}, {7, 20, true}};
+    bool across, down;
+    const char* repeat;  // the field
+  } cases[] = {{30, 9, false, false, "false"},
+               {30, 9, true, true, "true"},
+               {7, 20, true, true, "true"},
+               {30, 9, true, false, "[true, false]"}};
   const testing_support::TempFolder dir("slices");
   for (const auto& c : cases) {
     auto e = testing_support::make_test_engine();
     testing_support::load_scene_text(
         *e, scene(R"("frame": "bus_city", "size": [)" + std::to_string(c.w) + ", " + std::to_string(c.h) +
-                      R"(], "slice": [10, 8, 12, 6], "sliceRepeat": )" + (c.repeat ? "true" : "false"),
+                      R"(], "slice": [10, 8, 12, 6], "sliceRepeat": )" + c.repeat,
                   zoom));
     testing_support::run_frames(*e, 1);
     e->module<engine::Renderer>()->save_screenshot(dir / "engine.png");
@@ -139,10 +143,10 @@ TEST(PictureSlices, ASlicedSpriteIsDrawnAsSdlCopiesItsPartsDirectly) {
       int from, length;
       int at, size;
     };
-    auto parts = [&](int first, int frame, int low, int high, int screen0, int screen) {
+    auto parts = [&](int first, int frame, int low, int high, int screen0, int screen, bool repeat) {
       std::vector<Part> out{{first, low, screen0, low}};
       const int middle = frame - low - high, space = screen - low - high;
-      const int n = c.repeat ? std::max(1, static_cast<int>(std::lround(static_cast<double>(space) / middle))) : 1;
+      const int n = repeat ? std::max(1, static_cast<int>(std::lround(static_cast<double>(space) / middle))) : 1;
       for (int i = 0; i < n; ++i) {
         const int a = screen0 + low + space * i / n, z = screen0 + low + space * (i + 1) / n;
         out.push_back({first + low, middle, a, z - a});
@@ -152,8 +156,8 @@ TEST(PictureSlices, ASlicedSpriteIsDrawnAsSdlCopiesItsPartsDirectly) {
     };
     const int sw = static_cast<int>(c.w * zoom), sh = static_cast<int>(c.h * zoom);
     const int x0 = drawn->w / 2 - sw / 2, y0 = drawn->h / 2 - sh / 2;
-    for (const Part& py : parts(f.y, f.h, t, b, y0, sh))
-      for (const Part& px : parts(f.x, f.w, l, r, x0, sw)) {
+    for (const Part& py : parts(f.y, f.h, t, b, y0, sh, c.down))
+      for (const Part& px : parts(f.x, f.w, l, r, x0, sw, c.across)) {
         const SDL_Rect from{px.from, py.from, px.length, py.length}, to{px.at, py.at, px.size, py.size};
         SDL_RenderCopy(sdl, texture, &from, &to);
       }
@@ -184,8 +188,8 @@ TEST(PictureSlices, ASlicedSpriteIsDrawnAsSdlCopiesItsPartsDirectly) {
     EXPECT_EQ(corner_pixels, (l + r) * (t + b)) << c.w;
     EXPECT_EQ(corners_different, 0) << c.w << " x " << c.h << ": the corners are not the frame's own";
     EXPECT_GT(covered, sw * sh / 2) << c.w;
-    EXPECT_LT(different, covered / 200) << c.w << " x " << c.h << (c.repeat ? " repeated" : " stretched") << ": "
-                                        << different << " of " << covered << " pixels differ";
+    EXPECT_LT(different, covered / 200) << c.w << " x " << c.h << " repeated " << c.repeat << ": " << different
+                                        << " of " << covered << " pixels differ";
     SDL_DestroyTexture(texture);
     SDL_FreeSurface(picture);
     SDL_DestroyRenderer(sdl);
@@ -209,6 +213,7 @@ TEST(PictureSlices, ASliceLeavingAFrameNoMiddleIsALoadErrorNamingTheFileObjectAn
        "bus_wheel"},
       {R"("frame": "bus_wheel", "slice": [1, 1, 1])", "[left, top, right, bottom]"},
       {R"("frame": "bus_wheel", "slice": [1, -1, 1, 1])", "[left, top, right, bottom]"},
+      {R"("frame": "bus_wheel", "slice": [1, 1, 1, 1], "sliceRepeat": [true])", "[across, down]"},
   };
   ASSERT_LT(f.h, engine::atlas_file("world.atlas.json").find("cone")->h) << "the animation case needs a taller cone";
   for (const auto& c : cases) {
