@@ -27,6 +27,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/type_registry.h"
+#include "engine/platform/assets.h"
 #include "engine/platform/file_kind.h"
 #include "engine/platform/heap.h"
 
@@ -546,6 +547,7 @@ std::unique_ptr<Scene> Engine::read_scene_file(const std::filesystem::path& file
   const JsonDocument doc =
       read_scene_json(file, "cannot open the scene file; check that it exists under assets/scenes");
   auto scene = std::make_unique<Scene>(*this, std::move(name), list_index);
+  const AssetChecksKept checks;
   try {
     detail::SceneFileReader(*this, *scene, file).read(doc.root());
   } catch (const JsonTypeError& e) {

@@ -97,11 +97,12 @@ Atlas read_atlas(const std::filesystem::path& file) {
 }
 
 const Atlas& atlas_file(const std::string& file) {
-  // Kept by path: tests point the assets folder elsewhere.
-  static std::map<std::filesystem::path, Atlas> read;
-  const auto path = asset_file("pictures", file);
-  if (const auto it = read.find(path); it != read.end()) return it->second;
-  return read.emplace(path, read_atlas(path)).first->second;
+  // Kept by assets folder (tests point it elsewhere) and name, found without
+  // making a path: a scene names an atlas for each of its sprites.
+  static std::map<std::filesystem::path::string_type, std::map<std::string, Atlas, std::less<>>, std::less<>> read;
+  auto& in_folder = read[assets_dir().native()];
+  if (const auto it = in_folder.find(file); it != in_folder.end()) return it->second;
+  return in_folder.emplace(file, read_atlas(asset_file("pictures", file))).first->second;
 }
 
 }  // namespace engine
