@@ -70,6 +70,22 @@ class JsonParser {
     return word == 0x2020202020202020ull;
   }
 
+  // Whether the eight bytes at p are all plain text: none a quote, a
+  // backslash, a control character or part of a UTF-8 sequence. Long texts
+  // (a map's tile data) are read eight bytes a step.
+  static bool plain_text(const char* p) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    // A byte's high bit is set by each of these when that byte is a zero
+    // (after the xor) or below 0x20; a byte of 0x80 and above stops it too.
+    const auto zero_in = [](std::uint64_t w) { return (w - kOnes) & ~w & kHigh; };
+    const std::uint64_t special = zero_in(word ^ (kOnes * '"')) | zero_in(word ^ (kOnes * '\\')) |
+                                  ((word - kOnes * 0x20) & ~word & kHigh) | (word & kHigh);
+    return special == 0;
+  }
+
   void skip_space() {
     while (p_ != end_ && is_space(*p_)) {
       ++p_;
@@ -219,6 +235,7 @@ class JsonParser {
     char* const begin = out;
     while (true) {
       const char* run = p_;
+      while (end_ - p_ >= 8 && plain_text(p_)) p_ += 8;
       while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20 &&
              static_cast<unsigned char>(*p_) < 0x80)
         ++p_;

@@ -82,6 +82,26 @@ TEST(JsonDocument, TextsHaveTheirEscapesUndone) {
   EXPECT_EQ(v[6].text(), "bus \xf0\x9f\x9a\x8c \xc3\xa9");
 }
 
+// Long texts are read eight bytes a step: a character that ends the plain
+// run is found at every place in a step.
+TEST(JsonDocument, LongTextsStopAtEachEscapeControlAndUtf8Byte) {
+  const struct {
+    std::string written, read;  // read empty: refused
+  } specials[] = {{"\\\"", "\""}, {"\\n", "\n"}, {"\xc3\xa9", "\xc3\xa9"}, {"\x01", ""}, {"\xff", ""}};
+  for (const auto& special : specials)
+    for (std::size_t before = 0; before < 20; ++before) {
+      const std::string a(before, 'a'), b(19 - before, 'b');
+      const std::string text = "[\"" + a + special.written + b + "\", \"" + a + "\"]";
+      if (special.read.empty()) {
+        EXPECT_THROW(JsonDocument::parse(text), JsonSyntaxError) << text;
+        continue;
+      }
+      const auto doc = JsonDocument::parse(text);
+      EXPECT_EQ(doc.root()[0].text(), a + special.read + b) << text;
+      EXPECT_EQ(doc.root()[1].text(), a) << text;
+    }
+}
+
 TEST(JsonDocument, NumbersAreTheCLibrarysToTheLastBit) {
   const char* const cases[] = {
       "0.1",      "-0.0",   "3.14159265358979",       "1e22",     "1e23",    "123456789012345.6",
