@@ -42,8 +42,9 @@ struct Tileset {
   std::int64_t tile_width = 0, tile_height = 0;
 };
 
-// Tiled's base64 tile data (uncompressed): four bytes a tile, little-endian.
-std::optional<std::vector<std::uint32_t>> decode_base64_tiles(std::string_view text) {
+// Tiled's base64 tile data (uncompressed): four bytes a tile, little-endian,
+// decoded into `tiles`; false when it is not such data.
+bool decode_base64_tiles(std::string_view text, std::vector<std::uint32_t>& tiles) {
   static const auto kValue = [] {
     std::array<std::int8_t, 256> v{};
     v.fill(-1);
@@ -54,46 +55,48 @@ std::optional<std::vector<std::uint32_t>> decode_base64_tiles(std::string_view t
   }();
   while (!text.empty() && text.back() == '=') text.remove_suffix(1);
   // Four bytes a tile: 16 digits for 3 tiles; what is left over holds 0, 1 or 2 tiles.
-  if (text.size() % 16 != 0 && text.size() % 16 != 6 && text.size() % 16 != 11) return std::nullopt;
-  std::vector<std::uint32_t> tiles;
-  tiles.reserve(text.size() * 3 / 16 + 1);
-  std::uint32_t tile = 0;
-  int bytes = 0;
-  auto take = [&](std::uint32_t byte) {
-    tile |= byte << (8 * bytes);
-    if (++bytes == 4) {
-      tiles.push_back(tile);
-      tile = 0;
-      bytes = 0;
-    }
-  };
-  std::size_t i = 0;
-  for (; i + 4 <= text.size(); i += 4) {
-    std::uint32_t group = 0;
+  if (text.size() % 16 != 0 && text.size() % 16 != 6 && text.size() % 16 != 11) return false;
+  tiles.assign(text.size() * 3 / 16, 0);
+  const auto* digit = reinterpret_cast<const unsigned char*>(text.data());
+  // Four digits give three bytes; a digit outside the alphabet sets `stray` negative.
+  int stray = 0;
+  const auto group = [&](std::size_t at) {
+    std::uint32_t bits = 0;
     for (std::size_t k = 0; k < 4; ++k) {
-      const std::int8_t v = kValue[static_cast<unsigned char>(text[i + k])];
-      if (v < 0) return std::nullopt;
-      group = group << 6 | static_cast<std::uint32_t>(v);
+      const std::int8_t v = kValue[digit[at + k]];
+      stray |= v;
+      bits = bits << 6 | (static_cast<std::uint32_t>(v) & 0x3F);
     }
-    take(group >> 16);
-    take(group >> 8 & 0xFF);
-    take(group & 0xFF);
+    return bits;
+  };
+  std::size_t i = 0, t = 0;
+  // Three tiles a step: the twelve bytes of four groups.
+  for (; i + 16 <= text.size(); i += 16, t += 3) {
+    const std::uint32_t g[4] = {group(i), group(i + 4), group(i + 8), group(i + 12)};
+    const auto b = [&](int n) { return g[n / 3] >> (16 - 8 * (n % 3)) & 0xFF; };
+    tiles[t] = b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
+    tiles[t + 1] = b(4) | b(5) << 8 | b(6) << 16 | b(7) << 24;
+    tiles[t + 2] = b(8) | b(9) << 8 | b(10) << 16 | b(11) << 24;
   }
-  // The last digits: two give a byte, three give two.
-  std::uint32_t rest = 0;
-  const std::size_t left = text.size() - i;
-  for (std::size_t k = 0; k < left; ++k) {
-    const std::int8_t v = kValue[static_cast<unsigned char>(text[i + k])];
-    if (v < 0) return std::nullopt;
-    rest = rest << 6 | static_cast<std::uint32_t>(v);
+  if (stray < 0) return false;
+  // The last one or two tiles: six digits give four bytes, eleven give eight.
+  std::uint32_t bits = 0;
+  int held = 0, byte = 0;
+  for (; i < text.size(); ++i) {
+    const std::int8_t v = kValue[digit[i]];
+    if (v < 0) return false;
+    bits = bits << 6 | static_cast<std::uint32_t>(v);
+    held += 6;
+    if (held >= 8) {
+      held -= 8;
+      tiles[t] |= (bits >> held & 0xFF) << (8 * byte);
+      if (++byte == 4) {
+        byte = 0;
+        ++t;
+      }
+    }
   }
-  if (left == 2) take(rest >> 4);
-  if (left == 3) {
-    take(rest >> 10);
-    take(rest >> 2 & 0xFF);
-  }
-  if (bytes != 0) return std::nullopt;
-  return tiles;
+  return byte == 0;
 }
 
 // The members of a map's layer or object the reader takes, in one pass.
@@ -360,7 +363,8 @@ class MapReader {
       throw SceneLoadError(where + ": expects from 1 to " + std::to_string(kMaxTiles) + " tiles");
     if (tile_width_ < 1 || tile_width_ != tile_height_)
       throw SceneLoadError(where + ": expects the map's tiles square (\"tilewidth\" and \"tileheight\" the same)");
-    std::vector<std::uint32_t> ids;
+    MapTiles tiles;
+    std::vector<std::uint32_t>& ids = tiles.cells;
     const auto encoding = layer.find("encoding");
     const auto data = layer.find("data");
     if (encoding && encoding->is_string() && encoding->text() == "base64") {
@@ -368,10 +372,8 @@ class MapReader {
         throw SceneLoadError(where +
                              ": compressed tile data is not read; set the layer's format to CSV or Base64 "
                              "(uncompressed) in Tiled");
-      std::optional<std::vector<std::uint32_t>> decoded;
-      if (data && data->is_string()) decoded = decode_base64_tiles(data->text());
-      if (!decoded) throw SceneLoadError(where + ": \"data\" expects base64 text of four bytes a tile");
-      ids = std::move(*decoded);
+      if (!data || !data->is_string() || !decode_base64_tiles(data->text(), ids))
+        throw SceneLoadError(where + ": \"data\" expects base64 text of four bytes a tile");
     } else if (!encoding || (encoding->is_string() && encoding->text() == "csv")) {
       if (!data || !data->is_array()) throw SceneLoadError(where + ": a tile layer needs a \"data\" list of tile ids");
       ids.reserve(data->size());
@@ -388,12 +390,12 @@ class MapReader {
     if (static_cast<std::int64_t>(ids.size()) != columns * rows)
       throw SceneLoadError(where + ": holds " + std::to_string(ids.size()) + " tile ids; a layer of " +
                            size(columns, rows) + " tiles expects " + std::to_string(columns * rows));
-    MapTiles tiles;
     tiles.columns = static_cast<int>(columns);
     tiles.rows = static_cast<int>(rows);
     tiles.tile_size = static_cast<float>(static_cast<double>(tile_width_) / kMapPixelsPerMetre);
-    tiles.cells.resize(ids.size());
+    // Each id becomes its tile's number in its tileset, in place.
     const Tileset* set = nullptr;
+    bool set_alone = false;  // no tileset before it holds its ids too
     for (std::size_t i = 0; i < ids.size(); ++i) {
       const auto at = [&] {
         return " at column " + std::to_string(static_cast<std::int64_t>(i) % columns) + ", row " +
@@ -402,6 +404,11 @@ class MapReader {
       const std::uint32_t flips = ids[i] & kTileFlipBits;
       const std::int64_t gid = ids[i] & ~kTileFlipBits;
       if (gid == 0) continue;
+      // The layer's tileset, once its first tile has found it.
+      if (set_alone && (flips & kTileHexagonalTurn) == 0 && gid >= set->first && gid < set->first + set->count) {
+        ids[i] = flips | static_cast<std::uint32_t>(gid - set->first + 1);
+        continue;
+      }
       if ((flips & kTileHexagonalTurn) != 0)
         throw SceneLoadError(where + ": tile" + at() +
                              " is turned as on a hexagonal map; flip it or rotate it by 90 degrees instead");
@@ -415,12 +422,15 @@ class MapReader {
                              "; a layer draws from one tileset: put the others' tiles on a layer of their own");
       if (set == nullptr) {
         set = in;
+        set_alone = std::none_of(tilesets_.data(), in, [&](const Tileset& t) {
+          return t.first < in->first + in->count && in->first < t.first + t.count;
+        });
         if (in->tile_width != tile_width_ || in->tile_height != tile_height_)
           throw SceneLoadError(where + ": " + in->where.substr(file_.size() + 2) + " has tiles of " +
                                size(in->tile_width, in->tile_height) + " pixels in a map of " +
                                size(tile_width_, tile_height_) + "; make them the same");
       }
-      tiles.cells[i] = flips | static_cast<std::uint32_t>(gid - in->first + 1);
+      ids[i] = flips | static_cast<std::uint32_t>(gid - in->first + 1);
     }
     if (set != nullptr) {
       tiles.tileset = set->name;

@@ -113,6 +113,47 @@ TEST(MapFile, Base64TileDataReadsAsItsCsv) {
   EXPECT_NE(tiles->frame_at(0, 0)->x0, tiles->frame_at(1, 0)->x0);
 }
 
+// Flip bits sit in each id's last byte; a digit outside the alphabet is
+// refused among the first three tiles (read in one step) and in the last one.
+TEST(MapFile, Base64TileDataKeepsFlipBitsAndRefusesStrayDigits) {
+  const struct {
+    const char* data;
+    bool reads;
+  } cases[] = {{"AQAAgAIAAEAAAAAABAAAIA==", true},  // 1 flipped across, 2 down, 0, 4 diagonally
+               {"AQA*gAIAAEAAAAAABAAAIA==", false},
+               {"AQAAgAIAAEAAAAAABA*AIA==", false},
+               {"AQAAgAIAAEAAAAAABAAAIA", true},  // the padding left out
+               {"AQAAgAIAAEAAAAAABAAA", false}};  // a tile cut short
+  for (const auto& c : cases) {
+    const testing_support::TempFolder dir("base64-map");
+    fs::copy(kFixture, dir.path(), fs::copy_options::recursive);
+    std::string text = read(dir / "maps" / "place.tmj");
+    text.replace(text.find("[1, 2, 0, 4]"), 12, "\"" + std::string(c.data) + R"(", "encoding":"base64")");
+    std::ofstream(dir / "maps" / "place.tmj", std::ios::binary | std::ios::trunc) << text;
+    auto engine = testing_support::make_test_engine();
+    const FixtureAssets assets;
+    if (!c.reads) {
+      try {
+        engine->load_scene_file_now(dir / "scenes" / "Mapped.json");
+        ADD_FAILURE() << "read " << c.data;
+      } catch (const engine::SceneLoadError& e) {
+        EXPECT_NE(
+            std::string(e.what()).find("layer 1 'Ground' (object 'Holder/Place/Ground'): \"data\" expects base64"),
+            std::string::npos)
+            << e.what();
+      }
+      continue;
+    }
+    engine->load_scene_file_now(dir / "scenes" / "Mapped.json");
+    const auto* tiles = engine->find("Holder/Place/Ground")->get_component<engine::TileLayer>();
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_NE(tiles->frame_at(0, 0), nullptr) << c.data;
+    EXPECT_NE(tiles->frame_at(1, 0), nullptr) << c.data;
+    EXPECT_EQ(tiles->frame_at(0, 1), nullptr) << c.data;
+    EXPECT_NE(tiles->frame_at(1, 1), nullptr) << c.data;
+  }
+}
+
 TEST_F(MapPart, TheClassComesFirstAndClassPropertiesFillTheComponentsFields) {
   auto& cam = at("Holder/Place/Stops/Stop/Cam");
   ASSERT_EQ(cam.components().size(), 2u);
