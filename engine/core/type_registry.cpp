@@ -1,5 +1,6 @@
 #include "engine/core/type_registry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -54,9 +55,29 @@ std::string map_literal(Color v) {
   return text;
 }
 
+namespace {
+std::uint64_t name_hash(std::string_view name) {
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+  for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return h;
+}
+}  // namespace
+
 const FieldInfo* TypeInfo::find_field(std::string_view field) const {
-  for (const auto& f : fields)
-    if (f.name == field) return &f;
+  if (hashed_fields_ != fields.data() || hashed_count_ != fields.size()) {
+    field_hashes_.clear();
+    for (std::size_t i = 0; i < fields.size(); ++i) field_hashes_.emplace_back(name_hash(fields[i].name), i);
+    // Stable: of a name given twice, the first field is found.
+    std::stable_sort(field_hashes_.begin(), field_hashes_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    hashed_fields_ = fields.data();
+    hashed_count_ = fields.size();
+  }
+  const std::uint64_t h = name_hash(field);
+  auto at = std::lower_bound(field_hashes_.begin(), field_hashes_.end(), h,
+                             [](const auto& entry, std::uint64_t key) { return entry.first < key; });
+  for (; at != field_hashes_.end() && at->first == h; ++at)
+    if (fields[at->second].name == field) return &fields[at->second];
   return nullptr;
 }
 

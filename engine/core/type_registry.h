@@ -13,6 +13,7 @@
 // The scene loader fills fields by these names and binds controls and
 // delayed calls to operations by these names.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -124,6 +125,14 @@ struct TypeInfo {
 
   const FieldInfo* find_field(std::string_view field) const;
   const OperationInfo* find_operation(std::string_view operation) const;
+
+ private:
+  // The fields' positions sorted by a hash of their names, for a scene that
+  // looks up every field it sets: one name compared a lookup. Remade when the
+  // fields have grown or moved.
+  mutable std::vector<std::pair<std::uint64_t, std::size_t>> field_hashes_;
+  mutable const FieldInfo* hashed_fields_ = nullptr;
+  mutable std::size_t hashed_count_ = 0;
 };
 
 template <class T>
