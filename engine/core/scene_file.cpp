@@ -129,11 +129,26 @@ bool is_palette_name(std::string_view text) {
   return true;
 }
 
-bool uses_palette(JsonValue desc) {
-  for (const auto& [key, value] : desc.items())
-    if (value.is_string() && is_palette_name(value.text())) return true;
-  return false;
-}
+// What reading a component needs to know of its description before its
+// fields are filled, in one pass over its members.
+struct ComponentKeys {
+  explicit ComponentKeys(JsonValue desc) {
+    for (const auto& [key, value] : desc.items()) {
+      if (key == "enabled")
+        enabled = value;
+      else if (key == "style")
+        styled = true;
+      if (key != "type" && key != "enabled") sets_fields = true;
+      if (value.is_string() && is_palette_name(value.text())) styled = true;
+    }
+  }
+  std::optional<JsonValue> enabled;
+  bool styled = false;  // has a style or a palette colour
+  // Whether the fill pass has anything to do for the component's own
+  // fields: the pass goes over every component of the scene a second time,
+  // which for a large scene means reading its descriptions back from memory.
+  bool sets_fields = false;
+};
 
 // A component's field after its styles: the value and, when it came from
 // the style sheet, which style or palette colour.
@@ -455,7 +470,8 @@ class SceneFileReader final : public SceneLookup, MapBuilder {
     const TypeInfo* info = &type;
     auto component = info->create();
     component->type_name_ = &info->name;
-    if (const auto enabled = desc.find("enabled")) {
+    const ComponentKeys keys(desc);
+    if (const auto& enabled = keys.enabled) {
       if (!enabled->is_boolean())
         throw SceneLoadError(context.text() + ": component '" + info->name + "': 'enabled' expects true or false");
       component->enabled_ = enabled->boolean();
@@ -463,19 +479,11 @@ class SceneFileReader final : public SceneLookup, MapBuilder {
     Component& added = o.add_component(std::move(component));
     if (o.active_in_hierarchy()) waking_.push_back(&added);
     PendingFields pending{&o, &added, info, desc, std::nullopt, origin, outline_fields};
-    if (desc.contains("style") || uses_palette(desc))
-      pending.styled = styles_.apply(desc, NamedContext(context, "component ", info->name));
-    if (!pending.styled && !sets_fields(desc) && !outline_fields && !has_references(*info)) return;
+    if (keys.styled) pending.styled = styles_.apply(desc, NamedContext(context, "component ", info->name));
+    if (!pending.styled && !keys.sets_fields && !outline_fields && !has_references(*info)) return;
     pending_.push_back(std::move(pending));
   }
 
-  // Whether the fill pass has anything to do for a component: the pass goes
-  // over every component of the scene a second time, which for a large scene
-  // means reading its descriptions back from main memory.
-  static bool sets_fields(JsonValue desc) {
-    const std::size_t own = desc.contains("type") + desc.contains("enabled");
-    return desc.size() > own;
-  }
   static bool has_references(const TypeInfo& type) {
     return std::any_of(type.fields.begin(), type.fields.end(),
                        [](const FieldInfo& f) { return bool(f.name_reference); });
