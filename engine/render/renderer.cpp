@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 
 #include "engine/core/diagnostics.h"
@@ -57,6 +58,15 @@ SDL_FRect frect(const ScreenRect& r) { return {r.x, r.y, r.w, r.h}; }
 
 // The still world's squares kept for all cameras together, at most.
 constexpr std::size_t kWorldTilesCap = 48u << 20;
+// Pictures kept scaled to the sizes they are drawn at, or turned, at most;
+// past it a copy is made for the one draw. Those not drawn in the last frame
+// go (a zoom or a turn makes a new one every frame).
+constexpr std::size_t kScaledCap = 512;
+// A turned picture's copy is kept for its turn to this many degrees.
+constexpr float kTurnStepDegrees = 0.25f;
+// Areas of moving shapes over the still world drawn one by one, at most; past
+// it they are drawn over the whole view.
+constexpr std::size_t kMostMovingAreas = 16;
 
 // Where world points land on the target's pixels. An unturned view lays
 // the world on one grid of world pixels (metres times pixels a metre, y
@@ -170,6 +180,38 @@ struct Renderer::Impl {
   PictureCopies picture_copies;
   std::map<std::string, SDL_Surface*> picture_pixels;
   PictureCopies::Source pixels_of = [this](const std::string& file) { return picture_surface(file); };
+  // A picture's part scaled to the size it is drawn at, without blending,
+  // then copied at that size: what SDL's software renderer does for a scaled
+  // copy that crosses the target's edge, done for every one. Its own scaled
+  // copy inside the target samples the picture at other points, and one cut
+  // by a clip at others again, so a picture would come out otherwise in a
+  // square of the still world than on the screen; and a copy at its own
+  // size blends faster than a scaled one.
+  struct ScaledKey {
+    SDL_Texture* picture;
+    int x, y, w, h;  // the part of it
+    int to_w, to_h;
+    auto operator<=>(const ScaledKey&) const = default;
+  };
+  struct Scaled {
+    SDL_Texture* texture = nullptr;
+    long long used = 0;
+  };
+  std::map<ScaledKey, Scaled> scaled;
+  // A picture turned in an upright view (a bus in a bend), drawn once turned
+  // onto a see-through copy kept for its turn, size and part of the picture,
+  // then copied whole: SDL's software triangles cost several times a copy.
+  struct TurnedKey {
+    SDL_Texture* picture;
+    std::array<float, 8> uv;
+    int turn;  // in kTurnStepDegrees
+    int w, h;  // sixteenths of a pixel
+    // Spelled out: the browser's library has no <=> for std::array.
+    friend bool operator<(const TurnedKey& a, const TurnedKey& b) {
+      return std::tie(a.picture, a.uv, a.turn, a.w, a.h) < std::tie(b.picture, b.uv, b.turn, b.w, b.h);
+    }
+  };
+  std::map<TurnedKey, Scaled> turned;
   Uint32 target_format = SDL_PIXELFORMAT_UNKNOWN;  // unknown: none converted
   bool said_text_cap = false, said_font_range = false;
   mutable bool said_picture_format = false;
@@ -200,16 +242,26 @@ struct Renderer::Impl {
   // Each camera's squares of the still world (see WorldTiles), with the key
   // of what they were drawn from: the camera's zoom, background and layers,
   // and where each still shape stands and how it looks.
+  //
+  // The still shapes under all the others (the prefix) and those drawn after
+  // a moving one (roofs and trees over the buses) are drawn into `tiles`
+  // together; where a moving shape may show, `under` (the prefix alone) is
+  // shown instead and everything after the prefix is drawn over it there.
+  // Without still shapes after the prefix, `tiles` holds the prefix.
   struct StillCache {
     WorldTiles tiles{kWorldTilesCap};
+    WorldTiles under{kWorldTilesCap};
     FrameKey key;
     std::vector<std::size_t> starts, last_starts;  // each still shape's first word in the key
     std::vector<std::size_t> drawn;                // the still shapes, as indices of the placed shapes
+    std::size_t prefix = 0;                        // how many of drawn come before the first moving shape
+    std::size_t first = 0;                         // the placed shape after the prefix
+    std::vector<SDL_Rect> moving;                  // where the moving shapes may show this frame
     std::size_t setup_words = 0;
     int x = 0, y = 0;                    // the viewport's top left on the target
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the world pixels it shows
-    // Milliseconds a frame the still world takes drawn directly and shown
-    // from the squares (below 0: not measured yet).
+    // Milliseconds a frame the camera's shapes take drawn directly and shown
+    // from the squares, painting excluded (below 0: not measured yet).
     double direct_ms = -1, squares_ms = -1;
     long long frames = 0;
   };
@@ -231,12 +283,33 @@ struct Renderer::Impl {
   bool said_tile_cap = false;
   const Scene* scene = nullptr;  // the active scene the still shapes were seen in
 
+  void forget_scaled() {
+    for (auto& [key, t] : scaled) SDL_DestroyTexture(t.texture);
+    scaled.clear();
+    for (auto& [key, t] : turned) SDL_DestroyTexture(t.texture);
+    turned.clear();
+  }
+
+  // Copies drawn neither in this frame nor the last go.
+  template <class Key>
+  void forget_unused(std::map<Key, Scaled>& kept) const {
+    for (auto it = kept.begin(); it != kept.end();) {
+      if (frame - it->second.used > 1) {
+        SDL_DestroyTexture(it->second.texture);
+        it = kept.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
   void forget_textures() {
     still_worlds.clear();
     picture_copies.forget();
     for (auto& [file, pixels] : picture_pixels)
       if (pixels != nullptr) SDL_FreeSurface(pixels);
     picture_pixels.clear();
+    forget_scaled();
     for (auto& [key, t] : texts) SDL_DestroyTexture(t.texture);
     texts.clear();
     recent_texts.clear();
@@ -412,6 +485,8 @@ struct Renderer::Impl {
   void forget_old_texts() {
     recent_texts.resize(next_recent);
     next_recent = 0;
+    forget_unused(scaled);
+    forget_unused(turned);
     if (frame % kTextKeepFrames != 0) return;
     for (const RecentText& r : recent_texts) r.entry->used = frame;  // transient texts are never recent
     for (auto it = texts.begin(); it != texts.end();) {
@@ -469,17 +544,19 @@ struct Renderer::Impl {
 
   // The picture in the frame's format (with an alpha channel in the same
   // byte order when it has see-through pixels); nullptr to keep it as read.
+  // The frame's pixel format with an alpha channel in the same byte order
+  // (unknown when there is none).
+  Uint32 target_format_with_alpha() const {
+    if (target_format == SDL_PIXELFORMAT_RGB888 || target_format == SDL_PIXELFORMAT_ARGB8888)
+      return SDL_PIXELFORMAT_ARGB8888;
+    if (target_format == SDL_PIXELFORMAT_BGR888 || target_format == SDL_PIXELFORMAT_ABGR8888)
+      return SDL_PIXELFORMAT_ABGR8888;
+    return SDL_PIXELFORMAT_UNKNOWN;
+  }
+
   SDL_Surface* in_target_format(SDL_Surface* image, bool opaque, const std::filesystem::path& path) const {
     if (target_format == SDL_PIXELFORMAT_UNKNOWN) return nullptr;
-    Uint32 format = target_format;
-    if (!opaque) {
-      if (target_format == SDL_PIXELFORMAT_RGB888 || target_format == SDL_PIXELFORMAT_ARGB8888)
-        format = SDL_PIXELFORMAT_ARGB8888;
-      else if (target_format == SDL_PIXELFORMAT_BGR888 || target_format == SDL_PIXELFORMAT_ABGR8888)
-        format = SDL_PIXELFORMAT_ABGR8888;
-      else
-        format = SDL_PIXELFORMAT_UNKNOWN;
-    }
+    const Uint32 format = opaque ? target_format : target_format_with_alpha();
     if (format == image->format->format) return nullptr;
     SDL_Surface* converted = format == SDL_PIXELFORMAT_UNKNOWN ? nullptr : SDL_ConvertSurfaceFormat(image, format, 0);
     if (converted == nullptr && !said_picture_format) {
@@ -547,6 +624,154 @@ struct Renderer::Impl {
       v[i] = {{q.at[c].x, q.at[c].y}, k, {q.uv[c].x, q.uv[c].y}};
     }
     return v;
+  }
+
+  // Whether corners from the top left make an upright rectangle, as SDL's
+  // software renderer takes one for a copy.
+  static bool upright_corners(const std::array<SDL_Vertex, 4>& v) {
+    const SDL_FPoint &a = v[0].position, &b = v[2].position;
+    const bool upright =
+        (v[1].position.y == a.y && v[1].position.x == b.x && v[3].position.x == a.x && v[3].position.y == b.y) ||
+        (v[1].position.x == a.x && v[1].position.y == b.y && v[3].position.y == a.y && v[3].position.x == b.x);
+    return upright && b.x > a.x && b.y > a.y;
+  }
+
+  // Whether SDL's software renderer would copy the quad (its corners from
+  // the top left) scaled, with the part of the picture it takes and where.
+  bool scaled_copy(SDL_Texture* texture, const std::array<SDL_Vertex, 4>& v, ScaledKey& key, SDL_Rect& to,
+                   Uint32& format) const {
+    if (!software || !upright_corners(v)) return false;
+    const SDL_Vertex &a = v[0], &b = v[2];
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, &format, nullptr, &tw, &th);
+    // The part as SDL takes it from the corners' texture coordinates.
+    key = {texture,
+           static_cast<int>(a.tex_coord.x * static_cast<float>(tw)),
+           static_cast<int>(a.tex_coord.y * static_cast<float>(th)),
+           0,
+           0,
+           0,
+           0};
+    key.w = static_cast<int>(b.tex_coord.x * static_cast<float>(tw) - static_cast<float>(key.x));
+    key.h = static_cast<int>(b.tex_coord.y * static_cast<float>(th) - static_cast<float>(key.y));
+    to = {static_cast<int>(a.position.x), static_cast<int>(a.position.y), static_cast<int>(b.position.x - a.position.x),
+          static_cast<int>(b.position.y - a.position.y)};
+    key.to_w = to.w;
+    key.to_h = to.h;
+    return key.w > 0 && key.h > 0 && (key.w != to.w || key.h != to.h);
+  }
+  bool is_scaled_copy(SDL_Texture* texture, const std::array<SDL_Vertex, 4>& v) const {
+    ScaledKey key{};
+    SDL_Rect to{};
+    Uint32 format = 0;
+    return scaled_copy(texture, v, key, to, format);
+  }
+
+  // A picture quad (its corners from the top left, one colour) that SDL's
+  // software renderer would copy scaled, copied from the picture's part
+  // scaled once to its size instead. False when SDL copies it at its own
+  // size, flipped or as triangles: drawn by SDL then.
+  bool copy_scaled(SDL_Texture* texture, const std::array<SDL_Vertex, 4>& v) {
+    ScaledKey key{};
+    SDL_Rect to{};
+    Uint32 format = 0;
+    if (!scaled_copy(texture, v, key, to, format)) return false;
+    const SDL_Vertex& a = v[0];
+    // The reference drawing's pictures are as read: scaled into the frame's
+    // byte order, they blend onto it as the converted ones do.
+    if (reference_drawing && target_format_with_alpha() != SDL_PIXELFORMAT_UNKNOWN) format = target_format_with_alpha();
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(texture, &mode);
+    const SDL_Rect part{key.x, key.y, key.w, key.h}, whole{0, 0, to.w, to.h};
+    return copy_kept(scaled, key, texture, format, to, mode, a.color,
+                     [&] { SDL_RenderCopy(renderer, texture, &part, &whole); });
+  }
+
+  // Copies the kept copy under `key` to `to` in its colour and blend mode,
+  // first made `format` and to's size by `make` (drawing `picture` without
+  // blending onto it) when there is none. False when it cannot be made.
+  template <class Key, class Make>
+  bool copy_kept(std::map<Key, Scaled>& kept_copies, const Key& key, SDL_Texture* picture, Uint32 format,
+                 const SDL_Rect& to, SDL_BlendMode mode, SDL_Color colour, const Make& make) {
+    Scaled* kept = nullptr;
+    Scaled once;
+    if (auto it = kept_copies.find(key); it != kept_copies.end()) {
+      kept = &it->second;
+    } else {
+      kept = kept_copies.size() < kScaledCap ? &kept_copies[key] : &once;
+      kept->texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, to.w, to.h);
+      if (kept->texture == nullptr) {
+        if (kept != &once) kept_copies.erase(key);
+        return false;
+      }
+      SDL_BlendMode was_mode = SDL_BLENDMODE_NONE;
+      Uint8 r = 255, g = 255, b = 255, a = 255;
+      SDL_GetTextureBlendMode(picture, &was_mode);
+      SDL_GetTextureColorMod(picture, &r, &g, &b);
+      SDL_GetTextureAlphaMod(picture, &a);
+      SDL_Texture* was = SDL_GetRenderTarget(renderer);
+      SDL_SetRenderTarget(renderer, kept->texture);
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+      SDL_RenderClear(renderer);
+      SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+      SDL_SetTextureColorMod(picture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(picture, 255);
+      make();
+      SDL_SetRenderTarget(renderer, was);
+      SDL_SetTextureBlendMode(picture, was_mode);
+      SDL_SetTextureColorMod(picture, r, g, b);
+      SDL_SetTextureAlphaMod(picture, a);
+    }
+    kept->used = frame;
+    SDL_SetTextureBlendMode(kept->texture, mode);
+    SDL_SetTextureColorMod(kept->texture, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(kept->texture, colour.a);
+    SDL_RenderCopy(renderer, kept->texture, nullptr, &to);
+    if (kept == &once) SDL_DestroyTexture(once.texture);
+    return true;
+  }
+
+  // A picture quad turned in an upright view (`outline`: its corners in the
+  // grid, not snapped), drawn from a copy kept turned to the nearest
+  // kTurnStepDegrees, its centre on the nearest pixel. False when SDL copies
+  // the quad as it is, or the view or the picture is mirrored: drawn then as
+  // triangles by the caller.
+  bool copy_turned(SDL_Texture* texture, const PictureQuad& q, const std::vector<Vec2>& outline, const PixelGrid& grid,
+                   SDL_Color colour) {
+    if (!software || recording != nullptr || !grid.world_aligned || grid.view.mirrored) return false;
+    const std::array<SDL_Vertex, 4> v = sdl_corners(q, colour);
+    if (!sdl_would_copy_wrongly(q) && upright_corners(v)) return false;
+    const Vec2 u = outline[1] - outline[0], across = outline[3] - outline[0];
+    // Screen y runs down: an unmirrored rectangle's corners turn this way.
+    if (u.x * across.y - u.y * across.x >= 0) return false;
+    const float w = u.length(), h = across.length();
+    if (w < 1 || h < 1) return false;
+    const int turn = static_cast<int>(std::lround(std::atan2(u.y, u.x) * 180.0f / kPi / kTurnStepDegrees));
+    TurnedKey key{texture,
+                  {q.uv[0].x, q.uv[0].y, q.uv[1].x, q.uv[1].y, q.uv[2].x, q.uv[2].y, q.uv[3].x, q.uv[3].y},
+                  turn,
+                  static_cast<int>(std::lround(w * 16)),
+                  static_cast<int>(std::lround(h * 16))};
+    const float a = static_cast<float>(turn) * kTurnStepDegrees * kPi / 180.0f;
+    const Vec2 along{std::cos(a) * w, std::sin(a) * w}, side{std::sin(a) * h, -std::cos(a) * h};
+    const int tw = static_cast<int>(std::ceil(std::abs(along.x) + std::abs(side.x))) + 2;
+    const int th = static_cast<int>(std::ceil(std::abs(along.y) + std::abs(side.y))) + 2;
+    const Vec2 centre = (outline[0] + outline[2]) * 0.5f;
+    const SDL_Rect to{static_cast<int>(std::lround(centre.x - static_cast<float>(tw) / 2) - grid.origin.x),
+                      static_cast<int>(std::lround(centre.y - static_cast<float>(th) / 2) - grid.origin.y), tw, th};
+    // Kept in the frame's byte order with an alpha channel, whatever the
+    // picture's: the reference drawing's pictures blend as the converted ones.
+    Uint32 format = target_format_with_alpha();
+    if (format == SDL_PIXELFORMAT_UNKNOWN) SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+    return copy_kept(turned, key, texture, format, to, SDL_BLENDMODE_BLEND, colour, [&] {
+      const Vec2 first = Vec2{static_cast<float>(tw), static_cast<float>(th)} * 0.5f - (along + side) * 0.5f;
+      const Vec2 at[4] = {first, first + along, first + along + side, first + side};
+      const SDL_Color white{255, 255, 255, 255};
+      SDL_Vertex corners[4];
+      for (int i = 0; i < 4; ++i) corners[i] = {{at[i].x, at[i].y}, white, {q.uv[i].x, q.uv[i].y}};
+      const int indices[6] = {0, 1, 2, 0, 2, 3};
+      SDL_RenderGeometry(renderer, texture, corners, 4, indices, 6);
+    });
   }
 
   void use_blending(bool blend) {
@@ -808,9 +1033,25 @@ struct Renderer::Impl {
     quads.clear();
     quad_indices.clear();
     const SDL_Color k = sdl(color);
+    SDL_Texture* texture = blended_as_needed(image, color);
+    auto draw_batch = [&] {
+      if (!quad_indices.empty())
+        SDL_RenderGeometry(renderer, texture, quads.data(), static_cast<int>(quads.size()), quad_indices.data(),
+                           static_cast<int>(quad_indices.size()));
+      quads.clear();
+      quad_indices.clear();
+    };
     for (const PictureQuad& q : picture_quads) {
-      const int first = static_cast<int>(quads.size());
       const std::array<SDL_Vertex, 4> v = sdl_corners(q, k);
+      // Scaled ones from their kept copies, in order with the batch.
+      if (!sdl_would_copy_wrongly(q) && is_scaled_copy(texture, v)) {
+        draw_batch();
+        if (copy_scaled(texture, v)) {
+          record_picture(v.data(), 4, color, file);
+          continue;
+        }
+      }
+      const int first = static_cast<int>(quads.size());
       quads.insert(quads.end(), v.begin(), v.end());
       if (sdl_would_copy_wrongly(q)) {
         // Four triangles round its centre: no two of them make a rectangle.
@@ -824,8 +1065,7 @@ struct Renderer::Impl {
         record_picture(v.data(), 4, color, file);
       }
     }
-    SDL_RenderGeometry(renderer, blended_as_needed(image, color), quads.data(), static_cast<int>(quads.size()),
-                       quad_indices.data(), static_cast<int>(quad_indices.size()));
+    draw_batch();
   }
 
   // A sliced picture (Shape::slice) in one batch: each cut's corner placed
@@ -927,6 +1167,11 @@ struct Renderer::Impl {
               {grid.snap(outline[0]), grid.snap(outline[1]), grid.snap(outline[2]), grid.snap(outline[3])},
               s.picture_area, {static_cast<float>(tw), static_cast<float>(th)}, picture_quads);
           SDL_Texture* texture = blended_as_needed(*image, s.color);
+          if (picture_quads.size() == 1 && copy_turned(texture, picture_quads[0], outline, grid, k)) {
+            const std::array<SDL_Vertex, 4> v = sdl_corners(picture_quads[0], k);
+            record_picture(v.data(), 4, s.color, file);
+            break;
+          }
           for (const PictureQuad& q : picture_quads) {
             const std::array<SDL_Vertex, 4> v = sdl_corners(q, k);
             if (sdl_would_copy_wrongly(q)) {
@@ -938,7 +1183,7 @@ struct Renderer::Impl {
               continue;
             }
             const int indices[6] = {0, 1, 2, 0, 2, 3};
-            SDL_RenderGeometry(renderer, texture, v.data(), 4, indices, 6);
+            if (!copy_scaled(texture, v)) SDL_RenderGeometry(renderer, texture, v.data(), 4, indices, 6);
             record_picture(v.data(), 4, s.color, file);
           }
         } else if (s.color.a > 0) {
@@ -996,7 +1241,8 @@ struct Renderer::Impl {
   }
 
   // The camera's still shapes this frame: those it draws before the first
-  // that is not still, written into its key. A shape seen changing since
+  // that is not still, then the still ones after it, written into its key.
+  // A shape seen changing since
   // the last frame is drawn afresh from then on, and the squares go. True
   // when the key is the last frame's: squares are worth drawing only for
   // what stays (a zoom that moves every frame would have them drawn every frame).
@@ -1017,21 +1263,31 @@ struct Renderer::Impl {
       std::swap(still.starts, still.last_starts);
       still.starts.clear();
       still.drawn.clear();
-      for (std::size_t i = 0; i < shapes.size(); ++i) {
-        if (!cam.draws_layer(shapes[i].layer)) continue;
-        if (!shapes[i].still) break;
+      auto add = [&](std::size_t i) {
         still.starts.push_back(key.size());
         still.drawn.push_back(i);
         placement.write_shape_key(shapes[i], key);
+      };
+      std::size_t i = 0;
+      for (; i < shapes.size(); ++i) {
+        if (!cam.draws_layer(shapes[i].layer)) continue;
+        if (!shapes[i].still) break;
+        add(i);
       }
+      still.prefix = still.drawn.size();
+      still.first = i;
+      for (; i < shapes.size(); ++i)
+        if (cam.draws_layer(shapes[i].layer) && shapes[i].still) add(i);
+      key.add(static_cast<std::uint32_t>(still.prefix));
       key.add(static_cast<std::uint32_t>(still.drawn.size()));
       if (key.same_as_last()) return true;
       still.tiles.forget();
+      still.under.forget();
       // The same shapes, laid out the same way in the key: those whose words differ changed.
       if (pass > 0 || still.starts != still.last_starts || !key.same_as_last(0, still.setup_words)) return false;
       bool moved = false;
       for (std::size_t k = 0; k < still.drawn.size(); ++k) {
-        const std::size_t end = k + 1 < still.starts.size() ? still.starts[k + 1] : key.size() - 1;
+        const std::size_t end = k + 1 < still.starts.size() ? still.starts[k + 1] : key.size() - 2;
         if (key.same_as_last(still.starts[k], end)) continue;
         placement.set_moving(shapes[still.drawn[k]].shape);
         moved = true;
@@ -1104,28 +1360,106 @@ struct Renderer::Impl {
     average = average < 0 ? ms : std::min(ms, 0.9 * average + 0.1 * ms);
   }
 
+  // The camera's shapes from the placed shape `first` on, in `area` of the target.
+  void draw_shapes_after(const Camera& cam, const PixelGrid& grid, const ScreenRect& area, std::size_t first) {
+    const auto& shapes = drawables.shapes.placed();
+    for (std::size_t i = first; i < shapes.size(); ++i)
+      if (cam.draws_layer(shapes[i].layer)) {
+        drawing = i + 1;
+        draw_shape(shapes[i], grid, area);
+      }
+  }
+
+  // Where the camera's moving shapes after the prefix may show this frame:
+  // rectangles of the viewport that do not overlap (a pixel drawn twice
+  // would be blended twice), or the whole viewport when they cover much of it.
+  void find_moving_areas(StillCache& still, const Camera& cam, const PixelGrid& grid, const ScreenRect& vp) {
+    std::vector<SDL_Rect>& areas = still.moving;
+    areas.clear();
+    const SDL_Rect whole{still.x, still.y, still.x1 - still.x0, still.y1 - still.y0};
+    const auto& shapes = drawables.shapes.placed();
+    for (std::size_t i = still.first; i < shapes.size(); ++i) {
+      const ShapePlacement::Placed& placed = shapes[i];
+      if (placed.still || !cam.draws_layer(placed.layer) || !may_show(placed, grid, vp)) continue;
+      // As may_show reaches, on whole pixels.
+      const Vec2 c = grid.to_pixels(placed.centre) - grid.origin;
+      const float r = placed.reach * grid.view.pixels_per_metre + placed.shape->outline_width + 2.0f;
+      const int x0 = static_cast<int>(std::floor(c.x - r)), y0 = static_cast<int>(std::floor(c.y - r));
+      SDL_Rect at{x0, y0, static_cast<int>(std::ceil(c.x + r)) - x0 + 1, static_cast<int>(std::ceil(c.y + r)) - y0 + 1};
+      if (!SDL_IntersectRect(&at, &whole, &at)) continue;
+      // Merged with every area it overlaps, until it overlaps none.
+      for (bool merged = true; merged;) {
+        merged = false;
+        for (auto it = areas.begin(); it != areas.end(); ++it)
+          if (SDL_HasIntersection(&at, &*it)) {
+            SDL_UnionRect(&at, &*it, &at);
+            areas.erase(it);
+            merged = true;
+            break;
+          }
+      }
+      areas.push_back(at);
+    }
+    long long pixels = 0;
+    for (const SDL_Rect& a : areas) pixels += static_cast<long long>(a.w) * a.h;
+    // Past half the view, or in many pieces, showing the prefix and drawing
+    // everything over it costs less than the two copies.
+    if (2 * pixels > static_cast<long long>(whole.w) * whole.h || areas.size() > kMostMovingAreas)
+      areas.assign(1, whole);
+  }
+
   // Shows the camera's squares of the still world, still shapes drawn into
-  // missing ones first. False when a square cannot be made.
-  bool show_squares(StillCache& still, const Camera& cam, const PixelGrid& grid) {
+  // missing ones first, and draws the shapes after the prefix over them
+  // where they may show. False, drawing nothing, when a square cannot be
+  // made. The time spent painting squares is added to `painting_ms`.
+  bool show_squares(StillCache& still, const Camera& cam, const PixelGrid& grid, const ScreenRect& vp,
+                    double& painting_ms) {
     flush();
     const auto& shapes = drawables.shapes.placed();
-    double painting_ms = 0;
-    const Uint64 start = timing_start();
-    const bool shown = still.tiles.show(
-        renderer, target_format, still.x0, still.y0, still.x1, still.y1, still.x, still.y, [&](int left, int top) {
-          const Uint64 painting = timing_start();
-          // The camera's background, then the still shapes over it, as on the screen.
-          set_colour(cam.background);
-          SDL_RenderClear(renderer);
-          PixelGrid square = grid;
-          square.origin = {static_cast<float>(left), static_cast<float>(top)};
-          const ScreenRect area{0, 0, static_cast<float>(WorldTiles::kPixels), static_cast<float>(WorldTiles::kPixels)};
-          for (std::size_t i : still.drawn) draw_shape(shapes[i], square, area);
-          painting_ms += ms_since(painting);
-        });
-    // The copy alone: painting is done once for many frames.
-    if (shown) measured(still.squares_ms, ms_since(start) - painting_ms);
-    return shown;
+    auto painter = [&](std::size_t count) {
+      return [&, count](int left, int top) {
+        const Uint64 painting = timing_start();
+        // The camera's background, then the still shapes over it, as on the screen.
+        set_colour(cam.background);
+        SDL_RenderClear(renderer);
+        PixelGrid square = grid;
+        square.origin = {static_cast<float>(left), static_cast<float>(top)};
+        const ScreenRect area{0, 0, static_cast<float>(WorldTiles::kPixels), static_cast<float>(WorldTiles::kPixels)};
+        for (std::size_t k = 0; k < count; ++k) draw_shape(shapes[still.drawn[k]], square, area);
+        painting_ms += ms_since(painting);
+      };
+    };
+    const std::size_t keep = 2 * WorldTiles::needed(still.x0, still.y0, still.x1, still.y1);
+    const bool two_tiers = still.prefix < still.drawn.size();
+    if (two_tiers) find_moving_areas(still, cam, grid, vp);
+    const bool everywhere = !two_tiers || (still.moving.size() == 1 && still.moving[0].w == still.x1 - still.x0 &&
+                                           still.moving[0].h == still.y1 - still.y0);
+    WorldTiles& shown = two_tiers && everywhere ? still.under : still.tiles;
+    if (!shown.show(renderer, target_format, still.x0, still.y0, still.x1, still.y1, still.x, still.y,
+                    painter(two_tiers && everywhere ? still.prefix : still.drawn.size()), keep))
+      return false;
+    if (everywhere) {
+      draw_shapes_after(cam, grid, vp, still.first);
+      return true;
+    }
+    const SDL_Rect view{still.x, still.y, still.x1 - still.x0, still.y1 - still.y0};
+    for (const SDL_Rect& a : still.moving) {
+      flush();
+      clip(&a);
+      const int x0 = still.x0 + a.x - still.x, y0 = still.y0 + a.y - still.y;
+      if (!still.under.show(renderer, target_format, x0, y0, x0 + a.w, y0 + a.h, a.x, a.y, painter(still.prefix),
+                            keep)) {
+        clip(&view);
+        return false;
+      }
+      draw_shapes_after(
+          cam, grid,
+          {static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(a.w), static_cast<float>(a.h)},
+          still.first);
+    }
+    flush();
+    clip(&view);
+    return true;
   }
 
   // The UI's and the overlay's commands, in order.
@@ -1394,26 +1728,27 @@ void Renderer::draw_world(const std::vector<Camera*>& cameras) {
     const PixelGrid grid = PixelGrid::of(cam->view());
     // The still shapes under the others come from the camera's squares of
     // the world when that is cheaper; else everything is drawn here.
-    std::size_t first = 0;
     Impl::StillCache* still = d.still_world(*cam, grid, vp);
-    const bool squares = still != nullptr && d.use_squares(*still) && d.show_squares(*still, *cam, grid);
-    if (still != nullptr) first = still->drawn.back() + 1;
-    d.find_covers(*cam, grid, vp, squares ? first : 0);
-    auto draw = [&](std::size_t i) {
-      d.drawing = i + 1;
-      d.draw_shape(shapes[i], grid, vp);
-    };
+    const std::size_t first = still != nullptr ? still->first : 0;
+    const bool try_squares = still != nullptr && d.use_squares(*still);
+    d.find_covers(*cam, grid, vp, try_squares ? first : 0);
+    // Both ways timed whole, the shapes after the prefix included: with
+    // squares they are drawn only where moving shapes are.
+    const Uint64 start = still != nullptr ? d.timing_start() : 0;
+    double painting_ms = 0;
+    const bool squares = try_squares && d.show_squares(*still, *cam, grid, vp, painting_ms);
     if (!squares) {
-      const Uint64 start = still != nullptr ? d.timing_start() : 0;
       d.drawing = 0;
       d.fill_uncovered(Impl::filled_by_sdl(vp), cam->background);
-      if (still != nullptr) {
-        for (std::size_t i : still->drawn) draw(i);
-        Impl::measured(still->direct_ms, d.ms_since(start));
-      }
+      if (still != nullptr)
+        for (std::size_t k = 0; k < still->prefix; ++k) {
+          d.drawing = still->drawn[k] + 1;
+          d.draw_shape(shapes[still->drawn[k]], grid, vp);
+        }
+      d.draw_shapes_after(*cam, grid, vp, first);
     }
-    for (std::size_t i = first; i < shapes.size(); ++i)
-      if (cam->draws_layer(shapes[i].layer)) draw(i);
+    if (still != nullptr)
+      Impl::measured(squares ? still->squares_ms : still->direct_ms, d.ms_since(start) - painting_ms);
     d.cutting = false;
     const float ppm = grid.view.pixels_per_metre;
     for (const ParticleEmitter* e : d.drawables.world_particles)
@@ -1436,6 +1771,8 @@ Renderer::StillWorldFigures Renderer::still_world_figures() const {
     f.squares += still.tiles.kept();
     f.bytes += still.tiles.bytes();
     f.shapes += still.drawn.size();
+    f.over += still.drawn.size() - still.prefix;
+    f.areas += still.moving.size();
   }
   return f;
 }

@@ -77,8 +77,9 @@ class Renderer : public EngineModule {
   // window's pixel format (XRGB8888) instead of ARGB8888, so that a drawing
   // benchmark costs what a window's frame does.
   void draw_in_window_format();
-  // How the still world (the shapes that never change, under all the
-  // others) is drawn: from squares of it drawn once and kept when that is
+  // How the still world (the shapes that never change: those under all the
+  // others, and those over moving ones wherever no moving shape shows) is
+  // drawn: from squares of it drawn once and kept when that is
   // measured cheaper than drawing it (the default), always from them, or
   // drawn every frame. The frames are the same to the pixel either way.
   enum class StillWorld { Measured, Always, Off };
@@ -87,6 +88,8 @@ class Renderer : public EngineModule {
     std::size_t squares = 0;  // squares kept
     std::size_t bytes = 0;
     std::size_t shapes = 0;  // still shapes drawn into them
+    std::size_t over = 0;    // of them, those drawn after a moving shape (over it)
+    std::size_t areas = 0;   // areas of the last frame where moving shapes were drawn over the squares
   };
   StillWorldFigures still_world_figures() const;
   // Screen pictures kept as drawn tinted, turned or scaled (PictureCopies).

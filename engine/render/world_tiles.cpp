@@ -52,11 +52,11 @@ WorldTiles::Tile* WorldTiles::find_or_paint(SDL_Renderer* renderer, Uint32 forma
 }
 
 bool WorldTiles::show(SDL_Renderer* renderer, Uint32 format, int x0, int y0, int x1, int y1, int at_x, int at_y,
-                      const Paint& paint) {
+                      const Paint& paint, std::size_t keep) {
   ++shows_;
   const std::size_t need = needed(x0, y0, x1, y1);
   // Kept: what this frame shows and as much again around it, under the cap.
-  const std::size_t keep = std::min(cap_, 2 * need);
+  keep = std::min(cap_, std::max(keep, 2 * need));
   const int c0 = square_of(x0), c1 = square_of(x1 - 1), r0 = square_of(y0), r1 = square_of(y1 - 1);
   for (int row = r0; row <= r1; ++row)
     for (int column = c0; column <= c1; ++column) {

@@ -39,9 +39,10 @@ class WorldTiles {
   bool fits(std::size_t squares) const { return squares <= cap_; }
   // Copies the squares covering [x0, x1) x [y0, y1) of world pixels to the
   // renderer's target, world pixel (x0, y0) at (at_x, at_y); missing squares
-  // are painted first. False, drawing nothing, when a texture cannot be made.
+  // are painted first. Kept: at least `keep` squares (0: twice those shown),
+  // under the cap. False, drawing nothing, when a texture cannot be made.
   bool show(SDL_Renderer* renderer, Uint32 format, int x0, int y0, int x1, int y1, int at_x, int at_y,
-            const Paint& paint);
+            const Paint& paint, std::size_t keep = 0);
   std::size_t kept() const { return tiles_.size(); }
   std::size_t bytes() const { return tiles_.size() * kBytesPerTile; }
 

@@ -408,6 +408,35 @@ TEST(Renderer, TheStillWorldsSquaresShowWhatDrawingItDirectlyShows) {
       EXPECT_GT(figures.shapes, 100u) << v.what;
     }
   }
+  // A moving shape under still ones drawn over it (a roof, a tree): the
+  // squares show them all but where it may show, here and there across the
+  // squares' edges.
+  engine::Object* bus = e->find("Buses/CityBus");
+  ASSERT_NE(bus, nullptr);
+  const engine::Vec2 bus_was = bus->position();
+  eye.set_rotation(0.0f);
+  cam.zoom = 14.0f;
+  cam.mirrored = false;
+  for (const int layer : {10, 11}) {
+    engine::Object* over = nullptr;
+    e->active_scene().for_each_object([&](engine::Object& o) {
+      const auto* shape = o.get_component<engine::Shape>();
+      if (over == nullptr && shape != nullptr && shape->layer == layer && o.active_in_hierarchy()) over = &o;
+    });
+    ASSERT_NE(over, nullptr) << "no shape on layer " << layer;
+    for (const engine::Vec2 off : {engine::Vec2{0.0f, 0.0f}, engine::Vec2{9.37f, -4.61f}}) {
+      bus->set_position(over->position() + off);
+      eye.set_position(over->position() + engine::Vec2{3.1f, 1.7f});
+      const std::string what = "the bus under " + over->name() + " on layer " + std::to_string(layer);
+      EXPECT_EQ(differing(what), 0) << what;
+      renderer.draw();
+      renderer.draw();
+      const auto figures = renderer.still_world_figures();
+      EXPECT_GT(figures.over, 0u) << what;
+      EXPECT_GE(figures.areas, 1u) << what;
+    }
+  }
+  bus->set_position(bus_was);
   // Still shapes that change: a group switched off, a road recoloured, a
   // road moved; each next frame as drawn directly.
   eye.set_position({-19.5f, 0.0f});
@@ -429,6 +458,71 @@ TEST(Renderer, TheStillWorldsSquaresShowWhatDrawingItDirectlyShows) {
   EXPECT_EQ(differing("a road moved"), 0);
   renderer.draw();
   EXPECT_LT(renderer.still_world_figures().shapes, before) << "the changed road is drawn directly from then on";
+}
+
+// A picture turned in an upright view is copied from a copy kept turned:
+// it must show where and as the same picture drawn turned by the view
+// itself (SDL's triangles) shows, within a pixel of its place.
+TEST(Renderer, ATurnedPictureShowsAsTheViewTurningItShows) {
+  const testing_support::TempFolder dir("turned");
+  // The pixels off the background: their count, their centre, which way
+  // they lean (x times y about the centre) and their centre weighted by
+  // brightness (the picture's front and back differ).
+  struct Seen {
+    int count = 0;
+    double x = 0, y = 0, lean = 0, bright_x = 0, bright_y = 0;
+    Rgb middle;
+  };
+  auto photograph = [&](float picture_turn, float view_turn) {
+    auto e = testing_support::make_test_engine();
+    testing_support::load_scene_text(*e, R"({"objects": [
+      {"name": "Eye", "components": [{"type": "Camera", "zoom": 14, "background": "#000000"}]},
+      {"name": "Bus", "components": [{"type": "Sprite", "atlas": "world.atlas.json", "frame": "bus_city", "size": [12, 3]}]}
+    ]})");
+    e->find("Bus")->set_rotation(picture_turn);
+    e->find("Eye")->set_rotation(view_turn);
+    // Off the pixel grid, the view turning round the picture's centre.
+    e->find("Eye")->set_position({0.37f, -0.21f});
+    e->find("Bus")->set_position({0.37f, -0.21f});
+    e->module<engine::Renderer>()->save_screenshot(dir / "frame.png");
+    Image frame(dir / "frame.png");
+    Seen seen;
+    for (int y = 0; y < frame.surface->h; ++y)
+      for (int x = 0; x < frame.surface->w; ++x)
+        if (!(pixel(frame.surface, x, y) == Rgb{0, 0, 0})) {
+          ++seen.count;
+          seen.x += x;
+          seen.y += y;
+        }
+    seen.x /= std::max(1, seen.count);
+    seen.y /= std::max(1, seen.count);
+    double brightness = 0;
+    for (int y = 0; y < frame.surface->h; ++y)
+      for (int x = 0; x < frame.surface->w; ++x) {
+        const Rgb p = pixel(frame.surface, x, y);
+        const double b = p.r + p.g + p.b;
+        if (b == 0) continue;
+        seen.lean += (x - seen.x) * (y - seen.y) / seen.count;
+        seen.bright_x += b * x;
+        seen.bright_y += b * y;
+        brightness += b;
+      }
+    seen.bright_x /= brightness;
+    seen.bright_y /= brightness;
+    seen.middle = pixel(frame.surface, static_cast<int>(seen.x), static_cast<int>(seen.y));
+    return seen;
+  };
+  for (const float turn : {37.0f, 90.0f, 180.0f, -123.4f}) {
+    const Seen kept = photograph(turn, 0.0f), drawn = photograph(0.0f, -turn);
+    EXPECT_GT(drawn.count, 4000) << turn;
+    EXPECT_NEAR(kept.count, drawn.count, drawn.count / 50) << turn;
+    EXPECT_NEAR(kept.x, drawn.x, 1.0) << turn;
+    EXPECT_NEAR(kept.y, drawn.y, 1.0) << turn;
+    EXPECT_NEAR(kept.lean, drawn.lean, std::abs(drawn.lean) / 20 + 5) << turn;
+    EXPECT_NEAR(kept.bright_x, drawn.bright_x, 1.0) << turn;
+    EXPECT_NEAR(kept.bright_y, drawn.bright_y, 1.0) << turn;
+    EXPECT_EQ(kept.middle, drawn.middle) << turn;
+  }
 }
 
 // Ground, roads over it and the camera's background overlap: each opaque
