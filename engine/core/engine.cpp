@@ -617,6 +617,9 @@ void Engine::set_in_background(bool in_background) {
     if (c->awake_ && c->enabled_) guarded(*c, "on_app_pause", [c, in_background] { c->on_app_pause(in_background); });
 }
 
-void Engine::add_module(std::unique_ptr<EngineModule> module) { modules_.push_back(std::move(module)); }
+void Engine::add_module(std::unique_ptr<EngineModule> module) {
+  modules_.push_back(std::move(module));
+  found_modules_.clear();
+}
 
 }  // namespace engine

@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine_config.h"
@@ -88,11 +90,18 @@ class Engine {
   Device& device() { return *device_; }
 
   void add_module(std::unique_ptr<EngineModule> module);
+  // The first module that is an M, or null. Widgets look modules up as they
+  // draw, every frame: each type's answer is kept until a module is added.
   template <class M>
   M* module() const {
+    const std::type_info& type = typeid(M);
+    for (const auto& [asked, found] : found_modules_)
+      if (*asked == type) return static_cast<M*>(found);
+    M* typed = nullptr;
     for (const auto& m : modules_)
-      if (auto* typed = dynamic_cast<M*>(m.get())) return typed;
-    return nullptr;
+      if ((typed = dynamic_cast<M*>(m.get())) != nullptr) break;
+    found_modules_.emplace_back(&type, typed);
+    return typed;
   }
 
   // --- Operations, sequences, delayed calls --------------------------------
@@ -184,6 +193,8 @@ class Engine {
   std::unique_ptr<MainThreadQueue> main_thread_;
   std::unique_ptr<Device> device_;
   std::vector<std::unique_ptr<EngineModule>> modules_;
+  // module<M>()'s answers by type (a null module is an answer too).
+  mutable std::vector<std::pair<const std::type_info*, EngineModule*>> found_modules_;
 };
 
 }  // namespace engine

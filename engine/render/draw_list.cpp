@@ -3,7 +3,14 @@
 namespace engine {
 
 DrawCommand& DrawList::add(DrawCommand::Kind kind, const ScreenRect& rect, Color color) {
-  DrawCommand& c = commands_.emplace_back();
+  if (used_ == commands_.size()) commands_.emplace_back();
+  DrawCommand& c = commands_[used_++];
+  std::string text = std::move(c.text), font = std::move(c.font);
+  c = DrawCommand{};
+  c.text = std::move(text);
+  c.text.clear();
+  c.font = std::move(font);
+  c.font.clear();
   c.kind = kind;
   c.rect = rect;
   c.color = color;
@@ -22,13 +29,13 @@ void DrawList::text(const ScreenRect& box, std::string_view text, Color color, f
   c.text_size = size;
   c.align = align;
   c.wrap = wrap;
-  c.text = std::string(text);
-  c.font = std::string(font);
+  c.text.assign(text);
+  c.font.assign(font);
 }
 
 void DrawList::picture(const ScreenRect& rect, std::string_view file, Color tint, float rotation, Vec2 pivot) {
   DrawCommand& c = add(DrawCommand::Kind::Picture, rect, tint);
-  c.text = std::string(file);
+  c.text.assign(file);
   c.rotation = rotation;
   c.pivot = pivot;
 }

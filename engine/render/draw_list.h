@@ -49,13 +49,20 @@ class DrawList {
   using TextMeasure = std::function<Vec2(std::string_view text, float size, std::string_view font)>;
   void set_text_measure(TextMeasure measure) { measure_ = std::move(measure); }
 
-  const std::vector<DrawCommand>& commands() const { return commands_; }
-  void clear() { commands_.clear(); }
+  const std::vector<DrawCommand>& commands() const {
+    commands_.resize(used_);
+    return commands_;
+  }
+  // The commands made again every frame go into the last frame's, whose
+  // texts keep their storage.
+  void clear() { used_ = 0; }
 
  private:
   DrawCommand& add(DrawCommand::Kind kind, const ScreenRect& rect, Color color);
 
-  std::vector<DrawCommand> commands_;
+  // The first used_ are this frame's; those after them, storage to reuse.
+  mutable std::vector<DrawCommand> commands_;
+  std::size_t used_ = 0;
   TextMeasure measure_;
 };
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "engine/core/engine_api.h"
 #include "engine/core/json_document.h"
 #include "engine/core/object.h"
 
@@ -44,9 +45,13 @@ Color darker(Color c) {
 }
 
 UiElement* UiElement::parent_element() const {
-  for (Object* p = object().parent(); p != nullptr; p = p->parent())
-    if (auto* element = p->get_component<UiElement>()) return element;
-  return nullptr;
+  const std::uint64_t now = engine().structure_version() + 1;
+  if (parent_found_at_ == now) return parent_;
+  parent_ = nullptr;
+  for (Object* p = object().parent(); p != nullptr && parent_ == nullptr; p = p->parent())
+    parent_ = p->get_component<UiElement>();
+  parent_found_at_ = now;
+  return parent_;
 }
 
 ScreenRect UiElement::screen_rect() const {

@@ -4,6 +4,7 @@
 // hierarchy order, parents before children: each hands the renderer its draw
 // commands.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -68,6 +69,12 @@ class UiElement : public Component {
 
   // Reads an anchor name or [x, y]; fails naming the choices.
   static Vec2 read_anchor(const FieldReader& reader);
+
+ private:
+  // parent_element() as found at the engine's structure version (plus one;
+  // 0: not looked up): every widget asks for it every frame as it draws.
+  mutable UiElement* parent_ = nullptr;
+  mutable std::uint64_t parent_found_at_ = 0;
 };
 
 template <class T>

@@ -440,6 +440,23 @@ TEST_F(EngineTest, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
   EXPECT_EQ(engine_->active_scene().name(), "MainMenu");
 }
 
+// Modules are looked up by type every frame; an answer, null included,
+// holds only until the next module comes.
+struct Counted : engine::EngineModule {};
+struct CountedMore : Counted {};
+
+TEST(EngineModules, ALookUpFindsAModuleAddedAfterAnEarlierOne) {
+  auto e = testing_support::make_test_engine();
+  EXPECT_EQ(e->module<Counted>(), nullptr);
+  auto more = std::make_unique<CountedMore>();
+  CountedMore* added = more.get();
+  e->add_module(std::move(more));
+  EXPECT_EQ(e->module<Counted>(), added) << "a module of a derived type is one of its base";
+  EXPECT_EQ(e->module<CountedMore>(), added);
+  e->add_module(std::make_unique<Counted>());
+  EXPECT_EQ(e->module<Counted>(), added) << "the first added stays the one found";
+}
+
 struct BadScene {
   const char* fixture;
   const char* expected;  // part of the message
