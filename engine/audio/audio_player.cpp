@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/audio/audio_system.h"
+#include "engine/audio/sound_device.h"
 #include "engine/audio/sound_library_messages.h"
 #include "engine/core/diagnostics.h"
 #include "engine/core/engine_api.h"
@@ -36,6 +37,8 @@ namespace {
 constexpr int kRate = 44100;
 constexpr std::size_t kChannels = 2;
 constexpr Uint16 kBufferFrames = 512;
+// A sound device with nothing to play for this long is closed.
+constexpr Uint64 kIdleCloseMs = 2000;
 
 // Reads a WAV file, converted to the mixer's format unless it is stored in it
 // (scripts/make_sounds writes them so: a scene load then converts nothing);
@@ -91,18 +94,43 @@ class Mixer {
 
   bool ensure_open() {
     if (device_ != 0) return true;
-    if (tried_) return false;
-    tried_ = true;
+    if (unavailable_) return false;
     if (!open_device()) {
       // No sound card (a bare X server, a container): SDL's silent driver
       // keeps every sound path running.
-      if (diagnostics != nullptr)
+      if (diagnostics != nullptr && !said_silent_)
         diagnostics->report(std::string("no sound device (") + SDL_GetError() + "); the game runs silent");
+      said_silent_ = true;
       setenv("SDL_AUDIODRIVER", "dummy", 1);
-      if (!open_device()) return false;
+      if (!open_device()) {
+        unavailable_ = true;
+        return false;
+      }
     }
     SDL_PauseAudioDevice(device_, 0);
+    idle_since_ms_ = 0;
     return true;
+  }
+
+  // Once a frame, on the main thread: a device that has had nothing to play
+  // for a while is closed, as its thread would go on waking up ~86 times a
+  // second to write silence (most of what a still screen costs). The next
+  // sound opens it again. Closing waits for that thread's current buffer
+  // (a few milliseconds), well inside a frame.
+  void close_when_idle(Uint64 now_ms) {
+    if (device_ == 0 || !closes_idle_sound_device()) return;
+    {
+      std::lock_guard lock(mutex_);
+      if (!voices_.empty()) {
+        idle_since_ms_ = 0;
+        return;
+      }
+    }
+    if (idle_since_ms_ == 0) idle_since_ms_ = now_ms;
+    if (now_ms - idle_since_ms_ < kIdleCloseMs) return;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    idle_since_ms_ = 0;
   }
 
   void play(std::shared_ptr<const AudioClip::Data> clip) {
@@ -164,7 +192,8 @@ class Mixer {
 
   bool open_device() {
     quiet_sound_library_messages();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    const bool started = SDL_WasInit(SDL_INIT_AUDIO) != 0;
+    if (!started && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = kRate;
     want.format = AUDIO_S16SYS;
@@ -175,7 +204,7 @@ class Mixer {
     // SDL converts to whatever the device takes: the callback always gets this format.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (device_ != 0) return true;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
 
@@ -231,7 +260,9 @@ class Mixer {
   SDL_AudioDeviceID device_ = 0;
   long long started_ = 0;
   int last_id_ = 0;
-  bool tried_ = false;
+  bool unavailable_ = false;  // not even SDL's silent driver opens
+  bool said_silent_ = false;
+  Uint64 idle_since_ms_ = 0;  // nothing to play since then (0: something plays)
   std::mutex mutex_;
   std::vector<Voice> voices_;
   std::vector<int> accumulator_;
@@ -283,6 +314,10 @@ int AudioSystem::playing() { return Mixer::get().playing(); }
 long long AudioSystem::started() { return Mixer::get().started(); }
 
 void AudioSystem::stop_all() { Mixer::get().stop_all(); }
+
+void AudioSystem::close_when_idle(std::uint64_t now_ms) { Mixer::get().close_when_idle(now_ms); }
+
+void AudioSystem::late_update(Engine&) { close_when_idle(SDL_GetTicks64()); }
 
 void AudioPlayer::play_one_shot(const AudioClip& clip) {
   if (!clip) return;

@@ -24,6 +24,31 @@ TEST(AudioPlayer, OneShotsDoNotCutOffEarlierOnes) {
   engine::AudioSystem::stop_all();
 }
 
+// An open device's thread wakes up many times a second even with nothing to
+// play: two seconds without a sound close it, and the next sound opens it.
+TEST(AudioPlayer, ADeviceWithNothingToPlayClosesAndTheNextSoundOpensIt) {
+  auto e = testing_support::make_test_engine();
+  engine::AudioSystem::stop_all();
+  e->load_scene_file_now(testing_support::fixture_scene("looping_sound"));
+  testing_support::run_frames(*e, 1);
+  ASSERT_TRUE(engine::AudioSystem::open());
+  engine::AudioSystem::close_when_idle(1000);
+  engine::AudioSystem::close_when_idle(5000);
+  EXPECT_TRUE(engine::AudioSystem::open()) << "a loop plays";
+  e->find("Hum")->set_active(false);
+  engine::AudioSystem::close_when_idle(6000);
+  engine::AudioSystem::close_when_idle(7999);
+  EXPECT_TRUE(engine::AudioSystem::open()) << "silent for less than two seconds";
+  engine::AudioSystem::close_when_idle(8000);
+  EXPECT_FALSE(engine::AudioSystem::open());
+  e->find("Hum")->set_active(true);
+  EXPECT_TRUE(engine::AudioSystem::open());
+  EXPECT_EQ(engine::AudioSystem::playing(), 1);
+  engine::AudioSystem::close_when_idle(20000);
+  EXPECT_TRUE(engine::AudioSystem::open());
+  engine::AudioSystem::stop_all();
+}
+
 TEST(AudioPlayer, MasterVolumeLastsAcrossSceneLoads) {
   auto e = testing_support::make_test_engine();
   e->start();
