@@ -58,10 +58,16 @@ bool have_tools() {
 }
 
 // One run of the game on a screen of `screen` ("1600x900") with openbox, its
-// data in `data`, no consent form. Once the splash has handed over (6 s) the
-// window is looked at, `key` (xdotool's name; empty: none) pressed (Return
-// there would press NEXT on the profile or PLAY on the menu) and the window
-// looked at again once it changed; the frame is photographed at 12 s.
+// data in `data`, no consent form. Once the splash has handed over (6 s) and
+// the window manager has framed the window, the window is looked at when it
+// has settled, `key` (xdotool's name; empty: none) pressed (Return there
+// would press NEXT on the profile or PLAY on the menu) and the window looked
+// at again once it changed and settled. The game photographs its frame every
+// two seconds; two photographs after the last look the window manager closes
+// it (Alt+F4), and the last photograph is the frame the game drew then.
+// Every wait is for what is looked at, with a generous time limit: a machine
+// under load (CI, the sanitizer build) takes seconds for what usually takes
+// milliseconds.
 WindowRun run_in_window(const testing_support::TempFolder& dir, const std::string& name, const std::string& screen,
                         const fs::path& data, const std::string& key) {
   const std::string d = dir.string();
@@ -69,31 +75,43 @@ WindowRun run_in_window(const testing_support::TempFolder& dir, const std::strin
   const std::string events = d + "/" + name + ".jsonl";
   std::ofstream(d + "/ads.json") << R"({"consent": {"form": "not_required"}})"
                                  << "\n";
+  std::string shots;
+  for (int at = 8; at < 60; at += 2) shots += " --screenshot-at " + std::to_string(at) + ":" + d + "/" + name + ".png";
+  // Within `1` seconds: `2` (a command) succeeds.
+  const std::string within =
+      "within() { local end=$((SECONDS + $1)); until eval \"$2\"; do "
+      "[ $SECONDS -ge $end ] && return 1; sleep 0.05; done; }; ";
   const std::string script =
-      "Xvfb -displayfd 3 -screen 0 " + screen + "x24 3>" + d + "/display 2>/dev/null & server=$!; " +
-      "for i in $(seq 100); do [ -s " + d + "/display ] && break; sleep 0.05; done; " + "export DISPLAY=:$(cat " + d +
-      "/display); rm " + d + "/display; " +
+      within + "Xvfb -displayfd 3 -screen 0 " + screen + "x24 3>" + d + "/display 2>/dev/null & server=$!; " +
+      "within 30 '[ -s " + d + "/display ]'; " + "export DISPLAY=:$(cat " + d + "/display); rm " + d + "/display; " +
       // A window mapped while openbox is still starting may never be shown
       // or framed: it says it is ready by naming its desktops.
       "openbox >/dev/null 2>&1 & wm=$!; "
-      "for i in $(seq 400); do xprop -root _NET_NUMBER_OF_DESKTOPS 2>/dev/null | grep -q = && break; "
-      "sleep 0.05; done; sleep 0.5; " +
+      "within 60 'xprop -root _NET_NUMBER_OF_DESKTOPS 2>/dev/null | grep -q ='; sleep 0.5; " +
       "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" BUSLINE_TEST_DATA_DIR
-      "/lsan_desktop.supp:print_suppressions=0 timeout -s KILL 60 " BUSLINE_EXECUTABLE " --data-dir " +
-      data.string() + " --ads-config " + d + "/ads.json --run-for 13 --screenshot-at 12:" + d + "/" + name +
-      ".png --events " + events + " 2>" + d + "/" + name + ".err & game=$!; " +
-      "for i in $(seq 200); do window=$(xdotool search --onlyvisible --name 'Bus Line' 2>/dev/null | head -1); "
-      "[ -n \"$window\" ] && break; sleep 0.05; done; " +
-      "for i in $(seq 400); do grep -q -E 'UserProfile|MainMenu' " + events +
-      " 2>/dev/null && break; sleep 0.05; done; sleep 0.3; " +
+      "/lsan_desktop.supp:print_suppressions=0 timeout -s KILL 120 " BUSLINE_EXECUTABLE " --data-dir " +
+      data.string() + " --ads-config " + d + "/ads.json --run-for 60" + shots + " --events " + events + " 2>" + d +
+      "/" + name + ".err & game=$!; " +
+      "within 60 'window=$(xdotool search --onlyvisible --name \"Bus Line\" 2>/dev/null | head -1); "
+      "[ -n \"$window\" ]'; " +
+      "within 60 'grep -q -E \"UserProfile|MainMenu\" " + events + " 2>/dev/null'; " +
+      "within 30 'xprop -id $window _NET_FRAME_EXTENTS 2>/dev/null | grep -q ='; " +
       "seen() { xwininfo -id $window | awk '/Width:/{w=$2} /Height:/{h=$2} END{printf \"%s %s \", w, h}'; "
       "xprop -id $window _NET_FRAME_EXTENTS | tr -dc '0-9 ' | awk '{printf \"%s %s %s %s \", $1, $2, $3, $4}'; "
       "xprop -id $window _NET_WM_STATE | grep -q FULLSCREEN && echo full || echo windowed; }; " +
-      "seen >" + report + "; before=$(seen); " +
-      (key.empty() ? std::string()
-                   : "xdotool windowfocus --sync $window 2>/dev/null; xdotool key " + key +
-                         "; for i in $(seq 100); do [ \"$(seen)\" != \"$before\" ] && break; sleep 0.05; done; ") +
-      "seen >>" + report + "; wait $game; echo $? >" + d + "/" + name + ".rc; kill $wm $server 2>/dev/null; wait";
+      // Settled: the same twice, half a second apart (the window manager
+      // and the game's fitting move it in steps).
+      "settled() { local last now; last=$(seen); for i in $(seq 60); do sleep 0.5; now=$(seen); "
+      "[ \"$now\" = \"$last\" ] && break; last=$now; done; echo \"$now\"; }; " +
+      "settled >" + report + "; before=$(tail -1 " + report + "); " +
+      "xdotool windowfocus --sync $window 2>/dev/null; " +
+      (key.empty()
+           ? std::string()
+           : "xdotool key " + key + "; within 30 '[ \"$(seen)\" != \"$before\" ]'; settled >>" + report + "; ") +
+      // Two more photographs: the second is surely of a frame drawn after the look.
+      "shots() { grep -c '\"type\":\"screenshot\"' " + events + "; }; n=$(shots); " +
+      "within 60 '[ $(shots) -ge $((n + 2)) ]'; xdotool key alt+F4; wait $game; echo $? >" + d + "/" + name +
+      ".rc; kill $wm $server 2>/dev/null; wait";
   std::ofstream(d + "/" + name + ".sh") << script << "\n";
   WindowRun run;
   if (std::system(("bash " + d + "/" + name + ".sh").c_str()) != 0) return run;
@@ -102,8 +120,8 @@ WindowRun run_in_window(const testing_support::TempFolder& dir, const std::strin
   if (std::getline(seen, line)) run.at_start = parse_seen(line);
   if (std::getline(seen, line)) run.after_key = parse_seen(line);
   run.exit_code = std::stoi("0" + read_text(d + "/" + name + ".rc"));
-  std::tie(run.shot_w, run.shot_h) = png_size(d + "/" + name + ".png");
   run.events = testing_support::Events::parse(read_text(d + "/" + name + ".jsonl"));
+  std::tie(run.shot_w, run.shot_h) = png_size(d + "/" + name + ".png");
   run.err = read_text(d + "/" + name + ".err");
   return run;
 }
