@@ -359,9 +359,14 @@ struct Renderer::Impl {
     if (ttf_started) TTF_Quit();
   }
 
-  // A window shown again, exposed or resized shows nothing kept: the next
-  // frame is drawn whatever it shows.
+  // A window shown again, exposed, resized or moved to another screen, or a
+  // graphics card's renderer that lost its pictures, shows nothing kept: the
+  // next frame is drawn whatever it shows.
   static int on_window_event(void* self, SDL_Event* e) {
+    if (e->type == SDL_RENDER_TARGETS_RESET || e->type == SDL_RENDER_DEVICE_RESET) {
+      static_cast<Impl*>(self)->key.forget();
+      return 0;
+    }
     if (e->type != SDL_WINDOWEVENT) return 0;
     switch (e->window.event) {
       case SDL_WINDOWEVENT_SHOWN:
@@ -370,6 +375,7 @@ struct Renderer::Impl {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
       case SDL_WINDOWEVENT_MAXIMIZED:
       case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_DISPLAY_CHANGED:
         static_cast<Impl*>(self)->key.forget();
         break;
       default:

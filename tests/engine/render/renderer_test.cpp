@@ -281,6 +281,38 @@ TEST(Renderer, AWindowFrameLikeTheLastIsKeptAndAnyChangeIsDrawn) {
     EXPECT_EQ(shown(c.x, c.y), c.after) << c.what;
     EXPECT_FALSE(frame()) << c.what << ", then nothing";
   }
+
+  // The window's pixels gone (exposed, shown again, another screen...): the
+  // next frame is drawn again, and the window shows it.
+  const Rgb now = shown(100, 100);
+  const struct {
+    const char* what;
+    Uint32 type;
+    Uint8 window_event;
+  } losses[] = {
+      {"exposed", SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED},
+      {"shown", SDL_WINDOWEVENT, SDL_WINDOWEVENT_SHOWN},
+      {"restored", SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED},
+      {"maximized", SDL_WINDOWEVENT, SDL_WINDOWEVENT_MAXIMIZED},
+      {"resized", SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESIZED},
+      {"size changed", SDL_WINDOWEVENT, SDL_WINDOWEVENT_SIZE_CHANGED},
+      {"on another screen", SDL_WINDOWEVENT, SDL_WINDOWEVENT_DISPLAY_CHANGED},
+      {"the renderer's pictures lost", SDL_RENDER_TARGETS_RESET, 0},
+      {"the renderer's device lost", SDL_RENDER_DEVICE_RESET, 0},
+  };
+  for (const auto& l : losses) {
+    SDL_Surface* s = SDL_GetWindowSurface(engine::native_window(window));
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    SDL_Event event{};
+    event.type = l.type;
+    event.window.event = l.window_event;
+    event.window.windowID = SDL_GetWindowID(engine::native_window(window));
+    SDL_PushEvent(&event);
+    EXPECT_TRUE(frame()) << l.what;
+    EXPECT_EQ(shown(100, 100), now) << l.what;
+    EXPECT_FALSE(frame()) << l.what << ", then nothing";
+  }
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 // Opaque draws skip SDL's blend, no clear goes under an opaque camera
