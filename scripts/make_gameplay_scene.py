@@ -312,12 +312,6 @@ MAP_VIEWPORT = [0.8, 0.175, 0.1875, 0.295]
 MAP_REACH = 420.0  # metres top to bottom (the inset is wider still)
 
 
-def screen_box(viewport):
-    """A viewport as the reference layout's [x, y, w, h] pixels."""
-    x, y, w, h = viewport
-    return [x * 1280, y * 720, w * 1280, h * 720]
-
-
 def bus(index, b, player_fields):
     # The mirror looks back along the road from the bus's tail: turned so that
     # behind the bus is up in the inset, mirrored left to right as a mirror
@@ -608,10 +602,15 @@ def hud():
     ])
 
 
-def frame(viewport, colour="#fca311"):
-    """An outline round a camera's inset, drawn over it."""
-    x, y, w, h = screen_box(viewport)
-    return panel("topLeft", (x - 3, y - 3), (w + 6, h + 6), "#00000000", colour)
+def frame(viewport, colour="#fca311", border=3):
+    """An outline round a camera's inset, drawn over it. The inset is a share
+    of the window whatever its shape, so the outline stretches by the same
+    share; its anchor a and offset put its top-left corner at x of the window
+    less the border: a(1 - w) = x, offset = 2 border a - border."""
+    x, y, w, h = viewport
+    anchor = [x / (1 - w), y / (1 - h)]
+    offset = [2 * border * a - border for a in anchor]
+    return panel(anchor, offset, (2 * border, 2 * border), "#00000000", colour, stretch=(w, h))
 
 
 def driving_controls():

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/platform/device.h"
+#include "engine/render/camera.h"
 #include "engine/render/overlay.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_element.h"
@@ -122,6 +123,40 @@ TEST_F(GameplayLayout, NoWidgetLiesUnderABannerThatMayBeUpWithItAtAnyWindowSize)
   }
   engine::set_ui_screen_size(engine::kReferenceScreen);
   EXPECT_GT(widgets, 100) << "the whole screen was looked at";
+}
+
+// A camera's inset keeps its outline round it whatever the window's shape: on a
+// phone wider than 16:9 the insets widen with the window, and outlines laid
+// out in the reference layout stood beside them.
+TEST_F(GameplayLayout, EachInsetsOutlineSurroundsItsCameraAtAnyWindowShape) {
+  start(0);
+  frames(2);
+  struct Inset {
+    const char* camera;
+    const char* outline;
+  };
+  const Inset insets[] = {{"MapCamera", "Canvas/DrivingControls/MapFrame"},
+                          {"Buses/CityBus/Mirror", "Canvas/MirrorFrames/Frame0"}};
+  const engine::Vec2 windows[] = {{1280, 720}, {844, 390}, {2340, 1080}, {1024, 768}, {3840, 2160}};
+  for (const engine::Vec2 window : windows) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(window.x)) + "x" + std::to_string(static_cast<int>(window.y)));
+    engine::set_ui_screen_size(window);
+    const float border = 3 * engine::ui_scale();
+    for (const Inset& inset : insets) {
+      SCOPED_TRACE(inset.outline);
+      const engine::Object* camera = engine_->find(inset.camera);
+      const engine::Object* outline = engine_->find(inset.outline);
+      ASSERT_NE(camera, nullptr);
+      ASSERT_NE(outline, nullptr);
+      const engine::ScreenRect view = camera->get_component<engine::Camera>()->viewport_rect();
+      const engine::ScreenRect box = outline->get_component<engine::UiElement>()->screen_rect();
+      EXPECT_NEAR(box.x, view.x - border, 0.01f);
+      EXPECT_NEAR(box.y, view.y - border, 0.01f);
+      EXPECT_NEAR(box.x + box.w, view.x + view.w + border, 0.01f);
+      EXPECT_NEAR(box.y + box.h, view.y + view.h + border, 0.01f);
+    }
+  }
+  engine::set_ui_screen_size(engine::kReferenceScreen);
 }
 
 // As a player meets it: the top-right banner the menus leave up, every ad
