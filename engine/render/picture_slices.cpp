@@ -27,7 +27,9 @@ void cuts(float length, float picture0, float picture1, float metres0, float met
   const float middle = b - a;
   if (middle > 0) {
     int n = 1;
-    if (repeat && middle_metres > 0) n = std::max(1, static_cast<int>(std::lround(middle / middle_metres)));
+    if (repeat && middle_metres > 0)
+      n = static_cast<int>(std::clamp(std::round(static_cast<double>(middle) / middle_metres), 1.0,
+                                      static_cast<double>(kMostSliceCopies)));
     for (int i = 0; i < n; ++i) out.push_back({a + middle * static_cast<float>(i) / static_cast<float>(n), m0, m1});
   }
   if (metres1 > 0) out.push_back({b, m1, picture1});

@@ -21,6 +21,10 @@ struct PictureSlice {
 // `out` row by row from the top. The edges and the middle repeat whole copies
 // of themselves along each side `slice` repeats, each stretched a little so that a whole
 // number fits; otherwise each is stretched once across.
+// The most copies a repeated middle or edge takes along a side: past it they
+// stretch (a sprite a kilometre long from a 1 m middle would be a million quads).
+inline constexpr int kMostSliceCopies = 256;
+
 void slice_picture(Vec2 size, const Shape::Area& area, const Shape::Slice& slice, std::vector<PictureSlice>& out);
 
 }  // namespace engine

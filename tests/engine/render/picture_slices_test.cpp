@@ -77,6 +77,22 @@ TEST(PictureSlices, CornersKeepTheirSizeAndTheMiddleStretchesOrRepeats) {
   }
 }
 
+// A sprite far larger than its middle (a damaged map's size) repeats at most
+// kMostSliceCopies copies a side: the rest stretch, and the frame stays drawable.
+TEST(PictureSlices, AHugeRepeatedSpriteTakesABoundedNumberOfCopies) {
+  engine::Shape::Slice slice;
+  slice.metres = {1, 1, 1, 1};
+  slice.picture = {0.1f, 0.1f, 0.1f, 0.1f};
+  slice.middle_metres = {0.0625f, 0.0625f};
+  slice.repeat_across = slice.repeat_down = true;
+  std::vector<engine::PictureSlice> out;
+  engine::slice_picture({1e6f, 1e6f}, {0, 0, 1, 1}, slice, out);
+  const std::size_t side = engine::kMostSliceCopies + 2;
+  ASSERT_EQ(out.size(), side * side);
+  EXPECT_FLOAT_EQ(out.front().low.x, -5e5f);
+  EXPECT_FLOAT_EQ(out.back().high.x, 5e5f);
+}
+
 // A scene with one sprite of the world atlas at the origin.
 std::string scene(const std::string& sprite, float zoom) {
   return R"({"objects": [
