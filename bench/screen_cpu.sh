@@ -4,7 +4,7 @@
 # splash, profile, main menu, garage and level selection, each held still for
 # a few seconds, then level 1 driven by the autopilot after START.
 # The CPU time is that of the game's threads (/proc/PID/task/*/schedstat, in
-# nanoseconds), read at the start and the end of each screen's seconds; the
+# nanoseconds), read through each screen's seconds; the
 # frames in them are counted from two screenshots taken just outside them.
 # Usage: bench/screen_cpu.sh build-dir [build-dir ...]
 # In the X display of $DISPLAY when set (a virtual one: Xvfb), else in one
@@ -36,7 +36,32 @@ SCRIPT
 # The autopilot presses START at about 27.6 s.
 driving=(driving 30 50)
 
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
+# The CPU time (ns) of all the game's threads over the next $2 seconds, and
+# the milliseconds it took: threads that end or start meanwhile count too
+# (the sound device's thread ends when it has had nothing to play for a
+# while). Each thread is read every 50 ms and its last reading kept, so one
+# that ends loses at most its last 50 ms.
+cpu_over() {
+  local pid=$1 stop t v id once=1
+  local -A first=() latest=()
+  stop=$(awk -v s="$2" 'BEGIN {printf "%d", s * 1000}')
+  local began
+  began=$(date +%s%3N)
+  while :; do
+    for t in /proc/"$pid"/task/*; do
+      id=${t##*/}
+      read -r v _ 2>/dev/null <"$t/schedstat" || continue
+      if [ -n "$once" ]; then first[$id]=$v; elif [ -z "${first[$id]+x}" ]; then first[$id]=0; fi
+      latest[$id]=$v
+    done
+    once=
+    [ $(($(date +%s%3N) - began)) -ge "$stop" ] && break
+    sleep 0.05
+  done
+  local sum=0
+  for id in "${!latest[@]}"; do sum=$((sum + latest[$id] - first[$id])); done
+  echo "$sum $(($(date +%s%3N) - began))"
+}
 seen() { grep -q "\"file\":\"$work/$1.png\"" "$work/events" 2>/dev/null; }
 frame_at() { grep "\"file\":\"$work/$1.png\"" "$work/events" | sed 's/.*"frame":\([0-9]*\).*/\1/'; }
 time_at() { grep "\"file\":\"$work/$1.png\"" "$work/events" | sed 's/.*"t":\([0-9.]*\).*/\1/'; }
@@ -62,16 +87,13 @@ measure() {  # build, screens as name first last ..., then -- and the game's opt
     local name=${list[i]} first=${list[i + 1]} last=${list[i + 2]}
     until seen "$name-a"; do sleep 0.01; done
     sleep 0.3
-    local start
-    start=$(cpu_ns "$pid")
-    sleep "$(awk "BEGIN {print $last - $first}")"
-    local end
-    end=$(cpu_ns "$pid")
+    local cpu elapsed_ms
+    read -r cpu elapsed_ms < <(cpu_over "$pid" "$(awk "BEGIN {print $last - $first}")")
     until seen "$name-b"; do sleep 0.01; done
     local frames seconds
     frames=$(($(frame_at "$name-b") - $(frame_at "$name-a")))
     seconds=$(awk "BEGIN {print $(time_at "$name-b") - $(time_at "$name-a")}")
-    awk -v n="$name" -v c=$((end - start)) -v f="$frames" -v s="$seconds" -v w="$(awk "BEGIN {print $last - $first}")" \
+    awk -v n="$name" -v c="$cpu" -v f="$frames" -v s="$seconds" -v w="$(awk "BEGIN {print $elapsed_ms / 1000}")" \
       'BEGIN {fps = f / s; printf "  %-16s %6.3f ms of CPU a frame, %5.1f frames a second\n", n, c / 1e6 / (fps * w), fps}'
   done
   wait "$pid" || true
