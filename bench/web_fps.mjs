@@ -1,37 +1,52 @@
 // Frames a second and the page's main-thread time a frame of the gameplay
 // scene in headless Chromium (the browser build, SDL's software renderer and
 // its WebGL renderer on the page's canvas) at device pixel ratios 1, 2 and 3
-// (headless Chromium's WebGL is SwiftShader, on the processor), against the native
-// build in a window under Xvfb (bench/window_fps.sh), in the same run: the
-// autopilot drives level 1, counted between screenshots at 30 s and 50 s
-// (after START). Then the bytes over the wire of a first visit and of a
-// reload (the page's files as the server sends them: compressed, or a 304).
-// Usage: node bench/web_fps.mjs [--no-vsync]   (after scripts/test-web)
+// (headless Chromium's WebGL is SwiftShader, on the processor), and on a
+// phone's screen (844x390 CSS pixels, landscape, touch) at 3, against the
+// native build in a window under Xvfb (bench/window_fps.sh), in the same run:
+// the autopilot drives level 1, counted between screenshots at 30 s and 50 s
+// (after START). With the software renderer the frames the page put up (its
+// workers copy them out beside the game) are counted too. Then the bytes over
+// the wire of a first visit and of a reload (the page's files as the server
+// sends them: compressed, or a 304).
+// Usage: node bench/web_fps.mjs [--no-vsync] [--build DIR]   (after scripts/test-web; DIR: another
+// browser build, build/web by default)
 import { execFileSync } from "node:child_process";
+import path from "node:path";
 import { openGame, root, startBrowser } from "../tests/web/browser.mjs";
 
 const noVsync = process.argv.includes("--no-vsync");
-const session = await startBrowser();
+const build = process.argv.indexOf("--build");
+const session = await startBrowser(build > 0 ? path.resolve(process.argv[build + 1]) : undefined);
 try {
   let web1 = 0;
-  for (const dpr of [1, 2, 3]) {
+  const phone = { width: 844, height: 390, isMobile: true, hasTouch: true, isLandscape: true };
+  const cases = [1, 2, 3].map((dpr) => ({ dpr, screen: "1280x720" })).concat([{ dpr: 3, screen: "phone 844x390", viewport: phone }]);
+  for (const { dpr, screen, viewport } of cases) {
     // SDL's software renderer on the page's canvas, and its WebGL renderer (--gpu).
     for (const gpu of [false, true]) {
       const game = await openGame(session, "level=0&autopilot&run-for=51&screenshot-at=30:/tmp/a.png" +
                                            "&screenshot-at=50:/tmp/b.png" + (noVsync ? "&no-vsync" : "") +
-                                           (gpu ? "&gpu" : ""), { dpr });
+                                           (gpu ? "&gpu" : ""), { dpr, viewport });
       const busy = async () => (await game.page.metrics()).TaskDuration;
+      const shown = () => game.page.evaluate(() => [Module.frameStats?.() ?? { shown: NaN, workerMs: NaN }, performance.now()]);
       const shots = () => game.events.filter((e) => e.type === "screenshot");
       await game.waitFor("the first screenshot", () => shots().length >= 1, 400);
       const start = await busy();
+      const shownStart = await shown();
       await game.waitFor("the second screenshot", () => shots().length >= 2, 400);
       const end = await busy();
+      const shownEnd = await shown();
       const [a, b] = shots();
       const fps = (b.frame - a.frame) / (b.t - a.t);
+      const put = (1000 * (shownEnd[0].shown - shownStart[0].shown)) / (shownEnd[1] - shownStart[1]);
+      const workers = (shownEnd[0].workerMs - shownStart[0].workerMs) / (b.frame - a.frame);
       const size = await game.page.$eval("#canvas", (c) => `${c.width}x${c.height}`);
-      console.log(`browser (headless Chromium), devicePixelRatio ${dpr}, canvas ${size}, ` +
-                  `${gpu ? "WebGL renderer" : "software renderer"}: ${fps.toFixed(1)} frames a second, ` +
-                  `${((1000 * (end - start)) / (b.frame - a.frame)).toFixed(2)} ms of the page's main thread a frame`);
+      console.log(`browser (headless Chromium), ${screen} CSS, devicePixelRatio ${dpr}, canvas ${size}, ` +
+                  `${gpu ? "WebGL renderer" : "software renderer"}: ${fps.toFixed(1)} frames a second` +
+                  `${gpu ? "" : ` (${put.toFixed(1)} put up)`}, ` +
+                  `${((1000 * (end - start)) / (b.frame - a.frame)).toFixed(2)} ms of the page's main thread a frame` +
+                  `${gpu ? "" : ` + ${workers.toFixed(2)} ms of its frame workers`}`);
       if (dpr === 1 && !gpu) web1 = fps;
       await game.page.close();
     }

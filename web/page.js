@@ -69,6 +69,95 @@
     return new Promise(() => {});
   }
 
+  // The game's frames (canvas_frame in the engine) go on canvases under the
+  // game's own canvas, which stays see-through and takes the input: at a
+  // phone's density a frame is several megabytes, whose copy and conversion
+  // would take the game's thread longer than the drawing. So each band of
+  // rows has its own canvas, put up by a worker of its own beside the game.
+  // Without workers that can draw (OffscreenCanvas), one canvas here does it.
+  const picture = document.getElementById("frame");
+  const bandPixels = 2500000;  // about what one worker puts up in 10 ms
+  let bands = null;
+  function bandWorker() {
+    let context = null;
+    let image = null;
+    let busy = null;
+    onmessage = ({ data }) => {
+      if (data.canvas) {
+        context = data.canvas.getContext("2d", { alpha: false });
+        image = new ImageData(data.canvas.width, data.canvas.height);
+        busy = data.busy;
+        return;
+      }
+      const begun = performance.now();
+      copyRows(image, data.memory, data.at, data.pitch);
+      // The game may draw into these pixels again once every band has them.
+      Atomics.sub(busy, 0, 1);
+      context.putImageData(image, 0, 0);
+      Atomics.add(busy, 1, 1);
+      Atomics.add(busy, 2, Math.round(1000 * (performance.now() - begun)));
+    };
+  }
+  // The game draws in the byte order SDL draws fastest in (B, G, R, A); the
+  // image's is R, G, B, A.
+  function copyRows(image, memory, at, pitch) {
+    const from = new Uint32Array(memory, at, ((image.height - 1) * pitch) / 4 + image.width);
+    const to = new Uint32Array(image.data.buffer);
+    for (let y = 0, o = 0; y < image.height; y++) {
+      for (let i = (y * pitch) / 4, end = i + image.width; i < end; i++) {
+        const v = from[i];
+        to[o++] = (v & 0xff00ff00) | ((v >>> 16) & 0xff) | ((v & 0xff) << 16);
+      }
+    }
+  }
+  function makeBands(w, h) {
+    if (bands) bands.workers.forEach((worker) => worker.terminate());
+    picture.replaceChildren();
+    const inWorkers = typeof OffscreenCanvas === "function" && "transferControlToOffscreen" in HTMLCanvasElement.prototype;
+    const count = inWorkers ? Math.max(1, Math.min(4, Math.round((w * h) / bandPixels))) : 1;
+    // busy: the bands still copying the last frame, the bands put up so far and
+    // the workers' microseconds for them.
+    const made = { w, h, workers: [], starts: [], busy: new Int32Array(new SharedArrayBuffer(12)), here: null };
+    const source = URL.createObjectURL(new Blob([copyRows.toString() + "(" + bandWorker.toString() + ")();"],
+                                                { type: "text/javascript" }));
+    for (let k = 0, top = 0; k < count; k++) {
+      const bottom = Math.round(((k + 1) * h) / count);
+      const band = document.createElement("canvas");
+      band.width = w;
+      band.height = bottom - top;
+      band.style.height = (100 * (bottom - top)) / h + "%";
+      picture.append(band);
+      made.starts.push(top);
+      if (inWorkers) {
+        const worker = new Worker(source);
+        worker.onerror = (event) => console.error("busline: the frame's worker failed: " + event.message);
+        const canvas = band.transferControlToOffscreen();
+        worker.postMessage({ canvas, busy: made.busy }, [canvas]);
+        made.workers.push(worker);
+      } else {
+        made.here = { context: band.getContext("2d", { alpha: false }), image: new ImageData(w, h) };
+      }
+      top = bottom;
+    }
+    URL.revokeObjectURL(source);
+    return made;
+  }
+  // Called by the game with a frame in its memory: false while the last one
+  // is still being copied out (this one is not shown).
+  function putFrame(memory, at, w, h, pitch) {
+    if (!bands || bands.w !== w || bands.h !== h) bands = makeBands(w, h);
+    if (bands.here) {
+      copyRows(bands.here.image, memory, at, pitch);
+      bands.here.context.putImageData(bands.here.image, 0, 0);
+      Atomics.add(bands.busy, 1, 1);
+      return true;
+    }
+    if (Atomics.load(bands.busy, 0) !== 0) return false;
+    Atomics.store(bands.busy, 0, bands.workers.length);
+    bands.workers.forEach((worker, k) => worker.postMessage({ memory, at: at + bands.starts[k] * pitch, pitch }));
+    return true;
+  }
+
   function start() {
     // ?autopilot&level=3 is --autopilot --level 3.
     const options = [];
@@ -153,6 +242,13 @@
       textEntryEdits: edits,
 
       canvas: canvas,
+      putFrame: putFrame,
+      // Frames put on the page since the canvas last changed size, and the
+      // workers' milliseconds for them (for benchmarks).
+      frameStats: () => ({
+        shown: bands ? Atomics.load(bands.busy, 1) / Math.max(1, bands.workers.length) : 0,
+        workerMs: bands ? Atomics.load(bands.busy, 2) / 1000 : 0,
+      }),
       arguments: options,
       preRun: [
         () => {

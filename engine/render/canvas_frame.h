@@ -11,7 +11,11 @@ namespace engine {
 // True where the window is a page's canvas (the browser).
 bool frames_go_to_canvas();
 
-// Shows `frame` (32 bits a pixel, bytes R, G, B, A) on the page's canvas.
-void put_frame_on_canvas(const SDL_Surface& frame);
+// Offers `frame` (32 bits a pixel, ARGB8888: bytes B, G, R, A) to the page's
+// canvas.
+// True when the page took it: the page copies its pixels out while the game
+// goes on, so the next frame must be drawn into other pixels. False when the
+// page is still putting the last frame up: the frame is not shown.
+bool put_frame_on_canvas(const SDL_Surface& frame);
 
 }  // namespace engine

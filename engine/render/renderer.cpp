@@ -125,6 +125,11 @@ struct Renderer::Impl {
   SDL_Window* window = nullptr;
   SDL_Surface* surface = nullptr;  // headless target, or the browser's frame (canvas_frame)
   bool canvas_frame = false;
+  // The browser's frame in two sets of pixels: the page copies one out while
+  // the next frame is drawn into the other.
+  std::array<std::vector<Uint32>, 2> canvas_pixels;
+  int canvas_drawn = 0;         // which of them the surface draws into
+  bool canvas_waiting = false;  // the surface's frame is not on the canvas yet
   SDL_Renderer* renderer = nullptr;
   bool ttf_started = false;
   Diagnostics* diagnostics = nullptr;
@@ -345,8 +350,28 @@ struct Renderer::Impl {
   void fit_canvas_frame() {
     int w = 0, h = 0;
     SDL_GetWindowSizeInPixels(window, &w, &h);
+    w = std::max(1, w);
+    h = std::max(1, h);
     if (surface != nullptr && surface->w == w && surface->h == h) return;
-    draw_into(SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ABGR8888));
+    std::array<std::vector<Uint32>, 2> fresh;
+    for (auto& pixels : fresh) pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    // The window's own byte order, which SDL's blending has its fast paths for
+    // (the page turns it into the canvas's). Should this throw, the old frame
+    // stays as it was.
+    draw_into(SDL_CreateRGBSurfaceWithFormatFrom(fresh[0].data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888));
+    canvas_pixels = std::move(fresh);  // the vectors' storage moves with them
+    canvas_drawn = 0;
+    canvas_waiting = false;
+  }
+
+  // The frame drawn goes to the page; once taken, the next one is drawn into
+  // the other pixels (SDL's software renderer reads the surface's pixels at
+  // each draw). A frame the page had no room for is offered again next time.
+  void hand_to_canvas() {
+    canvas_waiting = !put_frame_on_canvas(*surface);
+    if (canvas_waiting) return;
+    canvas_drawn = 1 - canvas_drawn;
+    surface->pixels = canvas_pixels[canvas_drawn].data();
   }
 
   ~Impl() {
@@ -1576,11 +1601,12 @@ void Renderer::render(Engine&) {
   // The screen still shows the last frame: nothing to draw or present.
   if (impl_->key.same_as_last() && !impl_->reference_drawing) {
     ++impl_->frames_kept;
+    if (impl_->canvas_waiting) impl_->hand_to_canvas();
     return;
   }
   paint();
   SDL_RenderPresent(impl_->renderer);
-  if (impl_->canvas_frame) put_frame_on_canvas(*impl_->surface);
+  if (impl_->canvas_frame) impl_->hand_to_canvas();
 }
 
 void Renderer::draw() {

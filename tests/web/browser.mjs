@@ -23,11 +23,12 @@ function chromium() {
   throw new Error("no chromium on PATH: run scripts/setup-web, or set CHROMIUM to a Chromium executable");
 }
 
-// One browser with its own empty profile, and the page's server (and one
-// that serves it without the cross-origin isolation headers).
-export async function startBrowser() {
-  const { server, url } = await serve(path.join(root, "build/web"));
-  const plain = await serve(path.join(root, "build/web"), 0, { isolated: false });
+// One browser with its own empty profile, and the page's server for the
+// browser build in `build` (and one that serves it without the cross-origin
+// isolation headers).
+export async function startBrowser(build = path.join(root, "build/web")) {
+  const { server, url } = await serve(build);
+  const plain = await serve(build, 0, { isolated: false });
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "busline-chromium-"));
   const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
                 "--disable-component-update", "--disable-sync"];
@@ -47,12 +48,12 @@ export async function startBrowser() {
   };
 }
 
-// A tab on the game, 1280x720 CSS pixels like the game's layout, at a
-// device pixel ratio of `dpr`; `events` fills with the event log's lines as
-// the game writes them.
-export async function openGame(session, options, { dpr = 1 } = {}) {
+// A tab on the game, 1280x720 CSS pixels like the game's layout (or
+// `viewport`, a puppeteer viewport: a phone's), at a device pixel ratio of
+// `dpr`; `events` fills with the event log's lines as the game writes them.
+export async function openGame(session, options, { dpr = 1, viewport = { width: 1280, height: 720 } } = {}) {
   const page = await session.browser.newPage();
-  await page.setViewport({ width: 1280, height: 720, hasTouch: true, deviceScaleFactor: dpr });
+  await page.setViewport({ hasTouch: true, ...viewport, deviceScaleFactor: dpr });
   const game = { page, events: [], errors: [], loadedAt: 0 };
   const waiting = new Set();
   page.on("console", (message) => {

@@ -122,6 +122,28 @@ test("a reload keeps the name and the coins", async () => {
   assert.ok(game.events.some((e) => e.type === "ad" && e.what === "initialize"), "the ad network did not start");
 });
 
+test("at a device pixel ratio of 2 the page shows the game's frame at every pixel of the canvas", async () => {
+  const viewport = game.page.viewport();
+  await game.page.setViewport({ ...viewport, deviceScaleFactor: 2 });
+  try {
+    // The main menu, where nothing moves.
+    await game.load("screenshot-at=9:/tmp/dense.png");
+    await game.waitFor("the main menu's screenshot", (e) => e.type === "screenshot", 30);
+    const frame = await game.readFile("/tmp/dense.png");
+    const box = await game.page.$eval("#canvas", (canvas) => canvas.getBoundingClientRect().toJSON());
+    // The page puts frames up beside the game: a moment after the game's own picture.
+    let result;
+    for (let tries = 0; tries < 10 && result?.beyond !== 0; tries++) {
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      result = await comparePictures(game.page, await game.page.screenshot({ clip: box }), frame, tolerance);
+    }
+    assert.equal(result.pixels, 2560 * 1440);
+    assertSamePicture(result, "the page's picture of the main menu");
+  } finally {
+    await game.page.setViewport(viewport);
+  }
+});
+
 // Finger 1 on GAS, finger 2 dragging the wheel's rim half a turn clockwise
 // (the wheel's centre at 145, 585), as CDP touches: either finger first.
 test("two fingers, one on the gas and one on the wheel, turn the bus", async () => {
