@@ -21,6 +21,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite.h"
+#include "tests/support/refused_scene.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_engine.h"
 
@@ -233,17 +234,8 @@ TEST(PictureSlices, ASliceLeavingAFrameNoMiddleIsALoadErrorNamingTheFileObjectAn
   };
   ASSERT_LT(f.h, engine::atlas_file("world.atlas.json").find("cone")->h) << "the animation case needs a taller cone";
   for (const auto& c : cases) {
-    auto e = testing_support::make_test_engine();
-    try {
-      testing_support::load_scene_text(*e, scene(c.fields, 16), "sprites");
-      ADD_FAILURE() << c.fields << " loaded";
-    } catch (const engine::SceneLoadError& error) {
-      const std::string message = error.what();
-      EXPECT_NE(message.find("sprites.json"), std::string::npos) << message;
-      EXPECT_NE(message.find("'Bus'"), std::string::npos) << message;
-      EXPECT_NE(message.find(c.named), std::string::npos) << message;
-      EXPECT_EQ(error.exit_code(), engine::kExitBrokenScene);
-    }
+    SCOPED_TRACE(c.fields);
+    testing_support::expect_refused_scene(scene(c.fields, 16), "sprites", "'Bus'", c.named);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "engine/render/atlas.h"
 #include "engine/render/png_file.h"
 #include "engine/render/renderer.h"
+#include "tests/support/refused_scene.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_engine.h"
 
@@ -187,17 +188,8 @@ TEST(Sprite, AMissingFrameOrAnAnimationWithoutFramesIsALoadErrorNamingTheFileObj
       {R"("animations": {"walk": {"frames": ["bus_wheel"]}}, "animation": "run")", "run"},
   };
   for (const auto& c : cases) {
-    auto e = testing_support::make_test_engine();
-    try {
-      load_scene_text(*e, sprite_scene(c.fields), "sprites");
-      ADD_FAILURE() << c.fields << " loaded";
-    } catch (const engine::SceneLoadError& error) {
-      const std::string message = error.what();
-      EXPECT_NE(message.find("sprites.json"), std::string::npos) << message;
-      EXPECT_NE(message.find("'Bus'"), std::string::npos) << message;
-      EXPECT_NE(message.find(c.named), std::string::npos) << message;
-      EXPECT_EQ(error.exit_code(), engine::kExitBrokenScene);
-    }
+    SCOPED_TRACE(c.fields);
+    testing_support::expect_refused_scene(sprite_scene(c.fields), "sprites", "'Bus'", c.named);
   }
 }
 
