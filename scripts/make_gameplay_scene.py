@@ -618,6 +618,11 @@ def driving_controls():
     (touch mode), and the two pedals of both modes."""
     def pic(type, anchor, offset, size, color, **extra):
         return {"type": type, "anchor": anchor, "offset": list(offset), "size": list(size), "color": color, **extra}
+
+    def drawn(type, anchor, offset, size, name):
+        # Opaque pictures drawn untinted, a picture of their own while held:
+        # plain copies, with no blend and no colour modulation.
+        return pic(type, anchor, offset, size, "#ffffff", image=f"{name}.png", pressedImage=f"{name}_pressed.png")
     return obj("DrivingControls", id="UI", active=False, comps=[
         {"type": "ControlModeView", "steeringWheelControls": [Ref("wheel")], "touchControls": [Ref("left"), Ref("right")]}],
         children=[
@@ -625,15 +630,12 @@ def driving_controls():
             obj("Steering", id="steering", children=[
                 obj("Wheel", id="wheel", comps=[pic("SteeringWheel", "bottomLeft", (40, -30), (210, 210), "#eceff1ee",
                                                      image="steering_wheel.png", maxAngle=270, returnSpeed=360)]),
-                obj("Left", id="left", comps=[pic("SteerButton", "bottomLeft", (40, -40), (130, 130), "#37474fdd")],
-                    children=[obj("Sign", comps=[label("<", size=(120, 120), font=72)])]),
-                obj("Right", id="right", comps=[pic("SteerButton", "bottomLeft", (200, -40), (130, 130), "#37474fdd")],
-                    children=[obj("Sign", comps=[label(">", size=(120, 120), font=72)])]),
+                obj("Left", id="left", comps=[drawn("SteerButton", "bottomLeft", (40, -40), (130, 130), "steer_left")]),
+                obj("Right", id="right", comps=[drawn("SteerButton", "bottomLeft", (200, -40), (130, 130), "steer_right")]),
             ]),
-            obj("Brake", id="brake", comps=[pic("Pedal", "bottomRight", (-170, -30), (110, 130), "#b71c1cdd")],
-                children=[obj("Sign", comps=[label("BRAKE", size=(100, 40), font=20)])]),
-            obj("Gas", id="gas", comps=[pic("Pedal", "bottomRight", (-30, -30), (110, 180), "#1b5e20dd")],
-                children=[obj("Sign", comps=[label("GAS", size=(100, 40), font=24)])]),
+            # As in a bus: the brake wide, the gas tall and narrow.
+            obj("Brake", id="brake", comps=[drawn("Pedal", "bottomRight", (-170, -30), (110, 130), "pedal_brake")]),
+            obj("Gas", id="gas", comps=[drawn("Pedal", "bottomRight", (-30, -30), (110, 180), "pedal_gas")]),
             obj("MapFrame", comps=[frame(MAP_VIEWPORT)]),
             obj("NextGoal", id="nextgoal", active=False, comps=[panel("topRight", (-16, 350), (240, 86), "#000000aa")],
                 children=[
@@ -642,14 +644,17 @@ def driving_controls():
                          "size": [54, 54], "color": ARROW_YELLOW}]),
                     obj("Distance", id="guidetext", comps=[label("", "left", (70, 0), (166, 80), 17, align="left")]),
                 ]),
-            obj("Speedometer", comps=[panel("bottomRight", (-290, -112), (90, 64), "#000000aa")], children=[
-                obj("Speed", comps=[label("0", "top", (0, 2), (86, 36), 30), {
-                    "type": "Speedometer", "vehicles": [Ref(f"bus{i}") for i in range(len(BUSES))]}]),
-                obj("Unit", comps=[label("km/h", "bottom", (0, -4), (86, 20), 14, "#ffd21f")]),
-            ]),
-            obj("Horn", comps=[button("HORN", {"target": Ref("bushorn"), "component": "Relay", "operation": "Call",
-                                              "arg": "Horn"}, "bottomRight", (-290, -30), (90, 70), "#6d4c41dd",
-                                      font=20)]),
+            # The speed in the speed box's display window, its unit below it.
+            obj("Speedometer", comps=[picture("bottomRight", (-290, -112), (90, 64), image="speed_box.png")],
+                children=[
+                    obj("Speed", comps=[label("0", "top", (0, 5), (78, 36), 30), {
+                        "type": "Speedometer", "vehicles": [Ref(f"bus{i}") for i in range(len(BUSES))]}]),
+                    obj("Unit", comps=[label("km/h", "bottom", (0, -3), (86, 20), 14, "#ffd21f")]),
+                ]),
+            # A drawn horn on the HUD buttons' face, as the settings button's gear.
+            obj("Horn", comps=[button("", {"target": Ref("bushorn"), "component": "Relay", "operation": "Call",
+                                          "arg": "Horn"}, "bottomRight", (-290, -30), (90, 70), GREY)],
+                children=[obj("Icon", comps=[picture(size=(60, 46), image="icon_horn.png")])]),
             # A dark strip behind the hint: the ground under it may be pavement as light as the text.
             obj("Hint", comps=[panel("bottom", (0, -8), (470, 26), "#00000088")],
                 children=[obj("Text", comps=[label(DRIVE_HINT, size=(470, 26), font=17, color="#ffffffcc")])]),

@@ -144,11 +144,14 @@ TEST(GameplayScene, WalkersStandStillAndWalkOnTheirFlag) {
 
 namespace {
 
-// The HUD's hearts and coin are drawn pictures, not plain squares of colour.
-TEST(GameplayScene, TheHudsHeartsAndCoinAreDrawnFromPictures) {
+// The HUD's hearts and coin, and the driving controls, are drawn pictures,
+// not plain boxes of colour.
+TEST(GameplayScene, TheHudsIconsAndTheDrivingControlsAreDrawnFromPictures) {
   auto e = start_level(0);
-  for (const char* icon :
-       {"Canvas/HUD/Hearts/Heart0", "Canvas/HUD/Hearts/Heart1", "Canvas/HUD/Hearts/Heart2", "Canvas/HUD/Coins/Coin"}) {
+  for (const char* icon : {"Canvas/HUD/Hearts/Heart0", "Canvas/HUD/Hearts/Heart1", "Canvas/HUD/Hearts/Heart2",
+                           "Canvas/HUD/Coins/Coin", "Canvas/DrivingControls/Gas", "Canvas/DrivingControls/Brake",
+                           "Canvas/DrivingControls/Steering/Left", "Canvas/DrivingControls/Steering/Right",
+                           "Canvas/DrivingControls/Speedometer", "Canvas/DrivingControls/Horn/Icon"}) {
     const engine::Object* o = e->find(icon);
     ASSERT_NE(o, nullptr) << icon;
     const auto* picture = o->get_component<engine::Picture>();

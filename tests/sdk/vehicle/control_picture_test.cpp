@@ -75,12 +75,20 @@ TEST_F(ControlLooks, PressedLooksFollowWhateverWorksTheControl) {
     if (c.pointer_on != nullptr)
       input().pointer_pressed(control<sdk::vehicle::ControlPicture>(c.pointer_on).screen_rect().centre());
     frames(2);
-    for (const char* name : {"Gas", "Brake", "Left", "Right"})
-      EXPECT_EQ(control<sdk::vehicle::ControlPicture>(name).shown_pressed(), std::string(name) == c.looks_pressed)
-          << name;
+    for (const char* name : {"Gas", "Brake", "Left", "Right"}) {
+      const auto& looks = control<sdk::vehicle::ControlPicture>(name);
+      const bool pressed = std::string(name) == c.looks_pressed;
+      EXPECT_EQ(looks.shown_pressed(), pressed) << name;
+      // Each is drawn from a picture of its own while held.
+      ASSERT_FALSE(looks.pressed_image.empty()) << name;
+      EXPECT_EQ(looks.image == looks.pressed_image, pressed) << name << " shows " << looks.image;
+    }
+    const auto& held = control<sdk::vehicle::ControlPicture>(c.looks_pressed);
     input().release_all();
     frames(2);
-    EXPECT_FALSE(control<sdk::vehicle::ControlPicture>(c.looks_pressed).shown_pressed()) << "let go";
+    EXPECT_FALSE(held.shown_pressed()) << "let go";
+    EXPECT_NE(held.image, held.pressed_image) << "let go, its own picture is back";
+    EXPECT_EQ(held.color, (engine::Color{255, 255, 255, 255})) << "drawn untinted, pressed or not";
   }
 }
 
