@@ -285,6 +285,9 @@ struct Renderer::Impl {
   std::size_t drawing = 0;  // the drawing order of the shape being drawn
   std::vector<SDL_Rect> pieces, cut_pieces;
   bool software = false;  // SDL's software renderer draws: squares are pixel for pixel
+  // Opaque kept pixels copied into the software frame by the engine (see
+  // FramePixels) rather than by SDL's blit; off for tests comparing the two.
+  bool own_square_copies = true;
   bool said_tile_cap = false;
   const Scene* scene = nullptr;  // the active scene the still shapes were seen in
 
@@ -407,6 +410,13 @@ struct Renderer::Impl {
         break;
     }
     return 0;
+  }
+
+  // The surface SDL's software renderer was made for: the headless or
+  // browser's frame, or the window's framebuffer (null with the graphics card).
+  SDL_Surface* frame_surface() const {
+    if (!software) return nullptr;
+    return surface != nullptr ? surface : SDL_GetWindowSurface(window);
   }
 
   Vec2 size() const {
@@ -1466,8 +1476,9 @@ struct Renderer::Impl {
     const bool everywhere = !two_tiers || (still.moving.size() == 1 && still.moving[0].w == still.x1 - still.x0 &&
                                            still.moving[0].h == still.y1 - still.y0);
     WorldTiles& shown = two_tiers && everywhere ? still.under : still.tiles;
+    SDL_Surface* frame = own_square_copies ? frame_surface() : nullptr;
     if (!shown.show(renderer, target_format, still.x0, still.y0, still.x1, still.y1, still.x, still.y,
-                    painter(two_tiers && everywhere ? still.prefix : still.drawn.size()), keep))
+                    painter(two_tiers && everywhere ? still.prefix : still.drawn.size()), keep, frame))
       return false;
     if (everywhere) {
       draw_shapes_after(cam, grid, vp, still.first);
@@ -1478,8 +1489,8 @@ struct Renderer::Impl {
       flush();
       clip(&a);
       const int x0 = still.x0 + a.x - still.x, y0 = still.y0 + a.y - still.y;
-      if (!still.under.show(renderer, target_format, x0, y0, x0 + a.w, y0 + a.h, a.x, a.y, painter(still.prefix),
-                            keep)) {
+      if (!still.under.show(renderer, target_format, x0, y0, x0 + a.w, y0 + a.h, a.x, a.y, painter(still.prefix), keep,
+                            frame)) {
         clip(&view);
         return false;
       }
@@ -1792,6 +1803,8 @@ void Renderer::draw_world(const std::vector<Camera*>& cameras) {
   d.clip(nullptr);
 }
 
+void Renderer::set_square_copies(SquareCopies way) { impl_->own_square_copies = way == SquareCopies::Own; }
+
 void Renderer::set_still_world(StillWorld way) {
   impl_->still_world_way = way;
   if (way == StillWorld::Off) impl_->still_worlds.clear();
@@ -1805,6 +1818,7 @@ Renderer::StillWorldFigures Renderer::still_world_figures() const {
     f.shapes += still.drawn.size();
     f.over += still.drawn.size() - still.prefix;
     f.areas += still.moving.size();
+    f.own_copies += still.tiles.own_copies() + still.under.own_copies();
   }
   return f;
 }

@@ -87,11 +87,16 @@ class Renderer : public EngineModule {
   struct StillWorldFigures {
     std::size_t squares = 0;  // squares kept
     std::size_t bytes = 0;
-    std::size_t shapes = 0;  // still shapes drawn into them
-    std::size_t over = 0;    // of them, those drawn after a moving shape (over it)
-    std::size_t areas = 0;   // areas of the last frame where moving shapes were drawn over the squares
+    std::size_t shapes = 0;    // still shapes drawn into them
+    std::size_t over = 0;      // of them, those drawn after a moving shape (over it)
+    std::size_t areas = 0;     // areas of the last frame where moving shapes were drawn over the squares
+    long long own_copies = 0;  // squares copied into the frame by the engine so far (see set_square_copies)
   };
   StillWorldFigures still_world_figures() const;
+  // Who copies the still world's squares into a software frame: the engine,
+  // row by row (the default), or SDL's blit. The same pixels either way.
+  enum class SquareCopies { Own, Sdl };
+  void set_square_copies(SquareCopies way);
   // Screen pictures kept as drawn tinted, turned or scaled (PictureCopies).
   std::size_t picture_copies_kept() const;
   // Pictures kept at their drawn size and tint, turned from there (PictureCopies).

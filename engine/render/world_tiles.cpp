@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/frame_pixels.h"
+
 namespace engine {
 
 namespace {
@@ -14,7 +16,8 @@ int square_of(int v) {
 }  // namespace
 
 void WorldTiles::forget() {
-  for (Tile& t : tiles_) SDL_DestroyTexture(t.texture);
+  for (Tile& t : tiles_)
+    if (t.texture != nullptr) SDL_DestroyTexture(t.texture);
   tiles_.clear();
 }
 
@@ -34,7 +37,7 @@ WorldTiles::Tile* WorldTiles::find_or_paint(SDL_Renderer* renderer, Uint32 forma
     auto oldest =
         std::min_element(tiles_.begin(), tiles_.end(), [](const Tile& a, const Tile& b) { return a.shown < b.shown; });
     if (oldest->shown == shows_) break;
-    SDL_DestroyTexture(oldest->texture);
+    if (oldest->texture != nullptr) SDL_DestroyTexture(oldest->texture);
     tiles_.erase(oldest);
   }
   SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, kPixels, kPixels);
@@ -45,14 +48,37 @@ WorldTiles::Tile* WorldTiles::find_or_paint(SDL_Renderer* renderer, Uint32 forma
     return nullptr;
   }
   paint(column * kPixels, row * kPixels);
-  SDL_SetRenderTarget(renderer, was);
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-  tiles_.push_back({column, row, texture, shows_});
+  Tile t;
+  t.column = column;
+  t.row = row;
+  t.shown = shows_;
+  // Kept as pixels of its own, read back once: copied into the frame by
+  // memcpy; the texture goes, so a square is not kept twice.
+  t.pixels.resize(static_cast<std::size_t>(kPixels) * kPixels);
+  if (SDL_RenderReadPixels(renderer, nullptr, format, t.pixels.data(), kPixels * 4) == 0) {
+    SDL_SetRenderTarget(renderer, was);
+    SDL_DestroyTexture(texture);
+  } else {
+    SDL_SetRenderTarget(renderer, was);
+    t.pixels = {};
+    t.texture = texture;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  }
+  tiles_.push_back(std::move(t));
   return &tiles_.back();
 }
 
+SDL_Texture* WorldTiles::texture_of(SDL_Renderer* renderer, Uint32 format, Tile& t) {
+  if (t.texture != nullptr) return t.texture;
+  t.texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, kPixels, kPixels);
+  if (t.texture == nullptr) return nullptr;
+  SDL_UpdateTexture(t.texture, nullptr, t.pixels.data(), kPixels * 4);
+  SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
+  return t.texture;
+}
+
 bool WorldTiles::show(SDL_Renderer* renderer, Uint32 format, int x0, int y0, int x1, int y1, int at_x, int at_y,
-                      const Paint& paint, std::size_t keep) {
+                      const Paint& paint, std::size_t keep, SDL_Surface* frame) {
   ++shows_;
   const std::size_t need = needed(x0, y0, x1, y1);
   // Kept: what this frame shows and as much again around it, under the cap.
@@ -64,10 +90,21 @@ bool WorldTiles::show(SDL_Renderer* renderer, Uint32 format, int x0, int y0, int
       if (t == nullptr) return false;
       t->shown = shows_;
     }
+  // Found after the painting: it changes the renderer's target meanwhile.
+  std::optional<FramePixels> pixels = frame != nullptr ? FramePixels::of(renderer, frame) : std::nullopt;
+  if (pixels && pixels->format != format) pixels.reset();
+  auto own_copy = [&](const Tile& t) { return pixels && !t.pixels.empty(); };
+  for (Tile& t : tiles_)
+    if (t.shown == shows_ && !own_copy(t) && texture_of(renderer, format, t) == nullptr) return false;
   for (Tile& t : tiles_) {
     if (t.shown != shows_) continue;
     const SDL_Rect to{t.column * kPixels - x0 + at_x, t.row * kPixels - y0 + at_y, kPixels, kPixels};
-    SDL_RenderCopy(renderer, t.texture, nullptr, &to);
+    if (own_copy(t)) {
+      pixels->copy(t.pixels.data(), kPixels * 4, kPixels, kPixels, to.x, to.y);
+      ++own_copies_;
+    } else {
+      SDL_RenderCopy(renderer, t.texture, nullptr, &to);
+    }
   }
 
   return true;
