@@ -100,14 +100,17 @@ const bool kRegistered = [] {
 
 // The drawn gameplay frame as the view moves along the road, a few pixels a
 // frame as when driving: the still world drawn every frame (0), from its
-// kept squares (1) and the way measured cheaper (2).
+// kept squares (1), the way measured cheaper (2), and from the squares
+// copied into the frame by SDL's blit rather than by the engine (3).
 void BM_GameplayFrameDriving(benchmark::State& state) {
   auto e = gameplay_engine();
   auto* renderer = e->module<engine::Renderer>();
   renderer->draw_in_window_format();
   const engine::Renderer::StillWorld ways[] = {engine::Renderer::StillWorld::Off, engine::Renderer::StillWorld::Always,
-                                               engine::Renderer::StillWorld::Measured};
+                                               engine::Renderer::StillWorld::Measured,
+                                               engine::Renderer::StillWorld::Always};
   renderer->set_still_world(ways[state.range(0)]);
+  if (state.range(0) == 3) renderer->set_square_copies(engine::Renderer::SquareCopies::Sdl);
   engine::Object& eye = e->active_scene().add_root("BenchCamera");
   auto& cam = eye.add_component<engine::Camera>();
   cam.depth = 1000;
@@ -121,7 +124,7 @@ void BM_GameplayFrameDriving(benchmark::State& state) {
     renderer->draw();
   }
 }
-BENCHMARK(BM_GameplayFrameDriving)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameplayFrameDriving)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // The drawn gameplay frame with the minimap and the rear-view mirror (1) and
 // without them (0): the two insets' cost as a ratio of the two rows.
