@@ -644,12 +644,17 @@ def driving_controls():
                          "size": [54, 54], "color": ARROW_YELLOW}]),
                     obj("Distance", id="guidetext", comps=[label("", "left", (70, 0), (166, 80), 17, align="left")]),
                 ]),
-            # The speed in the speed box's display window, its unit below it.
-            obj("Speedometer", comps=[picture("bottomRight", (-290, -112), (90, 64), image="speed_box.png")],
+            # The speed dial: its needle turned from a standstill to the bus's top
+            # speed, the speed in figures in its window, the unit below.
+            obj("Speedometer", comps=[picture("bottomRight", (-283, -112), (104, 104), image="speed_dial.png")],
                 children=[
-                    obj("Speed", comps=[label("0", "top", (0, 5), (78, 36), 30), {
-                        "type": "Speedometer", "vehicles": [Ref(f"bus{i}") for i in range(len(BUSES))]}]),
-                    obj("Unit", comps=[label("km/h", "bottom", (0, -3), (86, 20), 14, "#ffd21f")]),
+                    obj("Needle", id="speedneedle", comps=[
+                        {**picture(offset=(0, -19), size=(12, 48), image="speed_needle.png"),
+                         "pivot": [0.5, 41 / 48], "rotation": -110}]),
+                    obj("Speed", comps=[label("0", offset=(0, 19), size=(48, 22), font=20), {
+                        "type": "Speedometer", "vehicles": [Ref(f"bus{i}") for i in range(len(BUSES))],
+                        "needle": Ref("speedneedle"), "minAngle": -110, "maxAngle": 110}]),
+                    obj("Unit", comps=[label("km/h", offset=(0, 38), size=(60, 15), font=14, color="#ffd21f")]),
                 ]),
             # A drawn horn on the HUD buttons' face, as the settings button's gear.
             obj("Horn", comps=[button("", {"target": Ref("bushorn"), "component": "Relay", "operation": "Call",

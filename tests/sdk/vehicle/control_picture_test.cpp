@@ -94,14 +94,22 @@ TEST_F(ControlLooks, PressedLooksFollowWhateverWorksTheControl) {
 
 TEST_F(ControlLooks, TheSpeedometerReadsTheDrivenBusInKilometresAnHour) {
   start(4);
+  frames(2);
+  const auto& meter = *object("Canvas/DrivingControls/Speedometer/Speed").get_component<sdk::vehicle::Speedometer>();
+  const auto& needle = *object("Canvas/DrivingControls/Speedometer/Needle").get_component<engine::UiElement>();
+  EXPECT_FLOAT_EQ(needle.rotation, meter.min_angle) << "at a standstill";
   input().set_key("Up", true);
   frames(120);
-  const auto& meter = *object("Canvas/DrivingControls/Speedometer/Speed").get_component<sdk::vehicle::Speedometer>();
   const auto& controller = *bus().get_component<sdk::vehicle::VehicleController>();
   EXPECT_GT(meter.shown_speed(), 10);
   EXPECT_NEAR(meter.shown_speed(), controller.forward_speed() * 3.6f, 1.0f);
   EXPECT_EQ(object("Canvas/DrivingControls/Speedometer/Speed").get_component<engine::Label>()->text(),
             std::to_string(meter.shown_speed()));
+  // The dial's needle: the same share of its sweep as of the bus's top speed.
+  const float share = controller.forward_speed() / controller.top_speed;
+  EXPECT_GT(share, 0.2f);
+  EXPECT_LT(share, 1.0f);
+  EXPECT_NEAR(needle.rotation, meter.min_angle + share * (meter.max_angle - meter.min_angle), 0.5f);
 }
 
 }  // namespace
