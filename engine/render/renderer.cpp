@@ -21,6 +21,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/canvas_frame.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/frame_blends.h"
 #include "engine/render/frame_key.h"
 #include "engine/render/native_window.h"
 #include "engine/render/overlay.h"
@@ -242,6 +243,7 @@ struct Renderer::Impl {
   // without blending: the same pixels, without the per-pixel blend.
   SDL_BlendMode draw_blend = SDL_BLENDMODE_INVALID;
   bool reference_drawing = false;                  // see set_reference_drawing
+  bool blends_by_sdl = false;                      // see set_blends_by_sdl
   std::vector<RecordedCall>* recording = nullptr;  // set while a frame is recorded
   long long frame = 0;
   // Each camera's squares of the still world (see WorldTiles), with the key
@@ -825,11 +827,21 @@ struct Renderer::Impl {
   void fill(const ScreenRect& r, Color c) {
     if (c.a == 0) return;
     flush();
-    use_blending(c.a < 255);
-    set_colour(c);
-    const SDL_FRect f = frect(r);
-    SDL_RenderFillRectF(renderer, &f);
+    if (c.a == 255 || !blended_into_frame(r, c)) {
+      use_blending(c.a < 255);
+      set_colour(c);
+      const SDL_FRect f = frect(r);
+      SDL_RenderFillRectF(renderer, &f);
+    }
     record(RecordedCall::Kind::Fill, r, c);
+  }
+
+  // A translucent fill blended straight into the frame's pixels, as SDL
+  // would blend it there but several times faster. False when SDL is to
+  // draw it: into a texture, another pixel format, another renderer.
+  bool blended_into_frame(const ScreenRect& r, Color c) {
+    return software && !reference_drawing && !blends_by_sdl &&
+           blend_fill_into_frame(renderer, frame_surface(), frect(r), sdl(c));
   }
 
   // A fill of whole pixels, less the parts later opaque fills cover.
@@ -1586,6 +1598,8 @@ std::unique_ptr<Renderer> Renderer::windowed(Engine& engine, Window& window, boo
 }
 
 void Renderer::set_reference_drawing(bool on) { impl_->reference_drawing = on; }
+
+void Renderer::set_blends_by_sdl(bool on) { impl_->blends_by_sdl = on; }
 
 void Renderer::draw_in_window_format() {
   Impl& d = *impl_;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 
+#include "app/autopilot.h"
 #include "engine/render/camera.h"
 #include "engine/render/native_window.h"
 #include "engine/render/picture_copies.h"
@@ -23,6 +24,8 @@
 #include "engine/ui/label.h"
 #include "engine/ui/picture.h"
 #include "engine/ui/ui_element.h"
+#include "game/frontend/Garage.h"
+#include "game/frontend/LevelSelection.h"
 #include "tests/support/run_game.h"
 #include "tests/support/test_engine.h"
 
@@ -630,6 +633,42 @@ TEST(Renderer, ATurnedPictureShowsAsTheViewTurningItShows) {
     EXPECT_NEAR(kept.bright_x, drawn.bright_x, 1.0) << turn;
     EXPECT_NEAR(kept.bright_y, drawn.bright_y, 1.0) << turn;
     EXPECT_EQ(kept.middle, drawn.middle) << turn;
+  }
+}
+
+// The driving frame 40 s into level 1 (the HUD's translucent panels over the
+// moving town: hearts, coins, the level card, the minimap's frame...) with
+// its translucent fills blended into the frame by our own routine and by
+// SDL: every pixel the same, in the headless frame's format and a window's.
+TEST(Renderer, TranslucentFillsBlendedIntoTheFrameShowWhatSdlsShow) {
+  game::LevelSelection::levelno = 0;
+  game::Garage::_index = 0;
+  auto e = testing_support::make_test_engine();
+  e->add_module(std::make_unique<app::Autopilot>());
+  e->load_scene_file_now(std::filesystem::path(BUSLINE_ASSETS_DIR) / "scenes" / "GameManager.json");
+  testing_support::run_until(*e, 40.0);
+  e->set_time_scale(0.0);
+  auto& renderer = *e->module<engine::Renderer>();
+  long long translucent = 0;
+  for (const auto& call : renderer.record_frame())
+    if (call.kind == engine::RecordedCall::Kind::Fill && call.color.a < 255)
+      translucent += static_cast<long long>(call.rect.w * call.rect.h);
+  EXPECT_GT(translucent, 100000) << "pixels of translucent fill in the driving frame";
+  const testing_support::TempFolder dir("blends");
+  for (const bool window_format : {false, true}) {
+    if (window_format) renderer.draw_in_window_format();
+    renderer.set_blends_by_sdl(true);
+    renderer.save_screenshot(dir / "sdl.png");
+    renderer.set_blends_by_sdl(false);
+    renderer.save_screenshot(dir / "ours.png");
+    Image sdls(dir / "sdl.png"), ours(dir / "ours.png");
+    ASSERT_NE(ours.surface, nullptr);
+    ASSERT_NE(sdls.surface, nullptr);
+    EXPECT_GT(distinct_colours(ours.surface), 50);
+    int differ = 0;
+    for (int y = 0; y < ours.surface->h; ++y)
+      for (int x = 0; x < ours.surface->w; ++x) differ += !(pixel(sdls.surface, x, y) == pixel(ours.surface, x, y));
+    EXPECT_EQ(differ, 0) << (window_format ? "in a window's format" : "in the headless frame's format");
   }
 }
 

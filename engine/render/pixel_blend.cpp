@@ -1,0 +1,73 @@
+#include "engine/render/pixel_blend.h"
+
+#include <array>
+#include <bit>
+
+namespace engine {
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "the pixels' bytes are read blue first");
+
+// Bytes blended a step: a fixed count, so that the compiler makes vector
+// instructions of the step's loop even where it vectorises only loops whose
+// length it knows (gcc at -O2).
+constexpr int kStepBytes = 32;
+
+// What a byte becomes, by its place in the step: (byte * keep) / 255, masked,
+// plus the colour's share; the pattern of four repeats along the step.
+struct Blend {
+  std::uint16_t keep = 0;  // 255 - alpha
+  std::array<std::uint8_t, kStepBytes> mask{};
+  std::array<std::uint8_t, kStepBytes> add{};
+};
+
+Blend blend_of(BlendColour c, PixelLayout layout) {
+  Blend b;
+  b.keep = static_cast<std::uint16_t>(255 - c.a);
+  auto share = [&](std::uint8_t channel) { return static_cast<std::uint8_t>(channel * c.a / 255); };
+  const bool argb = layout == PixelLayout::Argb;
+  // Blue, green, red, then alpha (kept, as SDL does) or nothing (SDL writes 0).
+  const std::uint8_t add[4] = {share(c.b), share(c.g), share(c.r), argb ? c.a : std::uint8_t{0}};
+  const std::uint8_t mask[4] = {0xff, 0xff, 0xff, argb ? std::uint8_t{0xff} : std::uint8_t{0}};
+  for (int i = 0; i < kStepBytes; ++i) {
+    b.add[static_cast<std::size_t>(i)] = add[i % 4];
+    b.mask[static_cast<std::size_t>(i)] = mask[i % 4];
+  }
+  return b;
+}
+
+// x / 255 exactly for x up to 255 * 255, without a division.
+inline unsigned over_255(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
+
+inline void blend_bytes(std::uint8_t* __restrict bytes, int count, const Blend& b) {
+  for (int i = 0; i < count; ++i) {
+    const auto kept = static_cast<std::uint16_t>(b.keep * bytes[i]);
+    bytes[i] = static_cast<std::uint8_t>((over_255(kept) & b.mask[static_cast<std::size_t>(i)]) +
+                                         b.add[static_cast<std::size_t>(i)]);
+  }
+}
+
+void blend_row(std::uint32_t* row, int count, const Blend& b) {
+  // Bytes may alias any object: the pixels are read and written as bytes.
+  auto* bytes = reinterpret_cast<std::uint8_t*>(row);
+  const int n = count * 4;
+  int i = 0;
+  for (; i + kStepBytes <= n; i += kStepBytes) blend_bytes(bytes + i, kStepBytes, b);
+  blend_bytes(bytes + i, n - i, b);
+}
+
+}  // namespace
+
+void blend_fill_row(std::uint32_t* row, int count, BlendColour colour, PixelLayout layout) {
+  if (count > 0) blend_row(row, count, blend_of(colour, layout));
+}
+
+void blend_fill(std::uint8_t* pixels, int pitch, int x, int y, int w, int h, BlendColour colour, PixelLayout layout) {
+  if (w <= 0 || h <= 0) return;
+  const Blend b = blend_of(colour, layout);
+  for (int row = 0; row < h; ++row)
+    blend_row(reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y + row) * pitch) + x, w, b);
+}
+
+}  // namespace engine
