@@ -9,22 +9,25 @@
 // workers copy them out beside the game) are counted too. Then the bytes over
 // the wire of a first visit and of a reload (the page's files as the server
 // sends them: compressed, or a 304).
-// Usage: node bench/web_fps.mjs [--no-vsync] [--build DIR]   (after scripts/test-web; DIR: another
-// browser build, build/web by default)
+// Usage: node bench/web_fps.mjs [--no-vsync] [--build DIR] [--download] [--software]
+// (after scripts/test-web; DIR: another browser build, build/web by default;
+// --download: the bytes over the wire only; --software: no WebGL rows)
 import { execFileSync } from "node:child_process";
 import path from "node:path";
 import { openGame, root, startBrowser } from "../tests/web/browser.mjs";
 
 const noVsync = process.argv.includes("--no-vsync");
 const build = process.argv.indexOf("--build");
+const downloadOnly = process.argv.includes("--download");
+const renderers = process.argv.includes("--software") ? [false] : [false, true];
 const session = await startBrowser(build > 0 ? path.resolve(process.argv[build + 1]) : undefined);
 try {
   let web1 = 0;
   const phone = { width: 844, height: 390, isMobile: true, hasTouch: true, isLandscape: true };
   const cases = [1, 2, 3].map((dpr) => ({ dpr, screen: "1280x720" })).concat([{ dpr: 3, screen: "phone 844x390", viewport: phone }]);
-  for (const { dpr, screen, viewport } of cases) {
+  for (const { dpr, screen, viewport } of downloadOnly ? [] : cases) {
     // SDL's software renderer on the page's canvas, and its WebGL renderer (--gpu).
-    for (const gpu of [false, true]) {
+    for (const gpu of renderers) {
       const game = await openGame(session, "level=0&autopilot&run-for=51&screenshot-at=30:/tmp/a.png" +
                                            "&screenshot-at=50:/tmp/b.png" + (noVsync ? "&no-vsync" : "") +
                                            (gpu ? "&gpu" : ""), { dpr, viewport });
@@ -66,13 +69,16 @@ try {
   bytes = 0;
   await game.reload();
   await game.scene("Splash", 60);
-  console.log(`download: first visit ${(first / 1048576).toFixed(2)} MB over the wire, a reload ${(bytes / 1024).toFixed(1)} KB`);
+  console.log(`download: first visit ${(first / 1e6).toFixed(2)} MB (${first} bytes) over the wire, ` +
+              `a reload ${(bytes / 1e3).toFixed(1)} KB (${bytes} bytes)`);
 
-  const native = execFileSync("bash", ["bench/window_fps.sh", ...(noVsync ? ["--no-vsync"] : []), "build/release"],
-                              { cwd: root, encoding: "utf8" });
-  process.stdout.write(native);
-  const nativeFps = Number(/([\d.]+) frames a second/.exec(native)[1]);
-  console.log(`browser (devicePixelRatio 1) against native: ${(web1 / nativeFps).toFixed(2)}`);
+  if (!downloadOnly) {
+    const native = execFileSync("bash", ["bench/window_fps.sh", ...(noVsync ? ["--no-vsync"] : []), "build/release"],
+                                { cwd: root, encoding: "utf8" });
+    process.stdout.write(native);
+    const nativeFps = Number(/([\d.]+) frames a second/.exec(native)[1]);
+    console.log(`browser (devicePixelRatio 1) against native: ${(web1 / nativeFps).toFixed(2)}`);
+  }
 } finally {
   await session.close();
 }

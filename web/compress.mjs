@@ -11,6 +11,7 @@ import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { promisify } from "node:util";
 import zlib from "node:zlib";
 
 // The game's own files, which the page loads under their hashes.
@@ -23,33 +24,46 @@ export function contentHash(data) {
   return crypto.createHash("sha256").update(data).digest("base64url").slice(0, 22);
 }
 
-export function compressFolder(folder) {
+const gzip = promisify(zlib.gzip);
+const brotli = promisify(zlib.brotliCompress);
+
+// Resolves once every copy is written. The copies are made at once on
+// node's worker threads: the large ones take half a minute each at
+// brotli's best.
+export async function compressFolder(folder) {
   const manifest = {};
+  const files = [];
   for (const name of pageFiles) {
     const file = path.join(folder, name);
     if (!fs.existsSync(file)) continue;
     const data = fs.readFileSync(file);
     const stamp = fs.statSync(file).mtimeMs;
-    const write = (suffix, make) => {
+    const write = async (suffix, make) => {
       const copy = file + suffix;
       // Made again only when the file changed since.
-      if (!fs.existsSync(copy) || fs.statSync(copy).mtimeMs < stamp) fs.writeFileSync(copy, make(data));
+      if (!fs.existsSync(copy) || fs.statSync(copy).mtimeMs < stamp) fs.writeFileSync(copy, await make(data));
       return fs.statSync(copy).size;
     };
-    const gzip = write(".gz", (d) => zlib.gzipSync(d, { level: 9 }));
-    // The wasm file at brotli's best (an eighth smaller, half a minute once a
-    // build); the pictures in the data file gain little from it.
-    const best = name.endsWith(".wasm");
-    const br = write(".br", (d) => zlib.brotliCompressSync(d, {
-      params: {
-        [zlib.constants.BROTLI_PARAM_QUALITY]: best ? 11 : 9,
-        [zlib.constants.BROTLI_PARAM_LGWIN]: best ? 24 : 22,
-        [zlib.constants.BROTLI_PARAM_SIZE_HINT]: d.length,
-      },
+    files.push(Promise.all([
+      write(".gz", (d) => gzip(d, { level: 9 })),
+      // The game's large files at brotli's best (its largest window too): the
+      // data package holds its pictures' plain rows (web/pack_assets.mjs),
+      // which brotli's best makes a third smaller than its quality 9.
+      write(".br", (d) => brotli(d, {
+        params: {
+          [zlib.constants.BROTLI_PARAM_QUALITY]: 11,
+          [zlib.constants.BROTLI_PARAM_LGWIN]: 24,
+          [zlib.constants.BROTLI_PARAM_SIZE_HINT]: d.length,
+        },
+      })),
+    ]).then(([gzip, br]) => {
+      if (gameFiles.includes(name)) manifest[name] = { hash: contentHash(data), size: data.length, gzip, br };
     }));
-    if (gameFiles.includes(name)) manifest[name] = { hash: contentHash(data), size: data.length, gzip, br };
   }
-  const text = JSON.stringify(manifest, null, 1) + "\n";
+  await Promise.all(files);
+  // In the page's order, whichever copy was done first.
+  const ordered = Object.fromEntries(gameFiles.filter((name) => manifest[name]).map((name) => [name, manifest[name]]));
+  const text = JSON.stringify(ordered, null, 1) + "\n";
   const target = path.join(folder, manifestName);
   // Unchanged files keep the manifest's own ETag (and the browser's copy).
   if (!fs.existsSync(target) || fs.readFileSync(target, "utf8") !== text) fs.writeFileSync(target, text);
@@ -61,5 +75,5 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
     console.error("compress: give the folder of the browser build (build/web)");
     process.exit(2);
   }
-  compressFolder(folder);
+  await compressFolder(folder);
 }

@@ -52,7 +52,7 @@ function(busline_web_page target)
   target_link_options(
     ${target}
     PRIVATE
-    "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
+    "--preload-file=${CMAKE_BINARY_DIR}/assets@/assets"
     -lidbfs.js
     -sASYNCIFY=1
     "-sASYNCIFY_IMPORTS=[emscripten_sleep,busline_keep_saved_files]"
@@ -65,15 +65,27 @@ function(busline_web_page target)
     -sENVIRONMENT=web,worker
     "-sEXPORTED_RUNTIME_METHODS=[FS,callMain]"
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library_functions.json")
-  file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${asset_files}")
+  # The assets as the data package holds them (web/pack_assets.mjs: pictures
+  # in the form that compresses best, the editor's files left out).
+  find_program(BUSLINE_NODE NAMES node nodejs REQUIRED)
+  # Run on every build (a second or so), so a removed asset leaves the package
+  # too; the stamp changes only when a packed file did, and then the game is
+  # linked again.
+  set(packed "${CMAKE_BINARY_DIR}/assets.packed")
+  add_custom_target(
+    ${target}_assets
+    COMMAND "${BUSLINE_NODE}" "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pack_assets.mjs" "${CMAKE_SOURCE_DIR}/assets"
+            "${CMAKE_BINARY_DIR}/assets" "${packed}"
+    BYPRODUCTS "${packed}"
+    VERBATIM)
+  add_dependencies(${target} ${target}_assets)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${packed}")
   foreach(file index.html page.js)
     configure_file("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${file}" "${CMAKE_BINARY_DIR}/${file}" COPYONLY)
   endforeach()
   # Gzip and brotli copies beside the page's files, which web/serve.mjs sends,
   # and the files' hashes for the page: on every build, as page.js may change
   # without the game (only changed files are compressed again).
-  find_program(BUSLINE_NODE NAMES node nodejs REQUIRED)
   add_custom_target(
     ${target}_page_files ALL COMMAND "${BUSLINE_NODE}" "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/compress.mjs" "${CMAKE_BINARY_DIR}"
     VERBATIM)

@@ -69,7 +69,7 @@ test("the build's list of hashes names each file's content, which may then be ke
   const data = Buffer.from("assets ".repeat(3000));
   fs.writeFileSync(path.join(folder, "index.html"), "<!doctype html>");
   fs.writeFileSync(path.join(folder, "busline.data"), data);
-  compressFolder(folder);
+  await compressFolder(folder);
   const files = JSON.parse(fs.readFileSync(path.join(folder, "busline.files.json"), "utf8"));
   assert.deepEqual(Object.keys(files), ["busline.data"]);
   assert.equal(files["busline.data"].size, data.length);
