@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/diagnostics.h"
 
 namespace engine {
 
 namespace {
-
-bool same(const SDL_FRect& a, const SDL_FRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
-bool same(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 // The whole pixels a draw can touch, with a margin: its rectangle turned
 // about the pivot as SDL turns it (clockwise on the screen).
@@ -44,35 +42,39 @@ void PictureCopies::draw_directly(SDL_Renderer* renderer, const Draw& d) {
   SDL_RenderCopyExF(renderer, d.picture, nullptr, &d.at, d.angle, &d.pivot, SDL_FLIP_NONE);
 }
 
-PictureCopies::Entry* PictureCopies::find(const Draw& d) {
-  for (Entry& e : entries_)
-    if (e.angle == d.angle && e.blend == d.blend && same(e.at, d.at) && same(e.tint, d.tint) &&
-        e.pivot.x == d.pivot.x && e.pivot.y == d.pivot.y && e.file == *d.file)
-      return &e;
-  return nullptr;
+KeptCopies::Key PictureCopies::key_of(const Draw& d) {
+  return {KeptCopies::Kind::Drawn,
+          d.picture,
+          {d.at.x, d.at.y, d.at.w, d.at.h, static_cast<float>(d.angle), d.pivot.x, d.pivot.y, d.tint.r * 1.0f,
+           d.tint.g * 1.0f, d.tint.b * 1.0f, d.tint.a * 1.0f, d.blend ? 1.0f : 0.0f}};
 }
 
 bool PictureCopies::draw(SDL_Renderer* renderer, Uint32 format, const Draw& d, const Source& source, long long frame,
                          Diagnostics* diagnostics) {
-  Entry* e = find(d);
-  if (e == nullptr) {
-    entries_.push_back({*d.file, d.at, d.tint, d.angle, d.pivot, d.blend, frame});
-    e = &entries_.back();
-  } else if (e->seen != frame) {
-    e->held = e->seen == frame - 1 ? e->held + 1 : 1;
-    e->seen = frame;
+  const KeptCopies::Key key = key_of(d);
+  const KeptCopies::Copy* copy = kept_.find(key, frame);
+  if (copy == nullptr) {
+    auto [it, added] = held_.try_emplace(key, Held{frame});
+    Held& h = it->second;
+    if (!added && h.seen != frame) {
+      h.held = h.seen == frame - 1 ? h.held + 1 : 1;
+      h.seen = frame;
+    }
+    if (!h.failed && h.held >= kHoldFrames) {
+      copy = make(renderer, format, d, key, frame, diagnostics);
+      h.failed = copy == nullptr;
+    }
   }
-  if (!e->made && !e->failed && e->held >= kHoldFrames) make(renderer, format, d, *e, frame, diagnostics);
-  if (e->made) {
-    if (e->copy != nullptr) SDL_RenderCopy(renderer, e->copy, nullptr, &e->place);
+  if (copy != nullptr) {
+    if (copy->texture != nullptr) SDL_RenderCopy(renderer, copy->texture, nullptr, &copy->place);
     return true;
   }
-  return d.angle != 0.0 && draw_turning(renderer, format, d, source, frame);
+  return d.angle != 0.0 && draw_turning(renderer, format, d, source, frame, diagnostics);
 }
 
 bool PictureCopies::draw_turning(SDL_Renderer* renderer, Uint32 format, const Draw& d, const Source& source,
-                                 long long frame) {
-  SDL_Texture* t = tinted(renderer, format, d, source, frame);
+                                 long long frame, Diagnostics* diagnostics) {
+  SDL_Texture* t = tinted(renderer, format, d, source, frame, diagnostics);
   if (t == nullptr) return false;
   SDL_RenderCopyExF(renderer, t, nullptr, &d.at, d.angle, &d.pivot, SDL_FLIP_NONE);
   return true;
@@ -81,16 +83,16 @@ bool PictureCopies::draw_turning(SDL_Renderer* renderer, Uint32 format, const Dr
 // The picture scaled to its drawn size by the call SDL makes before it turns
 // one, then tinted as SDL's tinted blend tints it, in 256ths for its fast blend.
 SDL_Texture* PictureCopies::tinted(SDL_Renderer* renderer, Uint32 format, const Draw& d, const Source& source,
-                                   long long frame) {
+                                   long long frame, Diagnostics* diagnostics) {
   const int w = static_cast<int>(d.at.w), h = static_cast<int>(d.at.h);
-  for (Tinted& t : turning_)
-    if (t.w == w && t.h == h && same(t.tint, d.tint) && t.file == *d.file) {
-      t.seen = frame;
-      return t.texture;
-    }
+  const KeptCopies::Key key{KeptCopies::Kind::Tinted,
+                            d.picture,
+                            {static_cast<float>(w), static_cast<float>(h), d.tint.r * 1.0f, d.tint.g * 1.0f,
+                             d.tint.b * 1.0f, d.tint.a * 1.0f}};
+  if (const KeptCopies::Copy* kept = kept_.find(key, frame)) return kept->texture;
   SDL_Surface* picture = source ? source(*d.file) : nullptr;
   const std::size_t bytes = static_cast<std::size_t>(std::max(w, 0)) * static_cast<std::size_t>(std::max(h, 0)) * 4;
-  if (picture == nullptr || w <= 0 || h <= 0 || !room_for(bytes, frame)) return nullptr;
+  if (picture == nullptr || w <= 0 || h <= 0 || !kept_.room_for(bytes, frame, diagnostics)) return nullptr;
   SDL_Surface* scaled = SDL_CreateRGBSurface(0, w, h, 32, 0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000);
   if (scaled == nullptr) return nullptr;
   SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
@@ -122,42 +124,23 @@ SDL_Texture* PictureCopies::tinted(SDL_Renderer* renderer, Uint32 format, const 
   SDL_FreeSurface(scaled);
   if (texture == nullptr) return nullptr;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  turning_.push_back({*d.file, w, h, d.tint, texture, frame, bytes});
-  bytes_ += bytes;
-  return texture;
-}
-
-bool PictureCopies::room_for(std::size_t bytes, long long frame) {
-  while (bytes_ + bytes > kCapBytes) {
-    // The copy drawn longest ago goes, never one this frame draws.
-    Entry* oldest = nullptr;
-    for (Entry& e : entries_)
-      if (e.copy != nullptr && e.seen != frame && (oldest == nullptr || e.seen < oldest->seen)) oldest = &e;
-    if (oldest == nullptr) return false;
-    SDL_DestroyTexture(oldest->copy);
-    bytes_ -= oldest->bytes;
-    oldest->copy = nullptr;
-    oldest->made = false;
-    oldest->bytes = 0;
-  }
-  return true;
+  return kept_.keep(key, {texture, {}, bytes}, frame).texture;
 }
 
 // The draw made twice off screen, over black and over white, by SDL itself:
 // what it adds over black is the picture's colour times its coverage, and the
 // difference between the two is how much of the background still shows.
 // Those are kept as the copy's colour and alpha.
-bool PictureCopies::make(SDL_Renderer* renderer, Uint32 format, const Draw& d, Entry& e, long long frame,
-                         Diagnostics* diagnostics) {
-  e.failed = true;  // unless made below
+const KeptCopies::Copy* PictureCopies::make(SDL_Renderer* renderer, Uint32 format, const Draw& d,
+                                            const KeptCopies::Key& key, long long frame, Diagnostics* diagnostics) {
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer, &width, &height);
   const SDL_Rect box = touched(d);
   if (SDL_RenderIsClipEnabled(renderer) || d.at.x < 0 || d.at.y < 0 || box.x < 0 || box.y < 0 ||
       box.x + box.w > width || box.y + box.h > height || SDL_GetRenderTarget(renderer) != nullptr)
-    return false;
+    return nullptr;
   SDL_Texture* scratch = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, box.w, box.h);
-  if (scratch == nullptr) return false;
+  if (scratch == nullptr) return nullptr;
   std::vector<Uint32> over[2];
   Draw shifted = d;
   // Whole pixels away, so SDL places it on the same pixels of the copy.
@@ -174,7 +157,7 @@ bool PictureCopies::make(SDL_Renderer* renderer, Uint32 format, const Draw& d, E
   }
   SDL_SetRenderTarget(renderer, nullptr);
   SDL_DestroyTexture(scratch);
-  if (!read) return false;
+  if (!read) return nullptr;
 
   // Colour and alpha, and the pixels the picture covers at all.
   std::vector<Uint32>& pixels = over[0];
@@ -202,73 +185,27 @@ bool PictureCopies::make(SDL_Renderer* renderer, Uint32 format, const Draw& d, E
       opaque_pixels += alpha == 255;
       x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
     }
-  e.failed = false;
-  e.made = true;
-  if (x1 < 0) return true;  // nothing shows: nothing to draw
+  if (x1 < 0) return &kept_.keep(key, {}, frame);  // nothing shows: nothing to draw
   const int w = x1 - x0 + 1, h = y1 - y0 + 1;
   const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
   // Opaque: every pixel of the copy's rectangle covered, fully.
   const bool opaque = opaque_pixels == covered && covered == bytes / 4;
-  if (!room_for(bytes, frame)) {
-    e.made = false;
-    e.failed = true;  // drawn directly from now on: a copy is dear to make
-    if (!said_cap_ && diagnostics != nullptr) {
-      said_cap_ = true;
-      diagnostics->report("the pictures drawn tinted or turned need more than the " + std::to_string(kCapBytes >> 20) +
-                          " MB kept for their copies: the others are drawn the slow way; use fewer of them at once");
-    }
-    return false;
-  }
+  // Refused: drawn directly from now on, a copy is dear to make.
+  if (!kept_.room_for(bytes, frame, diagnostics)) return nullptr;
   SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormatFrom(&pixels[static_cast<std::size_t>(y0) * box.w + x0], w, h, 32,
                                                         box.w * 4, SDL_PIXELFORMAT_ARGB8888);
   SDL_Surface* kept = cut != nullptr ? SDL_ConvertSurfaceFormat(cut, copy_format(format, opaque), 0) : nullptr;
   SDL_Texture* copy = kept != nullptr ? SDL_CreateTextureFromSurface(renderer, kept) : nullptr;
   if (kept != nullptr) SDL_FreeSurface(kept);
   if (cut != nullptr) SDL_FreeSurface(cut);
-  if (copy == nullptr) {
-    e.made = false;
-    e.failed = true;
-    return false;
-  }
+  if (copy == nullptr) return nullptr;
   SDL_SetTextureBlendMode(copy, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  e.copy = copy;
-  e.place = {box.x + x0, box.y + y0, w, h};
-  e.bytes = bytes;
-  bytes_ += bytes;
-  return true;
+  return &kept_.keep(key, {copy, {box.x + x0, box.y + y0, w, h}, bytes}, frame);
 }
 
 void PictureCopies::end_frame(long long frame) {
-  std::erase_if(turning_, [&](Tinted& t) {
-    const bool gone = frame - t.seen > kKeepFrames;
-    if (gone) {
-      SDL_DestroyTexture(t.texture);
-      bytes_ -= t.bytes;
-    }
-    return gone;
-  });
-  std::erase_if(entries_, [&](Entry& e) {
-    const bool gone = e.made ? frame - e.seen > kKeepFrames : e.seen != frame;
-    if (gone && e.copy != nullptr) {
-      SDL_DestroyTexture(e.copy);
-      bytes_ -= e.bytes;
-    }
-    return gone;
-  });
-}
-
-void PictureCopies::forget() {
-  for (Entry& e : entries_)
-    if (e.copy != nullptr) SDL_DestroyTexture(e.copy);
-  entries_.clear();
-  for (Tinted& t : turning_) SDL_DestroyTexture(t.texture);
-  turning_.clear();
-  bytes_ = 0;
-}
-
-std::size_t PictureCopies::kept() const {
-  return static_cast<std::size_t>(
-      std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.made; }));
+  // Draws not made this frame start holding again from their next one.
+  std::erase_if(held_, [frame](const auto& h) { return h.second.seen != frame; });
 }
 
 }  // namespace engine

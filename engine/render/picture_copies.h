@@ -11,16 +11,18 @@
 // the tint in its pixels (scaled by the same call SDL makes), so only the turn
 // is redone, not the scaling and the tinted blend. The copies' pixels are the
 // direct draw's but for the blend's rounding (at most two levels a channel
-// where the picture is see-through; the same where it is opaque). Copies not
-// drawn for a while are let go; past the cap a picture is drawn directly,
-// with one diagnostic line.
+// where the picture is see-through; the same where it is opaque). The copies
+// are kept with the world's (KeptCopies, one cap); a copy refused there is
+// drawn directly.
 
 #include <SDL.h>
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
-#include <vector>
+
+#include "engine/render/kept_copies.h"
 
 namespace engine {
 
@@ -37,18 +39,12 @@ class PictureCopies {
     SDL_FPoint pivot{};  // pixels from at's top left
     bool blend = true;   // drawn with SDL's blend
   };
-  static constexpr std::size_t kCapBytes = 16u << 20;
   // A draw held this many frames running is copied as drawn.
   static constexpr long long kHoldFrames = 8;
   // A picture's pixels as its texture holds them (nullptr: unknown).
   using Source = std::function<SDL_Surface*(const std::string& file)>;
-  // Copies not drawn for this many frames are let go.
-  static constexpr long long kKeepFrames = 300;
 
-  PictureCopies() = default;
-  ~PictureCopies() { forget(); }
-  PictureCopies(const PictureCopies&) = delete;
-  PictureCopies& operator=(const PictureCopies&) = delete;
+  explicit PictureCopies(KeptCopies& kept) : kept_(kept) {}
 
   // Draws it as SDL draws a picture tinted and turned about its pivot.
   static void draw_directly(SDL_Renderer* renderer, const Draw& d);
@@ -59,47 +55,28 @@ class PictureCopies {
             Diagnostics* diagnostics);
   // After each frame: draws not made this frame can no longer become copies.
   void end_frame(long long frame);
-  void forget();
-  std::size_t kept() const;
+  void forget() { held_.clear(); }
+  std::size_t kept() const { return kept_.count(KeptCopies::Kind::Drawn); }
   // Pictures kept at their drawn size with their tint, for turning.
-  std::size_t turning() const { return turning_.size(); }
-  std::size_t bytes() const { return bytes_; }
+  std::size_t turning() const { return kept_.count(KeptCopies::Kind::Tinted); }
 
  private:
-  struct Entry {
-    std::string file;
-    SDL_FRect at;
-    SDL_Color tint;
-    double angle;
-    SDL_FPoint pivot;
-    bool blend;
-    long long seen = 0;  // the last frame that drew it
-    long long held = 1;  // frames running it was drawn
-    bool made = false;   // the copy is made (a copy with no pixel has no texture)
-    bool failed = false;
-    SDL_Texture* copy = nullptr;
-    SDL_Rect place{};  // where the copy goes on the target
-    std::size_t bytes = 0;
+  // A draw on its way to a copy.
+  struct Held {
+    long long seen = 0;   // the last frame that drew it
+    long long held = 1;   // frames running it was drawn
+    bool failed = false;  // drawn directly from now on
   };
-  // A picture at its drawn size, its tint in its pixels.
-  struct Tinted {
-    std::string file;
-    int w, h;
-    SDL_Color tint;
-    SDL_Texture* texture;
-    long long seen;
-    std::size_t bytes;
-  };
-  Entry* find(const Draw& d);
-  bool draw_turning(SDL_Renderer* renderer, Uint32 format, const Draw& d, const Source& source, long long frame);
-  SDL_Texture* tinted(SDL_Renderer* renderer, Uint32 format, const Draw& d, const Source& source, long long frame);
-  bool make(SDL_Renderer* renderer, Uint32 format, const Draw& d, Entry& e, long long frame, Diagnostics* diagnostics);
-  bool room_for(std::size_t bytes, long long frame);
+  static KeptCopies::Key key_of(const Draw& d);
+  bool draw_turning(SDL_Renderer* renderer, Uint32 format, const Draw& d, const Source& source, long long frame,
+                    Diagnostics* diagnostics);
+  SDL_Texture* tinted(SDL_Renderer* renderer, Uint32 format, const Draw& d, const Source& source, long long frame,
+                      Diagnostics* diagnostics);
+  const KeptCopies::Copy* make(SDL_Renderer* renderer, Uint32 format, const Draw& d, const KeptCopies::Key& key,
+                               long long frame, Diagnostics* diagnostics);
 
-  std::vector<Entry> entries_;
-  std::vector<Tinted> turning_;
-  std::size_t bytes_ = 0;
-  bool said_cap_ = false;
+  KeptCopies& kept_;
+  std::map<KeptCopies::Key, Held> held_;
 };
 
 }  // namespace engine

@@ -23,6 +23,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/frame_blends.h"
 #include "engine/render/frame_key.h"
+#include "engine/render/kept_copies.h"
 #include "engine/render/native_window.h"
 #include "engine/render/overlay.h"
 #include "engine/render/particle_emitter.h"
@@ -59,10 +60,6 @@ SDL_FRect frect(const ScreenRect& r) { return {r.x, r.y, r.w, r.h}; }
 
 // The still world's squares kept for all cameras together, at most.
 constexpr std::size_t kWorldTilesCap = 48u << 20;
-// Pictures kept scaled to the sizes they are drawn at, or turned, at most;
-// past it a copy is made for the one draw. Those not drawn in the last frame
-// go (a zoom or a turn makes a new one every frame).
-constexpr std::size_t kScaledCap = 512;
 // A turned picture's copy is kept for its turn to this many degrees.
 constexpr float kTurnStepDegrees = 0.25f;
 // Areas of moving shapes over the still world drawn one by one, at most; past
@@ -181,43 +178,14 @@ struct Renderer::Impl {
   // once when read: a copy in another byte order costs several times a plain
   // one. The reference drawing keeps them as read.
   std::map<std::string, PictureTexture> pictures, pictures_as_read;
+  // Copies of pictures kept scaled, tinted or turned, the world's and the
+  // screen's, under one cap.
+  KeptCopies kept_copies;
   // Screen pictures drawn tinted, turned or scaled, kept as drawn, and the
   // pixels of those their copies are made from, as their textures hold them.
-  PictureCopies picture_copies;
+  PictureCopies picture_copies{kept_copies};
   std::map<std::string, SDL_Surface*> picture_pixels;
   PictureCopies::Source pixels_of = [this](const std::string& file) { return picture_surface(file); };
-  // A picture's part scaled to the size it is drawn at, without blending,
-  // then copied at that size: what SDL's software renderer does for a scaled
-  // copy that crosses the target's edge, done for every one. Its own scaled
-  // copy inside the target samples the picture at other points, and one cut
-  // by a clip at others again, so a picture would come out otherwise in a
-  // square of the still world than on the screen; and a copy at its own
-  // size blends faster than a scaled one.
-  struct ScaledKey {
-    SDL_Texture* picture;
-    int x, y, w, h;  // the part of it
-    int to_w, to_h;
-    auto operator<=>(const ScaledKey&) const = default;
-  };
-  struct Scaled {
-    SDL_Texture* texture = nullptr;
-    long long used = 0;
-  };
-  std::map<ScaledKey, Scaled> scaled;
-  // A picture turned in an upright view (a bus in a bend), drawn once turned
-  // onto a see-through copy kept for its turn, size and part of the picture,
-  // then copied whole: SDL's software triangles cost several times a copy.
-  struct TurnedKey {
-    SDL_Texture* picture;
-    std::array<float, 8> uv;
-    int turn;  // in kTurnStepDegrees
-    int w, h;  // sixteenths of a pixel
-    // Spelled out: the browser's library has no <=> for std::array.
-    friend bool operator<(const TurnedKey& a, const TurnedKey& b) {
-      return std::tie(a.picture, a.uv, a.turn, a.w, a.h) < std::tie(b.picture, b.uv, b.turn, b.w, b.h);
-    }
-  };
-  std::map<TurnedKey, Scaled> turned;
   Uint32 target_format = SDL_PIXELFORMAT_UNKNOWN;  // unknown: none converted
   bool said_text_cap = false, said_font_range = false;
   mutable bool said_picture_format = false;
@@ -293,33 +261,13 @@ struct Renderer::Impl {
   bool said_tile_cap = false;
   const Scene* scene = nullptr;  // the active scene the still shapes were seen in
 
-  void forget_scaled() {
-    for (auto& [key, t] : scaled) SDL_DestroyTexture(t.texture);
-    scaled.clear();
-    for (auto& [key, t] : turned) SDL_DestroyTexture(t.texture);
-    turned.clear();
-  }
-
-  // Copies drawn neither in this frame nor the last go.
-  template <class Key>
-  void forget_unused(std::map<Key, Scaled>& kept) const {
-    for (auto it = kept.begin(); it != kept.end();) {
-      if (frame - it->second.used > 1) {
-        SDL_DestroyTexture(it->second.texture);
-        it = kept.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
-
   void forget_textures() {
     still_worlds.clear();
     picture_copies.forget();
     for (auto& [file, pixels] : picture_pixels)
       if (pixels != nullptr) SDL_FreeSurface(pixels);
     picture_pixels.clear();
-    forget_scaled();
+    kept_copies.forget();
     for (auto& [key, t] : texts) SDL_DestroyTexture(t.texture);
     texts.clear();
     recent_texts.clear();
@@ -528,8 +476,6 @@ struct Renderer::Impl {
   void forget_old_texts() {
     recent_texts.resize(next_recent);
     next_recent = 0;
-    forget_unused(scaled);
-    forget_unused(turned);
     if (frame % kTextKeepFrames != 0) return;
     for (const RecentText& r : recent_texts) r.entry->used = frame;  // transient texts are never recent
     for (auto it = texts.begin(); it != texts.end();) {
@@ -681,79 +627,78 @@ struct Renderer::Impl {
 
   // Whether SDL's software renderer would copy the quad (its corners from
   // the top left) scaled, with the part of the picture it takes and where.
-  bool scaled_copy(SDL_Texture* texture, const std::array<SDL_Vertex, 4>& v, ScaledKey& key, SDL_Rect& to,
+  bool scaled_copy(SDL_Texture* texture, const std::array<SDL_Vertex, 4>& v, SDL_Rect& part, SDL_Rect& to,
                    Uint32& format) const {
     if (!software || !upright_corners(v)) return false;
     const SDL_Vertex &a = v[0], &b = v[2];
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, &format, nullptr, &tw, &th);
     // The part as SDL takes it from the corners' texture coordinates.
-    key = {texture,
-           static_cast<int>(a.tex_coord.x * static_cast<float>(tw)),
-           static_cast<int>(a.tex_coord.y * static_cast<float>(th)),
-           0,
-           0,
-           0,
-           0};
-    key.w = static_cast<int>(b.tex_coord.x * static_cast<float>(tw) - static_cast<float>(key.x));
-    key.h = static_cast<int>(b.tex_coord.y * static_cast<float>(th) - static_cast<float>(key.y));
+    part.x = static_cast<int>(a.tex_coord.x * static_cast<float>(tw));
+    part.y = static_cast<int>(a.tex_coord.y * static_cast<float>(th));
+    part.w = static_cast<int>(b.tex_coord.x * static_cast<float>(tw) - static_cast<float>(part.x));
+    part.h = static_cast<int>(b.tex_coord.y * static_cast<float>(th) - static_cast<float>(part.y));
     to = {static_cast<int>(a.position.x), static_cast<int>(a.position.y), static_cast<int>(b.position.x - a.position.x),
           static_cast<int>(b.position.y - a.position.y)};
-    key.to_w = to.w;
-    key.to_h = to.h;
-    return key.w > 0 && key.h > 0 && (key.w != to.w || key.h != to.h);
+    return part.w > 0 && part.h > 0 && (part.w != to.w || part.h != to.h);
   }
   bool is_scaled_copy(SDL_Texture* texture, const std::array<SDL_Vertex, 4>& v) const {
-    ScaledKey key{};
-    SDL_Rect to{};
+    SDL_Rect part{}, to{};
     Uint32 format = 0;
-    return scaled_copy(texture, v, key, to, format);
+    return scaled_copy(texture, v, part, to, format);
   }
 
   // A picture quad (its corners from the top left, one colour) that SDL's
   // software renderer would copy scaled, copied from the picture's part
-  // scaled once to its size instead. False when SDL copies it at its own
+  // scaled once to its size instead, without blending: what SDL does for a
+  // scaled copy that crosses the target's edge, done for every one. Its own
+  // scaled copy inside the target samples the picture at other points, and
+  // one cut by a clip at others again, so a picture would come out otherwise
+  // in a square of the still world than on the screen; and a copy at its own
+  // size blends faster than a scaled one. False when SDL copies it at its own
   // size, flipped or as triangles: drawn by SDL then.
   bool copy_scaled(SDL_Texture* texture, const std::array<SDL_Vertex, 4>& v) {
-    ScaledKey key{};
-    SDL_Rect to{};
+    SDL_Rect part{}, to{};
     Uint32 format = 0;
-    if (!scaled_copy(texture, v, key, to, format)) return false;
+    if (!scaled_copy(texture, v, part, to, format)) return false;
     const SDL_Vertex& a = v[0];
     // The reference drawing's pictures are as read: scaled into the frame's
     // byte order, they blend onto it as the converted ones do.
     if (reference_drawing && target_format_with_alpha() != SDL_PIXELFORMAT_UNKNOWN) format = target_format_with_alpha();
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
     SDL_GetTextureBlendMode(texture, &mode);
-    const SDL_Rect part{key.x, key.y, key.w, key.h}, whole{0, 0, to.w, to.h};
-    return copy_kept(scaled, key, texture, format, to, mode, a.color,
+    const SDL_Rect whole{0, 0, to.w, to.h};
+    const KeptCopies::Key key{KeptCopies::Kind::Scaled,
+                              texture,
+                              {static_cast<float>(part.x), static_cast<float>(part.y), static_cast<float>(part.w),
+                               static_cast<float>(part.h), static_cast<float>(to.w), static_cast<float>(to.h)}};
+    return copy_kept(key, texture, format, to, mode, a.color,
                      [&] { SDL_RenderCopy(renderer, texture, &part, &whole); });
   }
 
   // Copies the kept copy under `key` to `to` in its colour and blend mode,
   // first made `format` and to's size by `make` (drawing `picture` without
-  // blending onto it) when there is none. False when it cannot be made.
-  template <class Key, class Make>
-  bool copy_kept(std::map<Key, Scaled>& kept_copies, const Key& key, SDL_Texture* picture, Uint32 format,
-                 const SDL_Rect& to, SDL_BlendMode mode, SDL_Color colour, const Make& make) {
-    Scaled* kept = nullptr;
-    Scaled once;
-    if (auto it = kept_copies.find(key); it != kept_copies.end()) {
-      kept = &it->second;
+  // blending onto it) when there is none: kept, or made for this one draw
+  // when the copies' cap has no room. False when it cannot be made.
+  template <class Make>
+  bool copy_kept(const KeptCopies::Key& key, SDL_Texture* picture, Uint32 format, const SDL_Rect& to,
+                 SDL_BlendMode mode, SDL_Color colour, const Make& make) {
+    SDL_Texture* copy = nullptr;
+    bool once = false;
+    if (const KeptCopies::Copy* kept = kept_copies.find(key, frame)) {
+      copy = kept->texture;
     } else {
-      kept = kept_copies.size() < kScaledCap ? &kept_copies[key] : &once;
-      kept->texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, to.w, to.h);
-      if (kept->texture == nullptr) {
-        if (kept != &once) kept_copies.erase(key);
-        return false;
-      }
+      const std::size_t bytes = static_cast<std::size_t>(to.w) * static_cast<std::size_t>(to.h) * 4;
+      once = !kept_copies.room_for(bytes, frame, diagnostics);
+      copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, to.w, to.h);
+      if (copy == nullptr) return false;
       SDL_BlendMode was_mode = SDL_BLENDMODE_NONE;
       Uint8 r = 255, g = 255, b = 255, a = 255;
       SDL_GetTextureBlendMode(picture, &was_mode);
       SDL_GetTextureColorMod(picture, &r, &g, &b);
       SDL_GetTextureAlphaMod(picture, &a);
       SDL_Texture* was = SDL_GetRenderTarget(renderer);
-      SDL_SetRenderTarget(renderer, kept->texture);
+      SDL_SetRenderTarget(renderer, copy);
       SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
       SDL_RenderClear(renderer);
       SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
@@ -764,13 +709,13 @@ struct Renderer::Impl {
       SDL_SetTextureBlendMode(picture, was_mode);
       SDL_SetTextureColorMod(picture, r, g, b);
       SDL_SetTextureAlphaMod(picture, a);
+      if (!once) kept_copies.keep(key, {copy, {}, bytes}, frame);
     }
-    kept->used = frame;
-    SDL_SetTextureBlendMode(kept->texture, mode);
-    SDL_SetTextureColorMod(kept->texture, colour.r, colour.g, colour.b);
-    SDL_SetTextureAlphaMod(kept->texture, colour.a);
-    SDL_RenderCopy(renderer, kept->texture, nullptr, &to);
-    if (kept == &once) SDL_DestroyTexture(once.texture);
+    SDL_SetTextureBlendMode(copy, mode);
+    SDL_SetTextureColorMod(copy, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(copy, colour.a);
+    SDL_RenderCopy(renderer, copy, nullptr, &to);
+    if (once) SDL_DestroyTexture(copy);
     return true;
   }
 
@@ -790,11 +735,11 @@ struct Renderer::Impl {
     const float w = u.length(), h = across.length();
     if (w < 1 || h < 1) return false;
     const int turn = static_cast<int>(std::lround(std::atan2(u.y, u.x) * 180.0f / kPi / kTurnStepDegrees));
-    TurnedKey key{texture,
-                  {q.uv[0].x, q.uv[0].y, q.uv[1].x, q.uv[1].y, q.uv[2].x, q.uv[2].y, q.uv[3].x, q.uv[3].y},
-                  turn,
-                  static_cast<int>(std::lround(w * 16)),
-                  static_cast<int>(std::lround(h * 16))};
+    // Its size in sixteenths of a pixel.
+    const KeptCopies::Key key{KeptCopies::Kind::Turned,
+                              texture,
+                              {q.uv[0].x, q.uv[0].y, q.uv[1].x, q.uv[1].y, q.uv[2].x, q.uv[2].y, q.uv[3].x, q.uv[3].y,
+                               static_cast<float>(turn), std::round(w * 16), std::round(h * 16)}};
     const float a = static_cast<float>(turn) * kTurnStepDegrees * kPi / 180.0f;
     const Vec2 along{std::cos(a) * w, std::sin(a) * w}, side{std::sin(a) * h, -std::cos(a) * h};
     const int tw = static_cast<int>(std::ceil(std::abs(along.x) + std::abs(side.x))) + 2;
@@ -806,7 +751,7 @@ struct Renderer::Impl {
     // picture's: the reference drawing's pictures blend as the converted ones.
     Uint32 format = target_format_with_alpha();
     if (format == SDL_PIXELFORMAT_UNKNOWN) SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
-    return copy_kept(turned, key, texture, format, to, SDL_BLENDMODE_BLEND, colour, [&] {
+    return copy_kept(key, texture, format, to, SDL_BLENDMODE_BLEND, colour, [&] {
       const Vec2 first = Vec2{static_cast<float>(tw), static_cast<float>(th)} * 0.5f - (along + side) * 0.5f;
       const Vec2 at[4] = {first, first + along, first + along + side, first + side};
       const SDL_Color white{255, 255, 255, 255};
@@ -1611,6 +1556,10 @@ std::size_t Renderer::picture_copies_kept() const { return impl_->picture_copies
 
 std::size_t Renderer::pictures_kept_for_turning() const { return impl_->picture_copies.turning(); }
 
+std::size_t Renderer::kept_copy_bytes() const { return impl_->kept_copies.bytes(); }
+
+void Renderer::set_kept_copies_cap(std::size_t bytes) { impl_->kept_copies.set_cap(bytes); }
+
 bool Renderer::window_output() const { return impl_->window != nullptr; }
 
 Vec2 Renderer::output_size() const { return impl_->size(); }
@@ -1702,6 +1651,7 @@ void Renderer::paint() {
   d.flush();
   d.forget_old_texts();
   d.picture_copies.end_frame(d.frame);
+  d.kept_copies.end_frame(d.frame);
 }
 
 std::vector<RecordedCall> Renderer::record_frame() {

@@ -104,6 +104,10 @@ class Renderer : public EngineModule {
   std::size_t picture_copies_kept() const;
   // Pictures kept at their drawn size and tint, turned from there (PictureCopies).
   std::size_t pictures_kept_for_turning() const;
+  // Bytes of all kept copies of pictures, the world's and the screen's (KeptCopies).
+  std::size_t kept_copy_bytes() const;
+  // The bytes those copies may take (KeptCopies::kCapBytes unless set).
+  void set_kept_copies_cap(std::size_t bytes);
   bool window_output() const;
   Vec2 output_size() const;
   // Frames drawn so far.
