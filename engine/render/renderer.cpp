@@ -227,12 +227,11 @@ struct Renderer::Impl {
     WorldTiles tiles{kWorldTilesCap};
     WorldTiles under{kWorldTilesCap};
     FrameKey key;
-    std::vector<std::size_t> starts, last_starts;  // each still shape's first word in the key
-    std::vector<std::size_t> drawn;                // the still shapes, as indices of the placed shapes
-    std::size_t prefix = 0;                        // how many of drawn come before the first moving shape
-    std::size_t first = 0;                         // the placed shape after the prefix
-    std::vector<SDL_Rect> moving;                  // where the moving shapes may show this frame
-    std::size_t setup_words = 0;
+    std::uint64_t seen = 0;              // the shapes' placement stamp when the key was last written
+    std::vector<std::size_t> drawn;      // the still shapes, as indices of the placed shapes
+    std::size_t prefix = 0;              // how many of drawn come before the first moving shape
+    std::size_t first = 0;               // the placed shape after the prefix
+    std::vector<SDL_Rect> moving;        // where the moving shapes may show this frame
     int x = 0, y = 0;                    // the viewport's top left on the target
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the world pixels it shows
     // Milliseconds a frame the camera's shapes take drawn directly and shown
@@ -1240,10 +1239,11 @@ struct Renderer::Impl {
 
   // The camera's still shapes this frame: those it draws before the first
   // that is not still, then the still ones after it, written into its key.
-  // A shape seen changing since
-  // the last frame is drawn afresh from then on, and the squares go. True
-  // when the key is the last frame's: squares are worth drawing only for
-  // what stays (a zoom that moves every frame would have them drawn every frame).
+  // A shape seen changing since the camera last looked (its placement's
+  // stamp) is drawn afresh from then on, and the squares go. True when the
+  // key is the last frame's and none of them changed: squares are worth
+  // drawing only for what stays (a zoom that moves every frame would have
+  // them drawn every frame).
   bool find_still_shapes(const Camera& cam, StillCache& still) {
     ShapePlacement& placement = drawables.shapes;
     const auto& shapes = placement.placed();
@@ -1257,14 +1257,12 @@ struct Renderer::Impl {
       key.add(static_cast<std::uint32_t>(cam.layers.size()));
       for (int layer : cam.layers) key.add(layer);
       key.add(static_cast<std::uint32_t>(target_format));
-      still.setup_words = key.size();
-      std::swap(still.starts, still.last_starts);
-      still.starts.clear();
       still.drawn.clear();
+      bool changed = false;
       auto add = [&](std::size_t i) {
-        still.starts.push_back(key.size());
         still.drawn.push_back(i);
-        placement.write_shape_key(shapes[i], key);
+        key.add(shapes[i].shape);
+        changed = changed || shapes[i].changed > still.seen;
       };
       std::size_t i = 0;
       for (; i < shapes.size(); ++i) {
@@ -1278,19 +1276,16 @@ struct Renderer::Impl {
         if (cam.draws_layer(shapes[i].layer) && shapes[i].still) add(i);
       key.add(static_cast<std::uint32_t>(still.prefix));
       key.add(static_cast<std::uint32_t>(still.drawn.size()));
-      if (key.same_as_last()) return true;
+      const bool same_shapes = key.same_as_last();
+      const std::uint64_t last_seen = still.seen;
+      still.seen = placement.stamp();
+      if (same_shapes && !changed) return true;
       still.tiles.forget();
       still.under.forget();
-      // The same shapes, laid out the same way in the key: those whose words differ changed.
-      if (pass > 0 || still.starts != still.last_starts || !key.same_as_last(0, still.setup_words)) return false;
-      bool moved = false;
-      for (std::size_t k = 0; k < still.drawn.size(); ++k) {
-        const std::size_t end = k + 1 < still.starts.size() ? still.starts[k + 1] : key.size() - 2;
-        if (key.same_as_last(still.starts[k], end)) continue;
-        placement.set_moving(shapes[still.drawn[k]].shape);
-        moved = true;
-      }
-      if (!moved) return false;
+      // The same shapes as the last frame's: those that changed move from now on.
+      if (pass > 0 || !same_shapes) return false;
+      for (std::size_t k : still.drawn)
+        if (shapes[k].changed > last_seen) placement.set_moving(shapes[k].shape);
     }
     return false;
   }

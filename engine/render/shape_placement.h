@@ -5,19 +5,27 @@
 // table order, so a parent that many shapes share is worked out once and a
 // turn's cosine and sine only when the turn changes. Points are placed with
 // the arithmetic of Object::to_world, float for float.
+//
+// Each place() compares every transform and every shape's drawing fields
+// with what the last one saw: a shape whose object, parents and fields are
+// unchanged keeps last frame's placement, and its `changed` stamp (the
+// place() that last saw it differ) stays, so a frame's key needs only the
+// stamp of the latest change instead of every shape's words.
 
+#include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/shape.h"
 #include "engine/render/turn.h"
 
 namespace engine {
 
 class FrameKey;
 class Object;
-class Shape;
 
 class ShapePlacement {
  public:
@@ -29,6 +37,9 @@ class ShapePlacement {
     float reach;  // world metres from the centre to its farthest point
     float grow;   // the larger of its object's world scales
     bool still;   // may be drawn once and kept (see set_moving)
+    // The place() that last saw its object, a parent or a drawing field
+    // differ (or saw it first): compare with stamp().
+    std::uint64_t changed;
   };
 
   // The shapes to place, in drawing order. Their objects, and the objects
@@ -44,12 +55,12 @@ class ShapePlacement {
   const std::vector<Placed>& place();
   // What the last place() found.
   const std::vector<Placed>& placed() const { return placed_; }
-  // Writes what the placed shapes show into a frame's key: every object's
-  // transform in the table and every field of each shape that it draws with.
+  // The number of the last place(), counting from 1.
+  std::uint64_t stamp() const { return stamp_; }
+  // Writes what the placed shapes show into a frame's key: the last place()
+  // that saw any of them change, or saw another list of shapes. Equal keys
+  // mean every shape stands and looks as it did.
   void write_key(FrameKey& key) const;
-  // Writes what one placed shape shows into a key: its object's transform
-  // and every parent's, and its drawing fields.
-  void write_shape_key(const Placed& placed, FrameKey& key) const;
   // A point in a placed shape's local space, in the world.
   Vec2 to_world(const Placed& placed, Vec2 local) const { return to_world(placed.node, local); }
 
@@ -62,21 +73,44 @@ class ShapePlacement {
     float turned_by = 0.0f;  // the rotation that turn was worked out for
     Turn turn;
     Vec2 world_scale{1, 1};
+    bool fresh = true;        // not yet read: changed at the next place()
+    std::uint64_t moved = 0;  // the place() that last saw it or a parent change
+  };
+  // What a shape draws with, as the last place() saw it.
+  struct Look {
+    Shape::Kind kind = Shape::Kind::Rectangle;
+    Vec2 size;
+    float radius = 0, width = 0;
+    Color color, outline;
+    float outline_width = 0;
+    int layer = 0;
+    std::string picture, picture_2x, picture_half;
+    Shape::Area picture_area;
+    float picture_px = 0;
+    Shape::Slice slice;
+    std::vector<Vec2> points;
   };
   struct Entry {
-    const Shape* shape;
-    int node;
-    bool still;
+    const Shape* shape = nullptr;
+    int node = 0;
+    bool still = true;
+    bool fresh = true;  // its look not yet read
+    Look look;
+    Placed placed{};  // as the last place() placed it
   };
 
   int node_of(const Object& o, std::unordered_map<const Object*, int>& index);
-  void write_fields(const Placed& placed, FrameKey& key) const;
+  static bool looks_as_seen(const Look& look, const Shape& shape);
+  static void see(Look& look, const Shape& shape);
   Vec2 to_world(int node, Vec2 p) const;
 
   std::vector<Node> nodes_;
   std::vector<Entry> entries_;
   std::vector<Placed> placed_;
   std::unordered_set<const Shape*> moving_;
+  std::uint64_t stamp_ = 0;
+  std::uint64_t last_change_ = 0;  // the last place() that saw anything change
+  bool list_changed_ = true;       // set_shapes was given other shapes
 };
 
 }  // namespace engine
