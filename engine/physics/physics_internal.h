@@ -49,6 +49,7 @@ struct PhysicsWorld::Impl : b2ContactListener {
   BodyId create_body(Object& object, b2BodyType type);
   void destroy_body(BodyId id);
   BodyRecord* find(BodyId id);
+  const std::vector<BodyRecord*>& bodies_in_order();
   // Switches a dynamic body to kinematic (held) and back. The pairs it was
   // touching when held are remembered, so that letting it go where it stands
   // is not taken for a new entry.
@@ -69,6 +70,10 @@ struct PhysicsWorld::Impl : b2ContactListener {
 
   b2World world{b2Vec2(0.0f, 0.0f)};
   std::map<BodyId, BodyRecord> bodies;
+  // The bodies in id order, as the step walks them: a tree walked three times
+  // a step cost more than the step's own work on a town's static bodies.
+  std::vector<BodyRecord*> in_order;
+  bool order_changed = false;  // a body made or gone since in_order was made
   BodyId next_id = 1;
   std::vector<Began> began;
   std::map<PairKey, int> touching;  // fixture pairs touching, per body pair

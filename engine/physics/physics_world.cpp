@@ -58,6 +58,7 @@ BodyId PhysicsWorld::Impl::create_body(Object& object, b2BodyType type) {
   def.userData.pointer = id;
   b2Body* body = world.CreateBody(&def);
   bodies[id] = BodyRecord{body, &object, object.position(), object.rotation(), -1};
+  order_changed = true;
   return id;
 }
 
@@ -66,6 +67,7 @@ void PhysicsWorld::Impl::destroy_body(BodyId id) {
   if (it == bodies.end()) return;
   world.DestroyBody(it->second.body);  // ends its contacts (EndContact) at once
   bodies.erase(it);
+  order_changed = true;
   std::erase_if(touching, [id](const auto& entry) { return entry.first.a == id || entry.first.b == id; });
   held_pairs.erase(id);
 }
@@ -73,6 +75,15 @@ void PhysicsWorld::Impl::destroy_body(BodyId id) {
 BodyRecord* PhysicsWorld::Impl::find(BodyId id) {
   auto it = bodies.find(id);
   return it == bodies.end() ? nullptr : &it->second;
+}
+
+const std::vector<BodyRecord*>& PhysicsWorld::Impl::bodies_in_order() {
+  if (order_changed) {
+    in_order.clear();
+    for (auto& [id, record] : bodies) in_order.push_back(&record);
+    order_changed = false;
+  }
+  return in_order;
 }
 
 void PhysicsWorld::Impl::hold(BodyId id, bool held) {
@@ -104,9 +115,9 @@ void PhysicsWorld::Impl::sync_from_object(BodyRecord& record) {
 
 void PhysicsWorld::Impl::step(Engine& engine, float seconds) {
   // Bodies go where the game put their objects.
-  for (auto& [id, record] : bodies) {
-    if (record.object->position() != record.synced_position || record.object->rotation() != record.synced_rotation)
-      sync_from_object(record);
+  for (BodyRecord* record : bodies_in_order()) {
+    if (record->object->position() != record->synced_position || record->object->rotation() != record->synced_rotation)
+      sync_from_object(*record);
   }
 
   // A listener may remove itself or others while acting.
@@ -118,24 +129,22 @@ void PhysicsWorld::Impl::step(Engine& engine, float seconds) {
   world.Step(seconds, kVelocityIterations, kPositionIterations);
   ++steps;
 
-  // Objects follow their moving bodies.
-  for (auto& [id, record] : bodies) {
-    if (record.body->GetType() == b2_staticBody) continue;
-    const Vec2 position = from_b2(record.body->GetPosition());
-    const float rotation = degrees(record.body->GetAngle());
-    Object& object = *record.object;
-    object.set_position(position);
-    object.set_rotation(rotation);
-    // Read back what the object holds, so rounding is not taken for a move.
-    record.synced_position = object.position();
-    record.synced_rotation = object.rotation();
-  }
-
-  for (auto& [id, record] : bodies) {
-    if (record.steps_since_release < 0) continue;
-    if (++record.steps_since_release >= kReleaseSteps) {
-      record.steps_since_release = -1;
-      held_pairs.erase(id);
+  // Objects follow their moving bodies; a body let go long enough forgets
+  // the pairs it was held in. (The listeners may have made or removed bodies.)
+  for (BodyRecord* record : bodies_in_order()) {
+    if (record->body->GetType() != b2_staticBody) {
+      const Vec2 position = from_b2(record->body->GetPosition());
+      const float rotation = degrees(record->body->GetAngle());
+      Object& object = *record->object;
+      object.set_position(position);
+      object.set_rotation(rotation);
+      // Read back what the object holds, so rounding is not taken for a move.
+      record->synced_position = object.position();
+      record->synced_rotation = object.rotation();
+    }
+    if (record->steps_since_release >= 0 && ++record->steps_since_release >= kReleaseSteps) {
+      record->steps_since_release = -1;
+      held_pairs.erase(static_cast<BodyId>(record->body->GetUserData().pointer));
     }
   }
 

@@ -106,6 +106,34 @@ TEST(PhysicsWorld, DestroyingOrHidingObjectsInsideHandlersIsSafe) {
   EXPECT_EQ(recorder(*e, "Bus").entries, Tags{"Pick"});
 }
 
+// A listener called before the step may remove bodies and make new ones: the
+// step walks the bodies there are after it (a removed one not at all).
+TEST(PhysicsWorld, BodiesMadeOrRemovedBeforeTheStepAreTheOnesItMoves) {
+  auto e = make_yard_engine();
+  auto* world = engine::PhysicsWorld::of(*e);
+  const std::size_t bodies_before = world->body_count();
+  object(*e, "Parked").set_position({30.0f, 0.0f});
+  struct Swap : engine::PhysicsStepListener {
+    engine::Engine* e = nullptr;
+    bool done = false;
+    void before_physics_step(float) override {
+      if (done) return;
+      done = true;
+      object(*e, "Stop").set_active(false);
+      object(*e, "Parked").set_active(true);
+    }
+  } swap;
+  swap.e = e.get();
+  world->add_step_listener(swap);
+  drive_through(*e, 2.5);
+  world->remove_step_listener(swap);
+  EXPECT_TRUE(swap.done);
+  EXPECT_EQ(world->body_count(), bodies_before);
+  EXPECT_TRUE(recorder(*e, "Bus").entries.empty());
+  EXPECT_EQ(recorder(*e, "Bus").contacts, Tags{"Parked"});
+  EXPECT_EQ(object(*e, "Parked").position(), (engine::Vec2{30.0f, 0.0f}));
+}
+
 TEST(PhysicsWorld, InactiveObjectsDoNotCollideAndMovedVolumesFollowTheirObjects) {
   auto e = make_yard_engine();
   object(*e, "Stop").set_active(false);
