@@ -87,6 +87,10 @@
         context = data.canvas.getContext("2d", { alpha: false });
         image = new ImageData(data.canvas.width, data.canvas.height);
         busy = data.busy;
+        // A lost context comes back blank; the game may have nothing new to
+        // show (a still screen presents no frame), so the last one goes up again.
+        data.canvas.addEventListener("contextrestored", () => context.putImageData(image, 0, 0));
+        self.band = data.canvas;  // for tests and the browser's tools
         return;
       }
       const begun = performance.now();
@@ -135,7 +139,9 @@
         worker.postMessage({ canvas, busy: made.busy }, [canvas]);
         made.workers.push(worker);
       } else {
-        made.here = { context: band.getContext("2d", { alpha: false }), image: new ImageData(w, h) };
+        const here = { context: band.getContext("2d", { alpha: false }), image: new ImageData(w, h) };
+        band.addEventListener("contextrestored", () => here.context.putImageData(here.image, 0, 0));
+        made.here = here;
       }
       top = bottom;
     }

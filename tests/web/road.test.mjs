@@ -144,6 +144,45 @@ test("at a device pixel ratio of 2 the page shows the game's frame at every pixe
   }
 });
 
+// A lost 2D context comes back blank (as Chromium does it: the canvas reset);
+// on a still screen the game presents nothing new, so the page must.
+test("a frame's canvas that lost its context shows the game's frame again once it is back", async () => {
+  await game.load("screenshot-at=9:/tmp/still.png");
+  await game.waitFor("the main menu's screenshot", (e) => e.type === "screenshot", 30);
+  const frame = await game.readFile("/tmp/still.png");
+  const box = await game.page.$eval("#canvas", (canvas) => canvas.getBoundingClientRect().toJSON());
+  const shown = async (same) => {
+    let result;
+    for (let tries = 0; tries < 10 && (tries === 0 || (result.beyond === 0) !== same); tries++) {
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      // Within the viewport: a screenshot beyond it resizes the page (and the game draws afresh).
+      const picture = await game.page.screenshot({ clip: box, captureBeyondViewport: false });
+      result = await comparePictures(game.page, picture, frame, tolerance);
+    }
+    return result;
+  };
+  assertSamePicture(await shown(true), "the main menu before the loss");
+  const frames = () => game.page.evaluate(() => Module.frameStats().shown);
+  const still = await frames();
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  assert.equal(await frames(), still, "the main menu presents no new frame while nothing moves");
+  const inBands = async (action) => {
+    let bands = 0;
+    for (const worker of game.page.workers()) bands += await worker.evaluate(action);
+    return bands;
+  };
+  const lost = await inBands(() => {
+    if (!self.band) return 0;
+    self.band.dispatchEvent(new Event("contextlost"));
+    self.band.width = self.band.width;
+    return 1;
+  });
+  assert.ok(lost >= 1, "the page puts its frames up in workers");
+  assert.ok((await shown(false)).beyond > 0, "the lost canvas shows nothing");
+  assert.equal(await inBands(() => (self.band ? (self.band.dispatchEvent(new Event("contextrestored")), 1) : 0)), lost);
+  assertSamePicture(await shown(true), "the main menu after the canvas came back");
+});
+
 // Finger 1 on GAS, finger 2 dragging the wheel's rim half a turn clockwise
 // (the wheel's centre at 145, 585), as CDP touches: either finger first.
 test("two fingers, one on the gas and one on the wheel, turn the bus", async () => {
