@@ -1094,7 +1094,7 @@ struct Renderer::Impl {
   // Whether a shape placed this frame can show in `area` of the target.
   bool may_show(const ShapePlacement::Placed& placed, const PixelGrid& grid, const ScreenRect& area) const {
     const Vec2 c = grid.to_pixels(placed.centre) - grid.origin;
-    const float r = placed.reach * grid.view.pixels_per_metre + placed.shape->outline_width + 2.0f;
+    const float r = placed.reach * grid.view.pixels_per_metre + placed.outline_width + 2.0f;
     return c.x + r >= area.x && c.x - r <= area.x + area.w && c.y + r >= area.y && c.y - r <= area.y + area.h;
   }
 
@@ -1119,10 +1119,8 @@ struct Renderer::Impl {
     const auto& shapes = placement.placed();
     for (std::size_t i = first; i < shapes.size(); ++i) {
       const ShapePlacement::Placed& placed = shapes[i];
+      if (!placed.opaque_fill || !cam.draws_layer(placed.layer) || !may_show(placed, grid, area)) continue;
       const Shape& s = *placed.shape;
-      if (s.kind != Shape::Kind::Rectangle || !s.picture.empty() || s.color.a < 255 || !cam.draws_layer(placed.layer) ||
-          !may_show(placed, grid, area))
-        continue;
       const float hw = s.size.x / 2, hh = s.size.y / 2;
       auto at = [&](Vec2 local) { return grid.to_pixels(placement.to_world(placed, local)); };
       corners = {at({-hw, -hh}), at({hw, -hh}), at({hw, hh}), at({-hw, hh})};
@@ -1376,7 +1374,7 @@ struct Renderer::Impl {
       if (placed.still || !cam.draws_layer(placed.layer) || !may_show(placed, grid, vp)) continue;
       // As may_show reaches, on whole pixels.
       const Vec2 c = grid.to_pixels(placed.centre) - grid.origin;
-      const float r = placed.reach * grid.view.pixels_per_metre + placed.shape->outline_width + 2.0f;
+      const float r = placed.reach * grid.view.pixels_per_metre + placed.outline_width + 2.0f;
       const int x0 = static_cast<int>(std::floor(c.x - r)), y0 = static_cast<int>(std::floor(c.y - r));
       SDL_Rect at{x0, y0, static_cast<int>(std::ceil(c.x + r)) - x0 + 1, static_cast<int>(std::ceil(c.y + r)) - y0 + 1};
       if (!SDL_IntersectRect(&at, &whole, &at)) continue;

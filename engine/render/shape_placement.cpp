@@ -185,7 +185,8 @@ const std::vector<ShapePlacement::Placed>& ShapePlacement::place() {
       const float grow = std::max(std::abs(n.world_scale.x), std::abs(n.world_scale.y));
       // As Object::position: the local position through the parents.
       const Vec2 centre = n.parent < 0 ? n.position : to_world(n.parent, n.position);
-      e.placed = {&s, e.node, s.layer, centre, reach(s) * grow, grow, e.still, stamp_};
+      const bool opaque_fill = s.kind == Shape::Kind::Rectangle && s.picture.empty() && s.color.a == 255;
+      e.placed = {&s, e.node, s.layer, centre, reach(s) * grow, grow, e.still, s.outline_width, opaque_fill, stamp_};
       changed = true;
     }
     e.placed.still = e.still;

@@ -37,6 +37,10 @@ class ShapePlacement {
     float reach;  // world metres from the centre to its farthest point
     float grow;   // the larger of its object's world scales
     bool still;   // may be drawn once and kept (see set_moving)
+    // Read from the shape with the rest, so that a camera's walks over shapes
+    // it leaves out need not read the shapes themselves.
+    float outline_width;  // pixels
+    bool opaque_fill;     // a rectangle of an opaque colour without a picture
     // The place() that last saw its object, a parent or a drawing field
     // differ (or saw it first): compare with stamp().
     std::uint64_t changed;

@@ -106,6 +106,9 @@ TEST(ShapePlacement, AShapeSeenUnchangedKeepsItsPlaceAndAChangeToItOrAboveItPlac
       expect_same(placement.to_world(p, {1, 2}), p.shape->object().to_world({1, 2}), "point");
       const engine::Vec2 scale = p.shape->object().world_scale();
       EXPECT_EQ(p.grow, std::max(std::abs(scale.x), std::abs(scale.y)));
+      EXPECT_EQ(p.outline_width, p.shape->outline_width);
+      EXPECT_EQ(p.opaque_fill,
+                p.shape->kind == engine::Shape::Kind::Rectangle && p.shape->picture.empty() && p.shape->color.a == 255);
       if (p.shape == &crown) {
         EXPECT_EQ(p.reach, crown.radius * p.grow);
       }
