@@ -25,14 +25,19 @@ class KeptCopies {
  public:
   static constexpr std::size_t kCapBytes = 16u << 20;
   static constexpr long long kKeepFrames = 300;
+  // A picture that turns from frame to frame is kept turned to the nearest
+  // multiple of this many degrees (an eighth of a degree at most moves a
+  // point 100 pixels from the pivot by a quarter of a pixel).
+  static constexpr float kTurnStepDegrees = 0.25f;
 
   // What a copy was made from: the picture's texture, how it was drawn, and
   // the numbers that make one such copy differ from another.
   enum class Kind : Uint8 {
-    Drawn,   // a screen picture as drawn (place, turn, pivot, tint, blend)
-    Tinted,  // a screen picture at its drawn size with its tint, for turning
-    Scaled,  // a part of a picture scaled to a size
-    Turned,  // a part of a picture turned to a step and a size
+    Drawn,    // a screen picture as drawn (place, turn, pivot, tint, blend)
+    Tinted,   // a screen picture at its drawn size with its tint, for turning
+    Turning,  // a screen picture that turns from frame to frame, at a step of its turn
+    Scaled,   // a part of a picture scaled to a size
+    Turned,   // a part of a picture turned to a step and a size
   };
   struct Key {
     Kind kind;

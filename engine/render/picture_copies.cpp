@@ -74,9 +74,48 @@ bool PictureCopies::draw(SDL_Renderer* renderer, Uint32 format, const Draw& d, c
 
 bool PictureCopies::draw_turning(SDL_Renderer* renderer, Uint32 format, const Draw& d, const Source& source,
                                  long long frame, Diagnostics* diagnostics) {
+  Draw stepped = d;
+  const double step = KeptCopies::kTurnStepDegrees;
+  stepped.angle = std::round(d.angle / step) * step;
+  KeptCopies::Key key = key_of(stepped);
+  key.kind = KeptCopies::Kind::Turning;
+  if (const KeptCopies::Copy* kept = kept_.find(key, frame)) {
+    if (kept->texture != nullptr) SDL_RenderCopy(renderer, kept->texture, nullptr, &kept->place);
+    return true;
+  }
   SDL_Texture* t = tinted(renderer, format, d, source, frame, diagnostics);
   if (t == nullptr) return false;
-  SDL_RenderCopyExF(renderer, t, nullptr, &d.at, d.angle, &d.pivot, SDL_FLIP_NONE);
+  // SDL's turn of the tinted copy, made without blending onto a see-through
+  // copy: the turned pixels as SDL would blend them onto the target.
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer, &width, &height);
+  const SDL_Rect box = touched(stepped);
+  const std::size_t bytes = static_cast<std::size_t>(box.w) * static_cast<std::size_t>(box.h) * 4;
+  Uint32 copy_format = SDL_PIXELFORMAT_UNKNOWN;
+  SDL_QueryTexture(t, &copy_format, nullptr, nullptr, nullptr);
+  SDL_Texture* copy = nullptr;
+  if (!SDL_RenderIsClipEnabled(renderer) && d.at.x >= 0 && d.at.y >= 0 && box.x >= 0 && box.y >= 0 &&
+      box.x + box.w <= width && box.y + box.h <= height && SDL_GetRenderTarget(renderer) == nullptr &&
+      kept_.room_for(bytes, frame, diagnostics))
+    copy = SDL_CreateTexture(renderer, copy_format, SDL_TEXTUREACCESS_TARGET, box.w, box.h);
+  if (copy == nullptr || SDL_SetRenderTarget(renderer, copy) != 0) {
+    if (copy != nullptr) SDL_DestroyTexture(copy);
+    SDL_RenderCopyExF(renderer, t, nullptr, &stepped.at, stepped.angle, &stepped.pivot, SDL_FLIP_NONE);
+    return true;
+  }
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+  SDL_RenderClear(renderer);
+  // Whole pixels away, so SDL places it on the same pixels of the copy.
+  SDL_FRect at = stepped.at;
+  at.x -= static_cast<float>(box.x);
+  at.y -= static_cast<float>(box.y);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+  SDL_RenderCopyExF(renderer, t, nullptr, &at, stepped.angle, &stepped.pivot, SDL_FLIP_NONE);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderTarget(renderer, nullptr);
+  SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+  SDL_RenderCopy(renderer, copy, nullptr, &box);
+  kept_.keep(key, {copy, box, bytes}, frame);
   return true;
 }
 

@@ -7,9 +7,11 @@
 //
 // A copy is made by SDL's own drawing, once the same draw (picture, place,
 // tint, turn) has been made kHoldFrames frames running. A picture that turns
-// from frame to frame is turned by SDL from a copy of it at its drawn size with
-// the tint in its pixels (scaled by the same call SDL makes), so only the turn
-// is redone, not the scaling and the tinted blend. The copies' pixels are the
+// from frame to frame (the steering wheel, a needle) is drawn turned to the
+// nearest KeptCopies::kTurnStepDegrees, from a copy kept at that turn: made
+// by SDL turning a copy of the picture at its drawn size with the tint in its
+// pixels (scaled by the same call SDL makes), so the same pixels as SDL's
+// direct turn to that step. The copies' pixels are the
 // direct draw's but for the blend's rounding (at most two levels a channel
 // where the picture is see-through; the same where it is opaque). The copies
 // are kept with the world's (KeptCopies, one cap); a copy refused there is

@@ -60,8 +60,7 @@ SDL_FRect frect(const ScreenRect& r) { return {r.x, r.y, r.w, r.h}; }
 
 // The still world's squares kept for all cameras together, at most.
 constexpr std::size_t kWorldTilesCap = 48u << 20;
-// A turned picture's copy is kept for its turn to this many degrees.
-constexpr float kTurnStepDegrees = 0.25f;
+constexpr float kTurnStepDegrees = KeptCopies::kTurnStepDegrees;
 // Areas of moving shapes over the still world drawn one by one, at most; past
 // it they are drawn over the whole view.
 constexpr std::size_t kMostMovingAreas = 16;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/core/event_log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/render/kept_copies.h"
 #include "engine/render/png_file.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/picture.h"
@@ -131,7 +133,8 @@ TEST(PictureCopies, ACopyHeldStillShowsWhatTheDirectDrawShows) {
   EXPECT_NE(direct.at(145, 495), copied.at(0, 0));
 }
 
-// Only the turn is redone, from the picture kept at its drawn size with its tint.
+// Turned from the picture kept at its drawn size with its tint, to the nearest
+// step of its turn, then kept at that step.
 TEST(PictureCopies, APictureTurningEveryFrameIsTurnedFromItsTintedCopy) {
   auto e = screen_of({{"steering_wheel.png", {40, 480}, {210, 210}, {0xec, 0xef, 0xf1, 0xee}, 0.0f}});
   auto& renderer = *e->module<engine::Renderer>();
@@ -142,16 +145,27 @@ TEST(PictureCopies, APictureTurningEveryFrameIsTurnedFromItsTintedCopy) {
     renderer.draw();
   }
   EXPECT_EQ(renderer.picture_copies_kept(), 0u);
-  for (const float angle : {45.0f, -163.3f, 90.0f, 271.5f}) {
+  for (const float angle : {45.0f, -163.3f, 90.0f, 271.5f, 12.37f}) {
     wheel->rotation = angle;
     renderer.save_screenshot(dir / "turning.png");
+    renderer.save_screenshot(dir / "kept.png");  // from the copy kept at its step
+    // Drawn turned to the nearest step: as SDL turns it to that step.
+    const float step = engine::KeptCopies::kTurnStepDegrees;
+    wheel->rotation = std::round(angle / step) * step;
     renderer.set_reference_drawing(true);
     renderer.save_screenshot(dir / "direct.png");
     renderer.set_reference_drawing(false);
-    Frame turning(dir / "turning.png"), direct(dir / "direct.png");
+    Frame turning(dir / "turning.png"), kept(dir / "kept.png"), direct(dir / "direct.png");
     ASSERT_NE(turning.surface, nullptr) << turning.error;
     EXPECT_LE(difference(turning, direct).first, 2) << angle << " degrees";
+    EXPECT_LE(difference(kept, direct).first, 2) << angle << " degrees, kept";
   }
+  // Turns within half a step of each other show the same.
+  wheel->rotation = -163.3f;
+  renderer.save_screenshot(dir / "a.png");
+  wheel->rotation = -163.2f;
+  renderer.save_screenshot(dir / "b.png");
+  EXPECT_EQ(difference(Frame(dir / "a.png"), Frame(dir / "b.png")).second, 0);
   EXPECT_EQ(renderer.picture_copies_kept(), 0u);
   EXPECT_EQ(renderer.pictures_kept_for_turning(), 1u);
 }
