@@ -45,6 +45,7 @@ const KeptCopies::Copy& KeptCopies::keep(const Key& key, Copy copy, long long fr
 
 void KeptCopies::let_go(std::map<Key, Copy>::iterator it) {
   if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+  if (it->second.pixels != nullptr) SDL_FreeSurface(it->second.pixels);
   bytes_ -= it->second.bytes;
   copies_.erase(it);
 }
@@ -58,8 +59,10 @@ void KeptCopies::end_frame(long long frame) {
 }
 
 void KeptCopies::forget() {
-  for (auto& [key, copy] : copies_)
+  for (auto& [key, copy] : copies_) {
     if (copy.texture != nullptr) SDL_DestroyTexture(copy.texture);
+    if (copy.pixels != nullptr) SDL_FreeSurface(copy.pixels);
+  }
   copies_.clear();
   bytes_ = 0;
 }

@@ -53,6 +53,9 @@ class KeptCopies {
     SDL_Rect place{};                // where it goes, for kinds that keep it
     std::size_t bytes = 0;
     long long used = 0;  // the last frame that drew it
+    // Its pixels (ARGB8888) beside the texture, for our own blend into the
+    // frame (see frame_blends); nullptr when not kept. Owned here too.
+    SDL_Surface* pixels = nullptr;
   };
 
   explicit KeptCopies(std::size_t cap_bytes = kCapBytes) : cap_(cap_bytes) {}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/diagnostics.h"
+#include "engine/render/frame_blends.h"
 
 namespace engine {
 
@@ -66,7 +67,11 @@ bool PictureCopies::draw(SDL_Renderer* renderer, Uint32 format, const Draw& d, c
     }
   }
   if (copy != nullptr) {
-    if (copy->texture != nullptr) SDL_RenderCopy(renderer, copy->texture, nullptr, &copy->place);
+    const SDL_FRect at{static_cast<float>(copy->place.x), static_cast<float>(copy->place.y),
+                       static_cast<float>(copy->place.w), static_cast<float>(copy->place.h)};
+    if (copy->texture != nullptr &&
+        !(frame_ != nullptr && blend_copy_into_frame(renderer, frame_, copy->texture, copy->pixels, at)))
+      SDL_RenderCopy(renderer, copy->texture, nullptr, &copy->place);
     return true;
   }
   return d.angle != 0.0 && draw_turning(renderer, format, d, source, frame, diagnostics);
@@ -235,11 +240,13 @@ const KeptCopies::Copy* PictureCopies::make(SDL_Renderer* renderer, Uint32 forma
                                                         box.w * 4, SDL_PIXELFORMAT_ARGB8888);
   SDL_Surface* kept = cut != nullptr ? SDL_ConvertSurfaceFormat(cut, copy_format(format, opaque), 0) : nullptr;
   SDL_Texture* copy = kept != nullptr ? SDL_CreateTextureFromSurface(renderer, kept) : nullptr;
-  if (kept != nullptr) SDL_FreeSurface(kept);
   if (cut != nullptr) SDL_FreeSurface(cut);
+  // Its pixels kept beside it when blended from them (see frame_blends).
+  const bool keep_pixels = copy != nullptr && !opaque && kept->format->format == SDL_PIXELFORMAT_ARGB8888;
+  if (kept != nullptr && !keep_pixels) SDL_FreeSurface(kept);
   if (copy == nullptr) return nullptr;
   SDL_SetTextureBlendMode(copy, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  return &kept_.keep(key, {copy, {box.x + x0, box.y + y0, w, h}, bytes}, frame);
+  return &kept_.keep(key, {copy, {box.x + x0, box.y + y0, w, h}, bytes, 0, keep_pixels ? kept : nullptr}, frame);
 }
 
 void PictureCopies::end_frame(long long frame) {

@@ -55,6 +55,9 @@ class PictureCopies {
   // whole pixels of an unclipped target in format `format`.
   bool draw(SDL_Renderer* renderer, Uint32 format, const Draw& d, const Source& source, long long frame,
             Diagnostics* diagnostics);
+  // Copies from now on blended into `frame` (the software renderer's, see
+  // FramePixels) by our own routine where it can; nullptr: all by SDL.
+  void blend_into(SDL_Surface* frame) { frame_ = frame; }
   // After each frame: draws not made this frame can no longer become copies.
   void end_frame(long long frame);
   void forget() { held_.clear(); }
@@ -69,6 +72,7 @@ class PictureCopies {
     long long held = 1;   // frames running it was drawn
     bool failed = false;  // drawn directly from now on
   };
+  SDL_Surface* frame_ = nullptr;  // see blend_into
   static KeptCopies::Key key_of(const Draw& d);
   bool draw_turning(SDL_Renderer* renderer, Uint32 format, const Draw& d, const Source& source, long long frame,
                     Diagnostics* diagnostics);

@@ -57,7 +57,32 @@ void blend_row(std::uint32_t* row, int count, const Blend& b) {
   blend_bytes(bytes + i, n - i, b);
 }
 
+// Pixels copied a step: a fixed count, for the same reason.
+constexpr int kStepPixels = 8;
+
+// Red and blue, then green and alpha, each pair in one word: a pair's two
+// products of bytes stay in their own 16 bits.
+inline std::uint32_t blended_pixel(std::uint32_t s, std::uint32_t d) {
+  const std::uint32_t a = s >> 24, keep = 255 - a;
+  const std::uint32_t s_rb = ((s & 0x00ff00ffu) * a >> 8) & 0x00ff00ffu;
+  const std::uint32_t s_ga = ((s >> 8 & 0xffu) * a >> 8) | (a * 255 >> 8) << 16;
+  const std::uint32_t d_rb = ((d & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu;
+  const std::uint32_t d_ga = ((d >> 8 & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu;
+  const std::uint32_t blended = (s_rb + d_rb) | (s_ga + d_ga) << 8;
+  return a == 0 ? d : a == 255 ? s : blended;
+}
+
+inline void blend_pixels(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int count) {
+  for (int i = 0; i < count; ++i) to[i] = blended_pixel(from[i], to[i]);
+}
+
 }  // namespace
+
+void blend_copy_row(std::uint32_t* to, const std::uint32_t* from, int count) {
+  int i = 0;
+  for (; i + kStepPixels <= count; i += kStepPixels) blend_pixels(to + i, from + i, kStepPixels);
+  if (i < count) blend_pixels(to + i, from + i, count - i);
+}
 
 void blend_fill_row(std::uint32_t* row, int count, BlendColour colour, PixelLayout layout) {
   if (count > 0) blend_row(row, count, blend_of(colour, layout));

@@ -1,10 +1,8 @@
 #pragma once
-// Translucent colour blended over rows of 32-bit pixels, to the byte as SDL's
-// software renderer blends a filled rectangle (its blend mode "blend"): each
-// channel c becomes c * (255 - a) / 255 + colour * a / 255, both divisions
-// truncated, red, green and blue alike, the fourth byte as the layout says.
-// SDL does it one pixel at a time with a division a channel; here in blocks
-// the compiler turns into vector instructions.
+// Translucent colours and pictures blended over rows of 32-bit pixels, to
+// the byte as SDL's software renderer blends them (its blend mode "blend").
+// SDL does it one pixel at a time; here in blocks the compiler turns into
+// vector instructions.
 
 #include <cstdint>
 
@@ -19,11 +17,20 @@ struct BlendColour {
   std::uint8_t r = 0, g = 0, b = 0, a = 0;
 };
 
-// Blends `colour` over the `count` pixels from `row`.
+// Blends `colour` over the `count` pixels from `row` as SDL fills a
+// rectangle: each channel c becomes c * (255 - a) / 255 + colour * a / 255,
+// both divisions truncated, the fourth byte as the layout says.
 void blend_fill_row(std::uint32_t* row, int count, BlendColour colour, PixelLayout layout);
 
 // Blends `colour` over the rectangle (x, y, w, h), inside the frame, of rows
 // `pitch` bytes apart from `pixels`.
 void blend_fill(std::uint8_t* pixels, int pitch, int x, int y, int w, int h, BlendColour colour, PixelLayout layout);
+
+// Copies `count` pixels from `from` (alpha in the highest byte) over those
+// from `to` as SDL's software renderer blends a picture with its own alpha on
+// x86 (its MMX routine): where alpha is 0 the pixel stays, where 255 it is
+// the picture's, else each byte becomes (s * a >> 8) + (d * (255 - a) >> 8),
+// the highest byte's s taken as 255.
+void blend_copy_row(std::uint32_t* to, const std::uint32_t* from, int count);
 
 }  // namespace engine

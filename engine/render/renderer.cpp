@@ -154,6 +154,13 @@ struct Renderer::Impl {
     int w = 0, h = 0;
     long long used = 0;
     bool transient = false;  // made for one draw: let go after it
+    // Its glyphs' pixels (ARGB8888), as the texture holds them, for our own
+    // blend into the frame; nullptr when not kept.
+    SDL_Surface* pixels = nullptr;
+    void let_go() const {
+      SDL_DestroyTexture(texture);
+      if (pixels != nullptr) SDL_FreeSurface(pixels);
+    }
   };
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;
   std::unordered_map<TextKey, TextTexture, TextKeyHash> texts;
@@ -266,7 +273,7 @@ struct Renderer::Impl {
       if (pixels != nullptr) SDL_FreeSurface(pixels);
     picture_pixels.clear();
     kept_copies.forget();
-    for (auto& [key, t] : texts) SDL_DestroyTexture(t.texture);
+    for (auto& [key, t] : texts) t.let_go();
     texts.clear();
     recent_texts.clear();
     next_recent = 0;
@@ -436,7 +443,10 @@ struct Renderer::Impl {
     t.w = glyphs->w;
     t.h = glyphs->h;
     t.used = frame;
-    SDL_FreeSurface(glyphs);
+    if (t.texture != nullptr && glyphs->format->format == SDL_PIXELFORMAT_ARGB8888)
+      t.pixels = glyphs;
+    else
+      SDL_FreeSurface(glyphs);
     if (t.texture != nullptr) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
     return t;
   }
@@ -478,7 +488,7 @@ struct Renderer::Impl {
     for (const RecentText& r : recent_texts) r.entry->used = frame;  // transient texts are never recent
     for (auto it = texts.begin(); it != texts.end();) {
       if (frame - it->second.used > kTextKeepFrames) {
-        SDL_DestroyTexture(it->second.texture);
+        it->second.let_go();
         it = texts.erase(it);
       } else {
         ++it;
@@ -683,7 +693,8 @@ struct Renderer::Impl {
                  SDL_BlendMode mode, SDL_Color colour, const Make& make) {
     SDL_Texture* copy = nullptr;
     bool once = false;
-    if (const KeptCopies::Copy* kept = kept_copies.find(key, frame)) {
+    const KeptCopies::Copy* kept = kept_copies.find(key, frame);
+    if (kept != nullptr) {
       copy = kept->texture;
     } else {
       const std::size_t bytes = static_cast<std::size_t>(to.w) * static_cast<std::size_t>(to.h) * 4;
@@ -703,16 +714,28 @@ struct Renderer::Impl {
       SDL_SetTextureColorMod(picture, 255, 255, 255);
       SDL_SetTextureAlphaMod(picture, 255);
       make();
+      // Its pixels kept beside it when blended from them (see frame_blends).
+      SDL_Surface* pixels = nullptr;
+      if (!once && format == SDL_PIXELFORMAT_ARGB8888 && mode == SDL_BLENDMODE_BLEND && own_blends()) {
+        pixels = SDL_CreateRGBSurfaceWithFormat(0, to.w, to.h, 32, format);
+        if (pixels != nullptr && SDL_RenderReadPixels(renderer, nullptr, format, pixels->pixels, pixels->pitch) != 0) {
+          SDL_FreeSurface(pixels);
+          pixels = nullptr;
+        }
+      }
       SDL_SetRenderTarget(renderer, was);
       SDL_SetTextureBlendMode(picture, was_mode);
       SDL_SetTextureColorMod(picture, r, g, b);
       SDL_SetTextureAlphaMod(picture, a);
-      if (!once) kept_copies.keep(key, {copy, {}, bytes}, frame);
+      if (!once) kept = &kept_copies.keep(key, {copy, {}, bytes, 0, pixels}, frame);
     }
     SDL_SetTextureBlendMode(copy, mode);
     SDL_SetTextureColorMod(copy, colour.r, colour.g, colour.b);
     SDL_SetTextureAlphaMod(copy, colour.a);
-    SDL_RenderCopy(renderer, copy, nullptr, &to);
+    const SDL_FRect at{static_cast<float>(to.x), static_cast<float>(to.y), static_cast<float>(to.w),
+                       static_cast<float>(to.h)};
+    if (kept == nullptr || !own_blends() || !blend_copy_into_frame(renderer, frame_surface(), copy, kept->pixels, at))
+      SDL_RenderCopy(renderer, copy, nullptr, &to);
     if (once) SDL_DestroyTexture(copy);
     return true;
   }
@@ -783,9 +806,12 @@ struct Renderer::Impl {
   // would blend it there but several times faster. False when SDL is to
   // draw it: into a texture, another pixel format, another renderer.
   bool blended_into_frame(const ScreenRect& r, Color c) {
-    return software && !reference_drawing && !blends_by_sdl &&
-           blend_fill_into_frame(renderer, frame_surface(), frect(r), sdl(c));
+    return own_blends() && blend_fill_into_frame(renderer, frame_surface(), frect(r), sdl(c));
   }
+
+  // Whether translucent draws into the frame may be blended by our own
+  // routines (frame_blends), SDL drawing the rest.
+  bool own_blends() const { return software && !reference_drawing && !blends_by_sdl; }
 
   // A fill of whole pixels, less the parts later opaque fills cover.
   void fill_uncovered(const SDL_Rect& r, Color c) {
@@ -874,7 +900,7 @@ struct Renderer::Impl {
     const Color ink = reference_drawing ? kWhite : Color{c.r, c.g, c.b, 255};
     TextTexture t = text(font_file, px, s, 0, ink);
     if (t.texture != nullptr && wrap && box_w > 0 && (t.w > box_w || s.find('\n') != std::string::npos)) {
-      if (t.transient) SDL_DestroyTexture(t.texture);
+      if (t.transient) t.let_go();
       t = text(font_file, px, s, wrap_width = box_w, ink);
     }
     if (t.texture == nullptr) return;
@@ -886,8 +912,10 @@ struct Renderer::Impl {
                         static_cast<float>(t.h)};
     if (reference_drawing) SDL_SetTextureColorMod(t.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t.texture, c.a);
-    SDL_RenderCopyF(renderer, t.texture, nullptr, &dst);
-    if (t.transient) SDL_DestroyTexture(t.texture);
+    if (reference_drawing || c.a < 255 || !own_blends() ||
+        !blend_copy_into_frame(renderer, frame_surface(), t.texture, t.pixels, dst))
+      SDL_RenderCopyF(renderer, t.texture, nullptr, &dst);
+    if (t.transient) t.let_go();
     if (RecordedCall* call = record(RecordedCall::Kind::Text, {dst.x, dst.y, dst.w, dst.h}, c)) {
       call->text = s;
       call->font = font_file;
@@ -913,6 +941,7 @@ struct Renderer::Impl {
       // A plain copy of a picture at its own size gains nothing from a copy.
       const bool plain = c.rotation == 0.0f && c.color == kWhite && static_cast<int>(r.w) == image->w &&
                          static_cast<int>(r.h) == image->h;
+      picture_copies.blend_into(own_blends() ? frame_surface() : nullptr);
       if (plain || !software || reference_drawing ||
           !picture_copies.draw(renderer, target_format, draw, pixels_of, frame, diagnostics))
         PictureCopies::draw_directly(renderer, draw);

@@ -73,8 +73,9 @@ class Renderer : public EngineModule {
   // every draw through SDL's blend path: the reference the pixels of the
   // faster path are checked against.
   void set_reference_drawing(bool on);
-  // Translucent fills drawn by SDL instead of blended into the frame by our
-  // own routines: the same pixels, more slowly (for tests and benchmarks).
+  // Translucent fills and blended copies of texts and kept pictures drawn by
+  // SDL instead of blended into the frame by our own routines: the same
+  // pixels, more slowly (for tests and benchmarks).
   void set_blends_by_sdl(bool on);
   // Headless: frames from now on are drawn into a surface in a desktop
   // window's pixel format (XRGB8888) instead of ARGB8888, so that a drawing

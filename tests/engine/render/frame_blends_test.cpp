@@ -1,5 +1,5 @@
-// Translucent fills blended into the frame by our own routine leave every
-// byte as SDL's software renderer leaves it.
+// Translucent fills and blended copies drawn into the frame by our own
+// routines leave every byte as SDL's software renderer leaves it.
 
 #include "engine/render/frame_blends.h"
 
@@ -125,6 +125,87 @@ TEST(FrameBlends, EveryAlphaOverEveryValueAsSdlsDoes) {
   }
 }
 
+// A picture of `w` x `h` ARGB8888 pixels of random bytes, a fifth of them
+// see-through and a fifth opaque, and its texture on `renderer`.
+struct Picture {
+  SDL_Surface* pixels;
+  SDL_Texture* texture = nullptr;
+  Picture(SDL_Renderer* renderer, int w, int h, std::uint32_t seed)
+      : pixels(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        std::uint32_t p = seed;
+        if (seed % 5 == 0) p &= 0x00ffffffu;
+        if (seed % 5 == 1) p |= 0xff000000u;
+        std::memcpy(static_cast<std::uint8_t*>(pixels->pixels) + y * pixels->pitch + x * 4, &p, 4);
+      }
+    texture = SDL_CreateTextureFromSurface(renderer, pixels);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  }
+  ~Picture() {
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    SDL_FreeSurface(pixels);
+  }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+};
+
+TEST(FrameBlends, ACopyLeavesEveryByteAsSdlsDoes) {
+  const struct {
+    const char* what;
+    int w, h;
+    SDL_FRect at;
+    std::optional<SDL_Rect> clip;
+  } cases[] = {
+      {"inside, at fractions", 17, 9, {3.5f, 2.25f, 17.9f, 9.5f}, std::nullopt},
+      {"one pixel", 1, 1, {5, 5, 1, 1}, std::nullopt},
+      {"odd widths past a step", 37, 3, {0, 0, 37, 3}, std::nullopt},
+      {"across the top left", 20, 10, {-5.5f, -3, 20, 10}, std::nullopt},
+      {"across the bottom right", 40, 40, {50, 30, 40, 40}, std::nullopt},
+      {"beyond the frame", 5, 5, {70, 0, 5, 5}, std::nullopt},
+      {"cut by the clip", 60, 30, {2, 3, 60, 30}, SDL_Rect{10, 8, 17, 13}},
+      {"a clip across the frame's edge", 61, 37, {0, 0, 61, 37}, SDL_Rect{50, -5, 30, 20}},
+      {"outside the clip", 8, 8, {0, 0, 8, 8}, SDL_Rect{20, 20, 5, 5}},
+  };
+  for (const Uint32 format : kFormats)
+    for (const auto& c : cases) {
+      Frame ours(format, 61, 37, 11), sdls(format, 61, 37, 11);
+      Picture ours_picture(ours.renderer, c.w, c.h, 5), sdls_picture(sdls.renderer, c.w, c.h, 5);
+      ASSERT_NE(ours_picture.texture, nullptr) << SDL_GetError();
+      ours.set_clip(c.clip);
+      sdls.set_clip(c.clip);
+      SDL_RenderCopyF(sdls.renderer, sdls_picture.texture, nullptr, &c.at);
+      SDL_RenderFlush(sdls.renderer);
+      EXPECT_TRUE(
+          engine::blend_copy_into_frame(ours.renderer, ours.surface, ours_picture.texture, ours_picture.pixels, c.at));
+      EXPECT_EQ(ours.first_difference(sdls), "") << c.what << " in " << SDL_GetPixelFormatName(format);
+    }
+}
+
+// Every alpha of the picture over every value of every byte of the frame.
+TEST(FrameBlends, ACopyOfEveryAlphaOverEveryValueAsSdlsDoes) {
+  for (const Uint32 format : kFormats) {
+    Frame ours(format, 256, 256, 3), sdls(format, 256, 256, 3);
+    Picture ours_picture(ours.renderer, 256, 256, 1), sdls_picture(sdls.renderer, 256, 256, 1);
+    for (Picture* p : {&ours_picture, &sdls_picture}) {
+      for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+          const std::uint32_t v = static_cast<std::uint32_t>(y) << 24 | static_cast<std::uint32_t>(x) << 16 |
+                                  static_cast<std::uint32_t>(255 - x) << 8 | static_cast<std::uint8_t>(x * 7 + y);
+          std::memcpy(static_cast<std::uint8_t*>(p->pixels->pixels) + y * p->pixels->pitch + x * 4, &v, 4);
+        }
+      SDL_UpdateTexture(p->texture, nullptr, p->pixels->pixels, p->pixels->pitch);
+    }
+    const SDL_FRect whole{0, 0, 256, 256};
+    SDL_RenderCopyF(sdls.renderer, sdls_picture.texture, nullptr, &whole);
+    SDL_RenderFlush(sdls.renderer);
+    ASSERT_TRUE(
+        engine::blend_copy_into_frame(ours.renderer, ours.surface, ours_picture.texture, ours_picture.pixels, whole));
+    EXPECT_EQ(ours.first_difference(sdls), "") << SDL_GetPixelFormatName(format);
+  }
+}
+
 // Where the routine does not know the pixels, SDL is to draw.
 TEST(FrameBlends, LeavesToSdlWhatItCannotBlendExactly) {
   const SDL_FRect at{0, 0, 10, 10};
@@ -141,6 +222,20 @@ TEST(FrameBlends, LeavesToSdlWhatItCannotBlendExactly) {
   EXPECT_FALSE(engine::blend_fill_into_frame(frame.renderer, frame.surface, at, colour)) << "a texture";
   SDL_SetRenderTarget(frame.renderer, nullptr);
   SDL_DestroyTexture(target);
+  {
+    Picture picture(frame.renderer, 10, 10, 2);
+    SDL_SetTextureAlphaMod(picture.texture, 200);
+    EXPECT_FALSE(engine::blend_copy_into_frame(frame.renderer, frame.surface, picture.texture, picture.pixels, at))
+        << "an alpha modulation";
+    SDL_SetTextureAlphaMod(picture.texture, 255);
+    SDL_SetTextureColorMod(picture.texture, 255, 0, 255);
+    EXPECT_FALSE(engine::blend_copy_into_frame(frame.renderer, frame.surface, picture.texture, picture.pixels, at))
+        << "a colour modulation";
+    SDL_SetTextureColorMod(picture.texture, 255, 255, 255);
+    const SDL_FRect larger{0, 0, 12, 10};
+    EXPECT_FALSE(engine::blend_copy_into_frame(frame.renderer, frame.surface, picture.texture, picture.pixels, larger))
+        << "scaled";
+  }
   SDL_RenderSetScale(frame.renderer, 2, 2);
   EXPECT_FALSE(engine::blend_fill_into_frame(frame.renderer, frame.surface, at, colour)) << "scaled";
   EXPECT_EQ(frame.first_difference(before), "");

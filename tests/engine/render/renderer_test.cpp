@@ -636,11 +636,12 @@ TEST(Renderer, ATurnedPictureShowsAsTheViewTurningItShows) {
   }
 }
 
-// The driving frame 40 s into level 1 (the HUD's translucent panels over the
-// moving town: hearts, coins, the level card, the minimap's frame...) with
-// its translucent fills blended into the frame by our own routine and by
-// SDL: every pixel the same, in the headless frame's format and a window's.
-TEST(Renderer, TranslucentFillsBlendedIntoTheFrameShowWhatSdlsShow) {
+// The driving frame 40 s into level 1 (the HUD's translucent panels, texts
+// and pictures over the moving town: hearts, coins, the level card, the
+// steering wheel...) with its translucent fills and blended copies blended
+// into the frame by our own routines and by SDL: every pixel the same, in the
+// headless frame's format and a window's.
+TEST(Renderer, TranslucentDrawsBlendedIntoTheFrameShowWhatSdlsShow) {
   game::LevelSelection::levelno = 0;
   game::Garage::_index = 0;
   auto e = testing_support::make_test_engine();
@@ -657,6 +658,8 @@ TEST(Renderer, TranslucentFillsBlendedIntoTheFrameShowWhatSdlsShow) {
   const testing_support::TempFolder dir("blends");
   for (const bool window_format : {false, true}) {
     if (window_format) renderer.draw_in_window_format();
+    // The HUD's pictures held still come from their copies in both frames.
+    for (long long i = 0; i < engine::PictureCopies::kHoldFrames; ++i) renderer.draw();
     renderer.set_blends_by_sdl(true);
     renderer.save_screenshot(dir / "sdl.png");
     renderer.set_blends_by_sdl(false);
