@@ -498,16 +498,20 @@ TEST(Renderer, TheStillWorldsSquaresShowWhatDrawingItDirectlyShows) {
 
 // The squares are copied into the frame by the engine, row by row; the
 // frame must be the one SDL's copy of them makes and the one drawing the
-// world directly makes, to the byte: in a window's pixel format, the bus
-// under a tree (squares of both kinds shown), scrolled by pixels that are
-// not a multiple of four, in views that reach past the screen's edges.
+// world directly makes, to the byte: headless in a window's pixel format and
+// in a window's own framebuffer, the bus under a tree (squares of both kinds
+// shown), scrolled by pixels that are not a multiple of four, in views that
+// reach past the screen's edges.
 TEST(Renderer, TheStillWorldsSquaresCopiedIntoTheFrameShowWhatSdlsCopyShows) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
   auto e = testing_support::make_test_engine();
   e->load_scene_file_now(std::filesystem::path(BUSLINE_ASSETS_DIR) / "scenes" / "GameManager.json");
   testing_support::run_until(*e, 4.0);
   e->set_time_scale(0.0);
-  auto& renderer = *e->module<engine::Renderer>();
-  renderer.draw_in_window_format();
+  e->module<engine::Renderer>()->draw_in_window_format();
+  engine::Window window("square copies", 1280, 720);
+  window.attach(*e);
+  const auto in_window = engine::Renderer::windowed(*e, window, false, false);
   engine::Object* tree = nullptr;
   e->active_scene().for_each_object([&](engine::Object& o) {
     const auto* shape = o.get_component<engine::Shape>();
@@ -522,12 +526,13 @@ TEST(Renderer, TheStillWorldsSquaresCopiedIntoTheFrameShowWhatSdlsCopyShows) {
   cam.depth = 1000;
   cam.zoom = 14.0f;
   const testing_support::TempFolder dir("square_copies");
+  engine::Renderer* renderer = nullptr;
   auto photograph = [&](engine::Renderer::StillWorld way, engine::Renderer::SquareCopies copies,
                         const std::string& name) {
-    renderer.set_still_world(way);
-    renderer.set_square_copies(copies);
-    for (long long i = 0; i < engine::PictureCopies::kHoldFrames; ++i) renderer.draw();
-    renderer.save_screenshot(dir / name);
+    renderer->set_still_world(way);
+    renderer->set_square_copies(copies);
+    for (long long i = 0; i < engine::PictureCopies::kHoldFrames; ++i) renderer->draw();
+    renderer->save_screenshot(dir / name);
     return std::make_unique<Image>(dir / name);
   };
   const struct {
@@ -540,35 +545,38 @@ TEST(Renderer, TheStillWorldsSquaresCopiedIntoTheFrameShowWhatSdlsCopyShows) {
   };
   using Way = engine::Renderer::StillWorld;
   using Copies = engine::Renderer::SquareCopies;
-  for (const auto& v : views)
-    for (const int step : {1, 2, 3, 7, 13}) {
-      std::copy(v.viewport.begin(), v.viewport.end(), cam.viewport);
-      const float px = 1.0f / cam.pixels_per_metre();
-      eye.set_position(tree->position() +
-                       engine::Vec2{3.1f + static_cast<float>(step) * px, 1.7f - static_cast<float>(2 * step) * px});
-      const std::string what = std::string(v.what) + ", scrolled " + std::to_string(step) + " px";
-      const long long copied = renderer.still_world_figures().own_copies;
-      const auto own = photograph(Way::Always, Copies::Own, "own.png");
-      const auto figures = renderer.still_world_figures();
-      EXPECT_GT(figures.own_copies, copied) << what;
-      EXPECT_GE(figures.areas, 1u) << what << ": the bus's area shows the squares under it";
-      const auto by_sdl = photograph(Way::Always, Copies::Sdl, "sdl.png");
-      EXPECT_EQ(renderer.still_world_figures().own_copies, figures.own_copies) << what;
-      const auto direct = photograph(Way::Off, Copies::Own, "direct.png");
-      ASSERT_NE(own->surface, nullptr) << what;
-      ASSERT_NE(by_sdl->surface, nullptr) << what;
-      ASSERT_NE(direct->surface, nullptr) << what;
-      EXPECT_GT(distinct_colours(direct->surface), 4) << what;
-      int differ_sdl = 0, differ_direct = 0;
-      for (int y = 0; y < direct->surface->h; ++y)
-        for (int x = 0; x < direct->surface->w; ++x) {
-          const Rgb p = pixel(own->surface, x, y);
-          differ_sdl += !(p == pixel(by_sdl->surface, x, y));
-          differ_direct += !(p == pixel(direct->surface, x, y));
-        }
-      EXPECT_EQ(differ_sdl, 0) << what << ", against SDL's copy";
-      EXPECT_EQ(differ_direct, 0) << what << ", against drawing it directly";
-    }
+  for (engine::Renderer* output : {e->module<engine::Renderer>(), in_window.get()})
+    for (const auto& v : views)
+      for (const int step : {1, 2, 3, 7, 13}) {
+        renderer = output;
+        std::copy(v.viewport.begin(), v.viewport.end(), cam.viewport);
+        const float px = 1.0f / cam.pixels_per_metre();
+        eye.set_position(tree->position() +
+                         engine::Vec2{3.1f + static_cast<float>(step) * px, 1.7f - static_cast<float>(2 * step) * px});
+        const std::string what = std::string(renderer->window_output() ? "in a window, " : "headless, ") + v.what +
+                                 ", scrolled " + std::to_string(step) + " px";
+        const long long copied = renderer->still_world_figures().own_copies;
+        const auto own = photograph(Way::Always, Copies::Own, "own.png");
+        const auto figures = renderer->still_world_figures();
+        EXPECT_GT(figures.own_copies, copied) << what;
+        EXPECT_GE(figures.areas, 1u) << what << ": the bus's area shows the squares under it";
+        const auto by_sdl = photograph(Way::Always, Copies::Sdl, "sdl.png");
+        EXPECT_EQ(renderer->still_world_figures().own_copies, figures.own_copies) << what;
+        const auto direct = photograph(Way::Off, Copies::Own, "direct.png");
+        ASSERT_NE(own->surface, nullptr) << what;
+        ASSERT_NE(by_sdl->surface, nullptr) << what;
+        ASSERT_NE(direct->surface, nullptr) << what;
+        EXPECT_GT(distinct_colours(direct->surface), 4) << what;
+        int differ_sdl = 0, differ_direct = 0;
+        for (int y = 0; y < direct->surface->h; ++y)
+          for (int x = 0; x < direct->surface->w; ++x) {
+            const Rgb p = pixel(own->surface, x, y);
+            differ_sdl += !(p == pixel(by_sdl->surface, x, y));
+            differ_direct += !(p == pixel(direct->surface, x, y));
+          }
+        EXPECT_EQ(differ_sdl, 0) << what << ", against SDL's copy";
+        EXPECT_EQ(differ_direct, 0) << what << ", against drawing it directly";
+      }
 }
 
 // A picture turned in an upright view is copied from a copy kept turned:
