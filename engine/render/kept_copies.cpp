@@ -39,6 +39,7 @@ bool KeptCopies::room_for(std::size_t bytes, long long frame, Diagnostics* diagn
 const KeptCopies::Copy& KeptCopies::keep(const Key& key, Copy copy, long long frame) {
   if (const auto it = copies_.find(key); it != copies_.end()) let_go(it);
   copy.used = frame;
+  oldest_used_ = std::min(oldest_used_, frame);
   bytes_ += copy.bytes;
   return copies_.insert_or_assign(key, copy).first->second;
 }
@@ -51,9 +52,14 @@ void KeptCopies::let_go(std::map<Key, Copy>::iterator it) {
 }
 
 void KeptCopies::end_frame(long long frame) {
+  if (frame - oldest_used_ <= kKeepFrames) return;
+  oldest_used_ = std::numeric_limits<long long>::max();
   for (auto it = copies_.begin(); it != copies_.end();) {
     const auto next = std::next(it);
-    if (frame - it->second.used > kKeepFrames) let_go(it);
+    if (frame - it->second.used > kKeepFrames)
+      let_go(it);
+    else
+      oldest_used_ = std::min(oldest_used_, it->second.used);
     it = next;
   }
 }
@@ -65,6 +71,7 @@ void KeptCopies::forget() {
   }
   copies_.clear();
   bytes_ = 0;
+  oldest_used_ = std::numeric_limits<long long>::max();
 }
 
 std::size_t KeptCopies::count(Kind kind) const {

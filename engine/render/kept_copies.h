@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -83,6 +84,9 @@ class KeptCopies {
 
  private:
   void let_go(std::map<Key, Copy>::iterator it);
+  // At most the frame that drew the copy drawn longest ago: end_frame walks
+  // the copies only once one may have gone unused long enough.
+  long long oldest_used_ = std::numeric_limits<long long>::max();
 
   std::map<Key, Copy> copies_;
   std::size_t cap_;

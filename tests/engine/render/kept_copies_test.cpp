@@ -119,4 +119,25 @@ TEST(KeptCopies, PastTheSharedCapPicturesAreDrawnTheSlowWayWithTheSamePixelsAndO
   }
 }
 
+// A copy goes after the first frame it has gone undrawn longer than the
+// keeping time, whatever the other copies do; one drawn again meanwhile stays
+// its full time from then.
+TEST(KeptCopies, ACopyGoesAfterTheFirstFrameItWentUndrawnForLongerThanTheKeepingTime) {
+  using K = engine::KeptCopies;
+  K kept;
+  const K::Key every{K::Kind::Drawn, nullptr}, again{K::Kind::Scaled, nullptr}, once{K::Kind::Turned, nullptr};
+  kept.keep(every, {}, 0);
+  kept.keep(again, {}, 0);
+  for (long long frame = 1; frame <= 2 * K::kKeepFrames; ++frame) {
+    if (frame == 50) kept.keep(once, {}, frame);
+    if (frame == 100) kept.find(again, frame);
+    kept.find(every, frame);
+    kept.end_frame(frame);
+    SCOPED_TRACE(frame);
+    EXPECT_EQ(kept.count(K::Kind::Drawn), 1u);
+    EXPECT_EQ(kept.count(K::Kind::Scaled), frame <= 100 + K::kKeepFrames ? 1u : 0u);
+    EXPECT_EQ(kept.count(K::Kind::Turned), frame >= 50 && frame <= 50 + K::kKeepFrames ? 1u : 0u);
+  }
+}
+
 }  // namespace
