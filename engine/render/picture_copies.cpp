@@ -67,11 +67,7 @@ bool PictureCopies::draw(SDL_Renderer* renderer, Uint32 format, const Draw& d, c
     }
   }
   if (copy != nullptr) {
-    const SDL_FRect at{static_cast<float>(copy->place.x), static_cast<float>(copy->place.y),
-                       static_cast<float>(copy->place.w), static_cast<float>(copy->place.h)};
-    if (copy->texture != nullptr &&
-        !(frame_ != nullptr && blend_copy_into_frame(renderer, frame_, copy->texture, copy->pixels, at)))
-      SDL_RenderCopy(renderer, copy->texture, nullptr, &copy->place);
+    show(renderer, *copy);
     return true;
   }
   return d.angle != 0.0 && draw_turning(renderer, format, d, source, frame, diagnostics);
@@ -85,7 +81,7 @@ bool PictureCopies::draw_turning(SDL_Renderer* renderer, Uint32 format, const Dr
   KeptCopies::Key key = key_of(stepped);
   key.kind = KeptCopies::Kind::Turning;
   if (const KeptCopies::Copy* kept = kept_.find(key, frame)) {
-    if (kept->texture != nullptr) SDL_RenderCopy(renderer, kept->texture, nullptr, &kept->place);
+    show(renderer, *kept);
     return true;
   }
   SDL_Texture* t = tinted(renderer, format, d, source, frame, diagnostics);
@@ -117,11 +113,31 @@ bool PictureCopies::draw_turning(SDL_Renderer* renderer, Uint32 format, const Dr
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
   SDL_RenderCopyExF(renderer, t, nullptr, &at, stepped.angle, &stepped.pivot, SDL_FLIP_NONE);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_Surface* pixels = frame_ != nullptr ? read_back(renderer, copy_format, box.w, box.h) : nullptr;
   SDL_SetRenderTarget(renderer, nullptr);
   SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-  SDL_RenderCopy(renderer, copy, nullptr, &box);
-  kept_.keep(key, {copy, box, bytes}, frame);
+  show(renderer, kept_.keep(key, {copy, box, bytes, 0, pixels}, frame));
   return true;
+}
+
+void PictureCopies::show(SDL_Renderer* renderer, const KeptCopies::Copy& copy) const {
+  if (copy.texture == nullptr) return;
+  const SDL_FRect at{static_cast<float>(copy.place.x), static_cast<float>(copy.place.y),
+                     static_cast<float>(copy.place.w), static_cast<float>(copy.place.h)};
+  if (frame_ == nullptr || !blend_copy_into_frame(renderer, frame_, copy.texture, copy.pixels, at))
+    SDL_RenderCopy(renderer, copy.texture, nullptr, &copy.place);
+}
+
+// The renderer's target's pixels (a copy just made), when in the format our
+// own blend takes; nullptr otherwise.
+SDL_Surface* PictureCopies::read_back(SDL_Renderer* renderer, Uint32 format, int w, int h) {
+  if (format != SDL_PIXELFORMAT_ARGB8888) return nullptr;
+  SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+  if (pixels != nullptr && SDL_RenderReadPixels(renderer, nullptr, format, pixels->pixels, pixels->pitch) != 0) {
+    SDL_FreeSurface(pixels);
+    return nullptr;
+  }
+  return pixels;
 }
 
 // The picture scaled to its drawn size by the call SDL makes before it turns

@@ -48,6 +48,10 @@ class PictureCopies {
 
   explicit PictureCopies(KeptCopies& kept) : kept_(kept) {}
 
+  // The pixels of the renderer's target (a copy just made), w x h, kept
+  // beside it for our own blend into the frame; nullptr when not in the
+  // format that blend takes.
+  static SDL_Surface* read_back(SDL_Renderer* renderer, Uint32 format, int w, int h);
   // Draws it as SDL draws a picture tinted and turned about its pivot.
   static void draw_directly(SDL_Renderer* renderer, const Draw& d);
   // Draws it from its copy (made now when due) and returns true; false when
@@ -74,6 +78,9 @@ class PictureCopies {
   };
   SDL_Surface* frame_ = nullptr;  // see blend_into
   static KeptCopies::Key key_of(const Draw& d);
+  // Copies a kept copy to its place, blended by our own routine where it can.
+  void show(SDL_Renderer* renderer, const KeptCopies::Copy& copy) const;
+
   bool draw_turning(SDL_Renderer* renderer, Uint32 format, const Draw& d, const Source& source, long long frame,
                     Diagnostics* diagnostics);
   SDL_Texture* tinted(SDL_Renderer* renderer, Uint32 format, const Draw& d, const Source& source, long long frame,

@@ -715,14 +715,9 @@ struct Renderer::Impl {
       SDL_SetTextureAlphaMod(picture, 255);
       make();
       // Its pixels kept beside it when blended from them (see frame_blends).
-      SDL_Surface* pixels = nullptr;
-      if (!once && format == SDL_PIXELFORMAT_ARGB8888 && mode == SDL_BLENDMODE_BLEND && own_blends()) {
-        pixels = SDL_CreateRGBSurfaceWithFormat(0, to.w, to.h, 32, format);
-        if (pixels != nullptr && SDL_RenderReadPixels(renderer, nullptr, format, pixels->pixels, pixels->pitch) != 0) {
-          SDL_FreeSurface(pixels);
-          pixels = nullptr;
-        }
-      }
+      SDL_Surface* pixels = !once && mode == SDL_BLENDMODE_BLEND && own_blends()
+                                ? PictureCopies::read_back(renderer, format, to.w, to.h)
+                                : nullptr;
       SDL_SetRenderTarget(renderer, was);
       SDL_SetTextureBlendMode(picture, was_mode);
       SDL_SetTextureColorMod(picture, r, g, b);

@@ -149,6 +149,9 @@ TEST(PictureCopies, APictureTurningEveryFrameIsTurnedFromItsTintedCopy) {
     wheel->rotation = angle;
     renderer.save_screenshot(dir / "turning.png");
     renderer.save_screenshot(dir / "kept.png");  // from the copy kept at its step
+    renderer.set_blends_by_sdl(true);
+    renderer.save_screenshot(dir / "kept_by_sdl.png");  // the same copy blended by SDL
+    renderer.set_blends_by_sdl(false);
     // Drawn turned to the nearest step: as SDL turns it to that step.
     const float step = engine::KeptCopies::kTurnStepDegrees;
     wheel->rotation = std::round(angle / step) * step;
@@ -159,6 +162,7 @@ TEST(PictureCopies, APictureTurningEveryFrameIsTurnedFromItsTintedCopy) {
     ASSERT_NE(turning.surface, nullptr) << turning.error;
     EXPECT_LE(difference(turning, direct).first, 2) << angle << " degrees";
     EXPECT_LE(difference(kept, direct).first, 2) << angle << " degrees, kept";
+    EXPECT_EQ(difference(kept, Frame(dir / "kept_by_sdl.png")).second, 0) << angle << " degrees, blended by SDL";
   }
   // Turns within half a step of each other show the same.
   wheel->rotation = -163.3f;
