@@ -169,9 +169,9 @@ const std::vector<ShapePlacement::Placed>& ShapePlacement::place() {
   placed_.clear();
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     if (i + kPrefetchAhead < entries_.size()) {
-      const Shape* ahead = entries_[i + kPrefetchAhead].shape;
-      __builtin_prefetch(&ahead->kind);
-      __builtin_prefetch(&ahead->layer);
+      // Every line of the shape's drawing fields, which its look is compared with.
+      const auto* ahead = reinterpret_cast<const char*>(&entries_[i + kPrefetchAhead].shape->kind);
+      for (std::size_t at = 0; at < sizeof(Shape) - sizeof(Component); at += 64) __builtin_prefetch(ahead + at);
     }
     Entry& e = entries_[i];
     const Shape& s = *e.shape;
