@@ -11,7 +11,8 @@
 // sends them: compressed, or a 304).
 // Usage: node bench/web_fps.mjs [--no-vsync] [--build DIR] [--download] [--software]
 // (after scripts/test-web; DIR: another browser build, build/web by default;
-// --download: the bytes over the wire only; --software: no WebGL rows)
+// --download: the bytes over the wire only; --software: no WebGL rows;
+// --cases 2,3,phone: those device pixel ratios at 1280x720 and the phone only)
 import { execFileSync } from "node:child_process";
 import path from "node:path";
 import { openGame, root, startBrowser } from "../tests/web/browser.mjs";
@@ -24,7 +25,10 @@ const session = await startBrowser(build > 0 ? path.resolve(process.argv[build +
 try {
   let web1 = 0;
   const phone = { width: 844, height: 390, isMobile: true, hasTouch: true, isLandscape: true };
-  const cases = [1, 2, 3].map((dpr) => ({ dpr, screen: "1280x720" })).concat([{ dpr: 3, screen: "phone 844x390", viewport: phone }]);
+  const picked = process.argv.includes("--cases") ? process.argv[process.argv.indexOf("--cases") + 1].split(",") : null;
+  const cases = [1, 2, 3].map((dpr) => ({ dpr, screen: "1280x720", name: String(dpr) }))
+    .concat([{ dpr: 3, screen: "phone 844x390", viewport: phone, name: "phone" }])
+    .filter((c) => !picked || picked.includes(c.name));
   for (const { dpr, screen, viewport } of downloadOnly ? [] : cases) {
     // SDL's software renderer on the page's canvas, and its WebGL renderer (--gpu).
     for (const gpu of renderers) {

@@ -76,12 +76,13 @@
   // rows has its own canvas, put up by a worker of its own beside the game.
   // Without workers that can draw (OffscreenCanvas), one canvas here does it.
   const picture = document.getElementById("frame");
-  const bandPixels = 2500000;  // about what one worker puts up in 10 ms
+  const bandPixels = 3000000;  // at most a band: about what one worker puts up in 12 ms
   let bands = null;
   function bandWorker() {
     let context = null;
     let image = null;
     let busy = null;
+    let memory = null;
     onmessage = ({ data }) => {
       if (data.canvas) {
         context = data.canvas.getContext("2d", { alpha: false });
@@ -94,7 +95,8 @@
         return;
       }
       const begun = performance.now();
-      copyRows(image, data.memory, data.at, data.pitch);
+      if (data.memory) memory = data.memory;
+      copyRows(image, memory, data.at, data.pitch);
       // The game may draw into these pixels again once every band has them.
       Atomics.sub(busy, 0, 1);
       context.putImageData(image, 0, 0);
@@ -118,7 +120,7 @@
     if (bands) bands.workers.forEach((worker) => worker.terminate());
     picture.replaceChildren();
     const inWorkers = typeof OffscreenCanvas === "function" && "transferControlToOffscreen" in HTMLCanvasElement.prototype;
-    const count = inWorkers ? Math.max(1, Math.min(4, Math.round((w * h) / bandPixels))) : 1;
+    const count = inWorkers ? Math.max(1, Math.min(4, Math.ceil((w * h) / bandPixels))) : 1;
     // busy: the bands still copying the last frame, the bands put up so far and
     // the workers' microseconds for them.
     const made = { w, h, workers: [], starts: [], busy: new Int32Array(new SharedArrayBuffer(12)), here: null };
@@ -160,7 +162,11 @@
     }
     if (Atomics.load(bands.busy, 0) !== 0) return false;
     Atomics.store(bands.busy, 0, bands.workers.length);
-    bands.workers.forEach((worker, k) => worker.postMessage({ memory, at: at + bands.starts[k] * pitch, pitch }));
+    // The game's memory goes to the workers only when it is new (it grew):
+    // each message is paid for on the game's thread.
+    const fresh = bands.memory !== memory;
+    bands.memory = memory;
+    bands.workers.forEach((worker, k) => worker.postMessage({ memory: fresh ? memory : null, at: at + bands.starts[k] * pitch, pitch }));
     return true;
   }
 

@@ -55,7 +55,7 @@ function(busline_web_page target)
     "--preload-file=${CMAKE_BINARY_DIR}/assets@/assets"
     -lidbfs.js
     -sASYNCIFY=1
-    "-sASYNCIFY_IMPORTS=[emscripten_sleep,busline_keep_saved_files]"
+    "-sASYNCIFY_IMPORTS=[emscripten_sleep,busline_keep_saved_files,busline_yield_to_browser]"
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=134217728
     -Wno-pthreads-mem-growth
