@@ -126,6 +126,28 @@ void BM_GameplayFrameDriving(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayFrameDriving)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
+// The drawn driving frame as above (the still world the way measured
+// cheaper) with its translucent fills and blended copies blended by SDL (0)
+// and by the engine's own routines (1): the same pixels.
+void BM_GameplayFrameDrivingBlends(benchmark::State& state) {
+  auto e = gameplay_engine();
+  auto* renderer = e->module<engine::Renderer>();
+  renderer->draw_in_window_format();
+  renderer->set_blends_by_sdl(state.range(0) == 0);
+  engine::Object& eye = e->active_scene().add_root("BenchCamera");
+  auto& cam = eye.add_component<engine::Camera>();
+  cam.depth = 1000;
+  cam.zoom = 14.0f;
+  const engine::Vec2 start = e->find("Buses/CityBus")->position();
+  int step = 0;
+  for (auto _ : state) {
+    const float along = static_cast<float>(step++ % 600) / 3.0f;
+    eye.set_position(start + engine::Vec2{along, 0.0f});
+    renderer->draw();
+  }
+}
+BENCHMARK(BM_GameplayFrameDrivingBlends)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // The drawn gameplay frame with the minimap and the rear-view mirror (1) and
 // without them (0): the two insets' cost as a ratio of the two rows.
 void BM_GameplayFrameInsets(benchmark::State& state) {

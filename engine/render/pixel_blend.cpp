@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 
 namespace engine {
 
@@ -80,7 +81,20 @@ inline void blend_pixels(std::uint32_t* __restrict to, const std::uint32_t* __re
 
 void blend_copy_row(std::uint32_t* to, const std::uint32_t* from, int count) {
   int i = 0;
-  for (; i + kStepPixels <= count; i += kStepPixels) blend_pixels(to + i, from + i, kStepPixels);
+  for (; i + kStepPixels <= count; i += kStepPixels) {
+    // A step wholly see-through leaves the frame's pixels unread, one wholly
+    // opaque is copied: the frame's pixels cost more to fetch than to blend.
+    std::uint32_t any = 0, all = 0xffffffffu;
+    for (int k = 0; k < kStepPixels; ++k) {
+      any |= from[i + k];
+      all &= from[i + k];
+    }
+    if ((any & 0xff000000u) == 0) continue;
+    if ((all & 0xff000000u) == 0xff000000u)
+      std::memcpy(to + i, from + i, kStepPixels * sizeof(std::uint32_t));
+    else
+      blend_pixels(to + i, from + i, kStepPixels);
+  }
   if (i < count) blend_pixels(to + i, from + i, count - i);
 }
 
