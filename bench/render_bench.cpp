@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "app/autopilot.h"
 #include "bench/sdl_direct.h"
 #include "engine/core/object.h"
@@ -147,6 +149,38 @@ void BM_GameplayFrameDrivingBlends(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GameplayFrameDrivingBlends)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A frame of the steering wheel as the gameplay screen draws it (210 px,
+// tinted, see-through) over a plain background: without it (0), held still
+// (1), and turning as a player steers left and right, about two seconds a
+// swing, never twice quite the same (2). The wheel's own cost is a row's
+// difference from the first.
+void BM_SteeringWheelFrame(benchmark::State& state) {
+  auto e = testing_support::make_test_engine();
+  e->load_scene_file_now(testing_support::fixture_scene("empty"));
+  engine::Object& canvas = e->active_scene().add_root("Canvas");
+  auto& background = canvas.add_child("Background").add_component<engine::Picture>();
+  background.anchor_point = {0, 0};
+  background.size = {1280, 720};
+  background.color = {60, 90, 70, 255};
+  auto& wheel = canvas.add_child("Wheel").add_component<engine::Picture>();
+  wheel.anchor_point = {0, 0};
+  wheel.offset = {40, 480};
+  wheel.size = {210, 210};
+  wheel.image = "steering_wheel.png";
+  wheel.color = {0xec, 0xef, 0xf1, 0xee};
+  wheel.set_enabled(state.range(0) > 0);
+  testing_support::run_frames(*e, 1);
+  auto* renderer = e->module<engine::Renderer>();
+  renderer->draw_in_window_format();
+  int step = 0;
+  for (auto _ : state) {
+    const float t = static_cast<float>(step++) / 60.0f;
+    if (state.range(0) == 2) wheel.rotation = 100.0f * std::sin(t * 3.1f) + 20.0f * std::sin(t * 7.3f);
+    renderer->draw();
+  }
+}
+BENCHMARK(BM_SteeringWheelFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The drawn gameplay frame with the minimap and the rear-view mirror (1) and
 // without them (0): the two insets' cost as a ratio of the two rows.

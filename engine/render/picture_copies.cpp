@@ -86,6 +86,12 @@ bool PictureCopies::draw_turning(SDL_Renderer* renderer, Uint32 format, const Dr
   }
   SDL_Texture* t = tinted(renderer, format, d, source, frame, diagnostics);
   if (t == nullptr) return false;
+  // A copy costs a few direct turns to make: made only for a turn that comes
+  // back soon (a wheel held near one turn, a needle), not for every turn of a
+  // wide swing, whose copies would push the others out before they return.
+  auto [seen, first] = turns_seen_.try_emplace(key, frame);
+  const bool again = !first && seen->second != frame;
+  seen->second = frame;
   // SDL's turn of the tinted copy, made without blending onto a see-through
   // copy: the turned pixels as SDL would blend them onto the target.
   int width = 0, height = 0;
@@ -95,7 +101,7 @@ bool PictureCopies::draw_turning(SDL_Renderer* renderer, Uint32 format, const Dr
   Uint32 copy_format = SDL_PIXELFORMAT_UNKNOWN;
   SDL_QueryTexture(t, &copy_format, nullptr, nullptr, nullptr);
   SDL_Texture* copy = nullptr;
-  if (!SDL_RenderIsClipEnabled(renderer) && d.at.x >= 0 && d.at.y >= 0 && box.x >= 0 && box.y >= 0 &&
+  if (again && !SDL_RenderIsClipEnabled(renderer) && d.at.x >= 0 && d.at.y >= 0 && box.x >= 0 && box.y >= 0 &&
       box.x + box.w <= width && box.y + box.h <= height && SDL_GetRenderTarget(renderer) == nullptr &&
       kept_.room_for(bytes, frame, diagnostics))
     copy = SDL_CreateTexture(renderer, copy_format, SDL_TEXTUREACCESS_TARGET, box.w, box.h);
@@ -268,6 +274,7 @@ const KeptCopies::Copy* PictureCopies::make(SDL_Renderer* renderer, Uint32 forma
 void PictureCopies::end_frame(long long frame) {
   // Draws not made this frame start holding again from their next one.
   std::erase_if(held_, [frame](const auto& h) { return h.second.seen != frame; });
+  std::erase_if(turns_seen_, [frame](const auto& t) { return frame - t.second > kAgainFrames; });
 }
 
 }  // namespace engine

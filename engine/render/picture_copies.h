@@ -8,7 +8,8 @@
 // A copy is made by SDL's own drawing, once the same draw (picture, place,
 // tint, turn) has been made kHoldFrames frames running. A picture that turns
 // from frame to frame (the steering wheel, a needle) is drawn turned to the
-// nearest KeptCopies::kTurnStepDegrees, from a copy kept at that turn: made
+// nearest KeptCopies::kTurnStepDegrees, from a copy kept at a turn it comes
+// back to within kAgainFrames: made
 // by SDL turning a copy of the picture at its drawn size with the tint in its
 // pixels (scaled by the same call SDL makes), so the same pixels as SDL's
 // direct turn to that step. The copies' pixels are the
@@ -43,6 +44,8 @@ class PictureCopies {
   };
   // A draw held this many frames running is copied as drawn.
   static constexpr long long kHoldFrames = 8;
+  // A turn of a turning picture drawn again within this many frames is kept.
+  static constexpr long long kAgainFrames = 30;
   // A picture's pixels as its texture holds them (nullptr: unknown).
   using Source = std::function<SDL_Surface*(const std::string& file)>;
 
@@ -64,7 +67,10 @@ class PictureCopies {
   void blend_into(SDL_Surface* frame) { frame_ = frame; }
   // After each frame: draws not made this frame can no longer become copies.
   void end_frame(long long frame);
-  void forget() { held_.clear(); }
+  void forget() {
+    held_.clear();
+    turns_seen_.clear();
+  }
   std::size_t kept() const { return kept_.count(KeptCopies::Kind::Drawn); }
   // Pictures kept at their drawn size with their tint, for turning.
   std::size_t turning() const { return kept_.count(KeptCopies::Kind::Tinted); }
@@ -90,6 +96,7 @@ class PictureCopies {
 
   KeptCopies& kept_;
   std::map<KeptCopies::Key, Held> held_;
+  std::map<KeptCopies::Key, long long> turns_seen_;  // turns of turning pictures, the frame each was last drawn
 };
 
 }  // namespace engine

@@ -148,6 +148,7 @@ TEST(PictureCopies, APictureTurningEveryFrameIsTurnedFromItsTintedCopy) {
   for (const float angle : {45.0f, -163.3f, 90.0f, 271.5f, 12.37f}) {
     wheel->rotation = angle;
     renderer.save_screenshot(dir / "turning.png");
+    renderer.draw();                             // drawn again: copied
     renderer.save_screenshot(dir / "kept.png");  // from the copy kept at its step
     renderer.set_blends_by_sdl(true);
     renderer.save_screenshot(dir / "kept_by_sdl.png");  // the same copy blended by SDL
