@@ -19,6 +19,15 @@ bool is_half(const std::string& name) {
 
 std::string half_size_picture(const std::string& file) { return file + std::string(kHalf); }
 
+std::string double_size_picture(const std::string& file) {
+  const std::size_t dot = file.rfind('.');
+  const std::size_t slash = file.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return file + "@2x";
+  return file.substr(0, dot) + "@2x" + file.substr(dot);
+}
+
+bool wants_double_size(float pixels_across, float picture_px) { return pixels_across > 1.25f * picture_px; }
+
 std::filesystem::path picture_path(const std::string& name) {
   return asset_file("pictures", is_half(name) ? name.substr(0, name.size() - kHalf.size()) : name);
 }

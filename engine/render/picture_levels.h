@@ -18,6 +18,15 @@ namespace engine {
 // The name of the picture at half the size of `file`.
 std::string half_size_picture(const std::string& file);
 
+// The file of the picture at twice the size of `file` ("bus.png":
+// "bus@2x.png"), as the art script writes it beside the 1x file.
+std::string double_size_picture(const std::string& file);
+
+// Whether a picture `picture_px` pixels across, drawn `pixels_across` pixels
+// across, is drawn from its copy at twice the size: past 1.25 times, where the
+// 1x picture stretched goes visibly soft.
+bool wants_double_size(float pixels_across, float picture_px);
+
 // The picture of that name in assets/pictures: the file as read, or for a
 // half-size name the file halved. nullptr with `error` set when it cannot.
 SDL_Surface* read_picture(const std::string& name, std::string& error);

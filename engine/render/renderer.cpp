@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <limits>
 #include <map>
@@ -100,7 +101,7 @@ struct PixelGrid {
 // twice as large when it covers that many pixels across, half the size (a
 // box-filtered copy) far out, where the picture itself would alias.
 const std::string& picture_for(const Shape& s, float pixels_across) {
-  if (!s.picture_2x.empty() && pixels_across > 1.25f * s.picture_px) return s.picture_2x;
+  if (!s.picture_2x.empty() && wants_double_size(pixels_across, s.picture_px)) return s.picture_2x;
   if (!s.picture_half.empty() && pixels_across <= 0.5f * s.picture_px) return s.picture_half;
   return s.picture;
 }
@@ -184,6 +185,8 @@ struct Renderer::Impl {
   // once when read: a copy in another byte order costs several times a plain
   // one. The reference drawing keeps them as read.
   std::map<std::string, PictureTexture> pictures, pictures_as_read;
+  // A screen picture's file at twice the size by its 1x file ("" for none).
+  std::map<std::string, std::string> double_size_files;
   // Copies of pictures kept scaled, tinted or turned, the world's and the
   // screen's, under one cap.
   KeptCopies kept_copies;
@@ -919,15 +922,41 @@ struct Renderer::Impl {
     }
   }
 
+  // The file of a screen picture at twice the size, or "" when there is none;
+  // looked for once a file.
+  const std::string& double_size_file(const std::string& file) {
+    auto it = double_size_files.find(file);
+    if (it == double_size_files.end()) {
+      std::string twice = double_size_picture(file);
+      std::error_code error;
+      if (!std::filesystem::is_regular_file(picture_path(twice), error)) twice.clear();
+      it = double_size_files.emplace(file, std::move(twice)).first;
+    }
+    return it->second;
+  }
+
+  // A screen picture's file for the size it is drawn at: its copy at twice the
+  // size when drawn large enough and there is one, else the file named.
+  const std::string& screen_picture_file(const DrawCommand& c) {
+    if (c.text.empty()) return c.text;
+    const PictureTexture& once = picture(c.text);
+    if (once.texture == nullptr || !(wants_double_size(c.rect.w, static_cast<float>(once.w)) ||
+                                     wants_double_size(c.rect.h, static_cast<float>(once.h))))
+      return c.text;
+    const std::string& twice = double_size_file(c.text);
+    return twice.empty() || picture(twice).texture == nullptr ? c.text : twice;
+  }
+
   void draw_picture(const DrawCommand& c) {
     const ScreenRect& r = c.rect;
-    const PictureTexture* image = c.text.empty() ? nullptr : &picture(c.text);
+    const std::string& file = screen_picture_file(c);
+    const PictureTexture* image = file.empty() ? nullptr : &picture(file);
     if (image != nullptr && image->texture != nullptr) {
       flush();
       // SDL turns clockwise on the screen, as the command does.
       const SDL_FPoint pivot{r.w * c.pivot.x, r.h * c.pivot.y};
       const PictureCopies::Draw draw{image->texture,
-                                     &c.text,
+                                     &file,
                                      frect(r),
                                      sdl(c.color),
                                      c.rotation,
@@ -941,7 +970,7 @@ struct Renderer::Impl {
           !picture_copies.draw(renderer, target_format, draw, pixels_of, frame, diagnostics))
         PictureCopies::draw_directly(renderer, draw);
       if (RecordedCall* call = record(RecordedCall::Kind::Picture, r, c.color)) {
-        call->text = c.text;
+        call->text = file;
         call->rotation = c.rotation;
         call->pivot = {pivot.x, pivot.y};
       }

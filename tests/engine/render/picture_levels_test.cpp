@@ -1,5 +1,6 @@
 // Smaller copies of pictures for drawing far out: the box filter, and a
-// sprite drawn at a third of its size taking the half-size copy.
+// sprite drawn at a third of its size taking the half-size copy; larger ones
+// for a screen picture drawn at twice its size.
 
 #include "engine/render/picture_levels.h"
 
@@ -112,6 +113,53 @@ TEST(PictureLevels, AStripedFrameDrawnFarOutComesOutItsAverageGrey) {
       EXPECT_EQ(grey, pixels) << "far out, the stripes should average to grey";
       SDL_FreeSurface(shot);
     }
+    engine::set_assets_dir(game_assets);
+  }
+}
+
+TEST(PictureLevels, DoubleSizeFileSitsBesideTheFile) {
+  for (const auto& [file, twice] : {std::pair{"bus.png", "bus@2x.png"}, std::pair{"hud/gas.png", "hud/gas@2x.png"},
+                                    std::pair{"a.b/plain", "a.b/plain@2x"}})
+    EXPECT_EQ(engine::double_size_picture(file), twice) << file;
+}
+
+// A screen picture 16 px across as a file: drawn 16 or 20 px across, from its
+// file; 32 px across, from its @2x file where there is one.
+TEST(PictureLevels, AScreenPictureDrawnLargeTakesItsDoubleSizeFile) {
+  const testing_support::TempFolder assets("picture_levels_2x");
+  std::filesystem::create_directories(assets / "pictures");
+  std::string error;
+  for (const auto& [file, side] :
+       {std::pair{"sharp.png", 16}, std::pair{"sharp@2x.png", 32}, std::pair{"soft.png", 16}}) {
+    SDL_Surface* picture = surface_of(side, side, std::vector<Rgba>(side * side, Rgba{0, 200, 0, 255}));
+    ASSERT_TRUE(engine::write_png(picture, assets / "pictures" / file, error)) << error;
+    SDL_FreeSurface(picture);
+  }
+  const std::filesystem::path game_assets = engine::assets_dir();
+  struct Case {
+    const char* image;
+    int side;
+    const char* drawn;
+  };
+  for (const Case& c : {Case{"sharp.png", 16, "sharp.png"}, Case{"sharp.png", 20, "sharp.png"},
+                        Case{"sharp.png", 32, "sharp@2x.png"}, Case{"soft.png", 32, "soft.png"}}) {
+    auto e = testing_support::make_test_engine();
+    engine::set_assets_dir(assets.path());
+    const std::string side = std::to_string(c.side);
+    testing_support::load_scene_text(*e, R"({"objects": [
+      {"name": "Camera", "components": [{"type": "Camera", "depth": 1, "background": "#000000"}]},
+      {"name": "Badge", "components": [{"type": "Picture", "image": ")" +
+                                             std::string(c.image) +
+                                             R"(", "anchor": "topLeft", "offset": [0, 0], "size": [)" + side + ", " +
+                                             side + R"(]}]}
+    ]})");
+    testing_support::run_frames(*e, 1);
+    std::vector<std::pair<std::string, float>> drawn;
+    for (const auto& call : e->module<engine::Renderer>()->record_frame())
+      if (call.kind == engine::RecordedCall::Kind::Picture) drawn.emplace_back(call.text, call.rect.w);
+    ASSERT_EQ(drawn.size(), 1u) << c.image << " at " << c.side << " px";
+    EXPECT_EQ(drawn[0].first, c.drawn) << c.image << " at " << c.side << " px";
+    EXPECT_EQ(drawn[0].second, static_cast<float>(c.side)) << c.image << " at " << c.side << " px";
     engine::set_assets_dir(game_assets);
   }
 }
