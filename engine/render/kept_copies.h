@@ -25,7 +25,8 @@ class Diagnostics;
 class KeptCopies {
  public:
   static constexpr std::size_t kCapBytes = 16u << 20;
-  static constexpr long long kKeepFrames = 300;
+  // Short: a zoom makes new copies every frame, none of which comes back.
+  static constexpr long long kKeepFrames = 2;
   // A picture that turns from frame to frame is kept turned to the nearest
   // multiple of this many degrees (an eighth of a degree at most moves a
   // point 100 pixels from the pivot by a quarter of a pixel).

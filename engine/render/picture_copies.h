@@ -45,7 +45,7 @@ class PictureCopies {
   // A draw held this many frames running is copied as drawn.
   static constexpr long long kHoldFrames = 8;
   // A turn of a turning picture drawn again within this many frames is kept.
-  static constexpr long long kAgainFrames = 30;
+  static constexpr long long kAgainFrames = KeptCopies::kKeepFrames;
   // A picture's pixels as its texture holds them (nullptr: unknown).
   using Source = std::function<SDL_Surface*(const std::string& file)>;
 

@@ -128,15 +128,17 @@ TEST(KeptCopies, ACopyGoesAfterTheFirstFrameItWentUndrawnForLongerThanTheKeeping
   const K::Key every{K::Kind::Drawn, nullptr}, again{K::Kind::Scaled, nullptr}, once{K::Kind::Turned, nullptr};
   kept.keep(every, {}, 0);
   kept.keep(again, {}, 0);
-  for (long long frame = 1; frame <= 2 * K::kKeepFrames; ++frame) {
-    if (frame == 50) kept.keep(once, {}, frame);
-    if (frame == 100) kept.find(again, frame);
+  // Kept a frame in; drawn again once, at the last frame it may be.
+  const long long kept_at = 1, again_at = K::kKeepFrames;
+  for (long long frame = 1; frame <= 3 * K::kKeepFrames + 3; ++frame) {
+    if (frame == kept_at) kept.keep(once, {}, frame);
+    if (frame == again_at) kept.find(again, frame);
     kept.find(every, frame);
     kept.end_frame(frame);
     SCOPED_TRACE(frame);
     EXPECT_EQ(kept.count(K::Kind::Drawn), 1u);
-    EXPECT_EQ(kept.count(K::Kind::Scaled), frame <= 100 + K::kKeepFrames ? 1u : 0u);
-    EXPECT_EQ(kept.count(K::Kind::Turned), frame >= 50 && frame <= 50 + K::kKeepFrames ? 1u : 0u);
+    EXPECT_EQ(kept.count(K::Kind::Scaled), frame <= again_at + K::kKeepFrames ? 1u : 0u);
+    EXPECT_EQ(kept.count(K::Kind::Turned), frame >= kept_at && frame <= kept_at + K::kKeepFrames ? 1u : 0u);
   }
 }
 
