@@ -48,6 +48,14 @@ function(busline_web_page target)
   # SDL's browser audio calls these from inline JavaScript, which the linker
   # does not see. In a file: the names' $ would not survive the shell.
   file(WRITE "${CMAKE_BINARY_DIR}/library_functions.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+  # FreeType and HarfBuzz call only each other, the allocator and file reads,
+  # never code that waits: asyncify's rewriting of them (a check for a pause
+  # after every call through a pointer) is left out, 0.36 MB of the wasm file,
+  # 48 KB over the wire. (Box2D, libpng, zlib and SQLite left out as well
+  # stopped the game at its start: they stay rewritten.)
+  string(JOIN "\", \"" fonts FT_* ft_* tt_* TT_* cff_* cf2_* ps_* af_* t1_* T1_* pfr_* hb_* _hb_* OT::* AAT::* CFF::*)
+  # Written only when it changed, so the game is linked again only then.
+  file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/asyncify_remove.json" CONTENT "[\"${fonts}\"]\n")
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   target_link_options(
     ${target}
@@ -56,6 +64,7 @@ function(busline_web_page target)
     -lidbfs.js
     -sASYNCIFY=1
     "-sASYNCIFY_IMPORTS=[emscripten_sleep,busline_keep_saved_files,busline_yield_to_browser]"
+    "-sASYNCIFY_REMOVE=@${CMAKE_BINARY_DIR}/asyncify_remove.json"
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=134217728
     -Wno-pthreads-mem-growth
@@ -79,6 +88,7 @@ function(busline_web_page target)
     BYPRODUCTS "${packed}"
     VERBATIM)
   add_dependencies(${target} ${target}_assets)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_BINARY_DIR}/asyncify_remove.json")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${packed}")
   foreach(file index.html page.js)
     configure_file("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${file}" "${CMAKE_BINARY_DIR}/${file}" COPYONLY)
