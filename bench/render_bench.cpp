@@ -100,6 +100,22 @@ const bool kRegistered = [] {
   return true;
 }();
 
+// Draws a frame an iteration from a camera over the gameplay scene moving
+// 20 m/s at 60 frames a second, back and forth over 200 m from the bus.
+void drive_view(benchmark::State& state, engine::Engine& e, engine::Renderer& renderer) {
+  engine::Object& eye = e.active_scene().add_root("BenchCamera");
+  auto& cam = eye.add_component<engine::Camera>();
+  cam.depth = 1000;
+  cam.zoom = 14.0f;
+  const engine::Vec2 start = e.find("Buses/CityBus")->position();
+  int step = 0;
+  for (auto _ : state) {
+    const float along = static_cast<float>(step++ % 600) / 3.0f;
+    eye.set_position(start + engine::Vec2{along, 0.0f});
+    renderer.draw();
+  }
+}
+
 // The drawn gameplay frame as the view moves along the road, a few pixels a
 // frame as when driving: the still world drawn every frame (0), from its
 // kept squares (1), the way measured cheaper (2), and from the squares
@@ -113,18 +129,7 @@ void BM_GameplayFrameDriving(benchmark::State& state) {
                                                engine::Renderer::StillWorld::Always};
   renderer->set_still_world(ways[state.range(0)]);
   if (state.range(0) == 3) renderer->set_square_copies(engine::Renderer::SquareCopies::Sdl);
-  engine::Object& eye = e->active_scene().add_root("BenchCamera");
-  auto& cam = eye.add_component<engine::Camera>();
-  cam.depth = 1000;
-  cam.zoom = 14.0f;
-  const engine::Vec2 start = e->find("Buses/CityBus")->position();
-  int step = 0;
-  for (auto _ : state) {
-    // 20 m/s at 60 frames a second, back and forth over 200 m.
-    const float along = static_cast<float>(step++ % 600) / 3.0f;
-    eye.set_position(start + engine::Vec2{along, 0.0f});
-    renderer->draw();
-  }
+  drive_view(state, *e, *renderer);
 }
 BENCHMARK(BM_GameplayFrameDriving)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
@@ -136,17 +141,7 @@ void BM_GameplayFrameDrivingBlends(benchmark::State& state) {
   auto* renderer = e->module<engine::Renderer>();
   renderer->draw_in_window_format();
   renderer->set_blends_by_sdl(state.range(0) == 0);
-  engine::Object& eye = e->active_scene().add_root("BenchCamera");
-  auto& cam = eye.add_component<engine::Camera>();
-  cam.depth = 1000;
-  cam.zoom = 14.0f;
-  const engine::Vec2 start = e->find("Buses/CityBus")->position();
-  int step = 0;
-  for (auto _ : state) {
-    const float along = static_cast<float>(step++ % 600) / 3.0f;
-    eye.set_position(start + engine::Vec2{along, 0.0f});
-    renderer->draw();
-  }
+  drive_view(state, *e, *renderer);
 }
 BENCHMARK(BM_GameplayFrameDrivingBlends)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

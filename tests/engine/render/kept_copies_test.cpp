@@ -17,21 +17,13 @@
 #include "engine/render/picture_copies.h"
 #include "engine/render/png_file.h"
 #include "engine/render/renderer.h"
+#include "tests/support/png_frame.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_engine.h"
 
 namespace {
 
-struct Frame {
-  std::string error;
-  SDL_Surface* surface;
-  explicit Frame(const std::filesystem::path& file) : surface(engine::read_png(file, error)) {}
-  ~Frame() {
-    if (surface != nullptr) SDL_FreeSurface(surface);
-  }
-  Frame(const Frame&) = delete;
-  Frame& operator=(const Frame&) = delete;
-};
+using Frame = testing_support::PngFrame;
 
 // How many rows of pixels differ between two frames of the same size.
 int differing(const Frame& a, const Frame& b) {

@@ -20,28 +20,13 @@
 #include "engine/render/png_file.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/picture.h"
+#include "tests/support/png_frame.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_engine.h"
 
 namespace {
 
-struct Frame {
-  std::string error;
-  SDL_Surface* surface;
-  explicit Frame(const std::filesystem::path& file) : surface(engine::read_png(file, error)) {}
-  ~Frame() {
-    if (surface != nullptr) SDL_FreeSurface(surface);
-  }
-  Frame(const Frame&) = delete;
-  Frame& operator=(const Frame&) = delete;
-  Uint32 at(int x, int y) const {
-    Uint8 r = 0, g = 0, b = 0;
-    Uint32 value = 0;
-    std::memcpy(&value, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4, 4);
-    SDL_GetRGB(value, surface->format, &r, &g, &b);
-    return static_cast<Uint32>(r) << 16 | static_cast<Uint32>(g) << 8 | b;
-  }
-};
+using Frame = testing_support::PngFrame;
 
 // The largest difference of a channel between two frames, and how many pixels differ at all.
 std::pair<int, int> difference(const Frame& a, const Frame& b) {
