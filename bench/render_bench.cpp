@@ -21,6 +21,7 @@
 #include "game/frontend/Garage.h"
 #include "game/frontend/LevelSelection.h"
 #include "game/gameplay/GameManager.h"
+#include "tests/support/driving_engine.h"
 #include "tests/support/test_engine.h"
 
 namespace {
@@ -68,19 +69,7 @@ std::unique_ptr<engine::Engine> crowded_engine() {
   return e;
 }
 
-// The gameplay scene 40 s into level 1: the bus on the road, the town around
-// it, the HUD and the driving controls. Game time is held, so every measured
-// frame draws the same picture.
-std::unique_ptr<engine::Engine> gameplay_engine() {
-  game::LevelSelection::levelno = 0;
-  game::Garage::_index = 0;
-  auto e = testing_support::make_test_engine();
-  e->add_module(std::make_unique<app::Autopilot>());
-  e->load_scene_file_now(std::filesystem::path(BUSLINE_ASSETS_DIR) / "scenes" / "GameManager.json");
-  testing_support::run_until(*e, 40.0);
-  e->set_time_scale(0.0);
-  return e;
-}
+std::unique_ptr<engine::Engine> gameplay_engine() { return testing_support::level_one_driving_engine(); }
 
 // --- The rows ---------------------------------------------------------------------------
 

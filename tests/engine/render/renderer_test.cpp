@@ -26,6 +26,8 @@
 #include "engine/ui/ui_element.h"
 #include "game/frontend/Garage.h"
 #include "game/frontend/LevelSelection.h"
+#include "tests/support/driving_engine.h"
+#include "tests/support/png_frame.h"
 #include "tests/support/run_game.h"
 #include "tests/support/test_engine.h"
 
@@ -58,14 +60,7 @@ int distinct_colours(SDL_Surface* s) {
   return static_cast<int>(seen.size());
 }
 
-struct Image {
-  std::string error;
-  SDL_Surface* surface;
-  explicit Image(const std::filesystem::path& file) : surface(engine::read_png(file, error)) {}
-  ~Image() {
-    if (surface != nullptr) SDL_FreeSurface(surface);
-  }
-};
+using Image = testing_support::PngFrame;
 
 TEST(Renderer, DrawsTheMainCameraItsInsetShapesByLayerAndTheUiOnTop) {
   auto e = testing_support::make_test_engine();
@@ -650,13 +645,7 @@ TEST(Renderer, ATurnedPictureShowsAsTheViewTurningItShows) {
 // into the frame by our own routines and by SDL: every pixel the same, in the
 // headless frame's format and a window's.
 TEST(Renderer, TranslucentDrawsBlendedIntoTheFrameShowWhatSdlsShow) {
-  game::LevelSelection::levelno = 0;
-  game::Garage::_index = 0;
-  auto e = testing_support::make_test_engine();
-  e->add_module(std::make_unique<app::Autopilot>());
-  e->load_scene_file_now(std::filesystem::path(BUSLINE_ASSETS_DIR) / "scenes" / "GameManager.json");
-  testing_support::run_until(*e, 40.0);
-  e->set_time_scale(0.0);
+  auto e = testing_support::level_one_driving_engine();
   auto& renderer = *e->module<engine::Renderer>();
   long long translucent = 0;
   for (const auto& call : renderer.record_frame())
